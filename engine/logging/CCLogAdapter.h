@@ -44,8 +44,10 @@ class CCLogAdapter {
   // Writes the pending list out (see the class comment). Subclasses that need more around the
   // batch (opening and closing a file) override it and call WritePendingMessages().
   virtual void WritePending();
-  // The name of the current output (for files the path being written); "" when none.
-  virtual const char* CurrentOutput() = 0;
+  // The name of the current output (for files the path being written); "" when none. Called
+  // from application threads: the base returns what the adapter last published with
+  // SetCurrentOutput.
+  virtual std::string CurrentOutput();
   // Run on the channel's thread when it starts and when it ends.
   virtual void OnThreadStart();
   virtual void OnThreadExit();
@@ -76,9 +78,14 @@ class CCLogAdapter {
   // Writes the dropped-messages note when one is due; false when that write failed.
   bool WriteDroppedNote();
 
+  // Publishes the name of the current output (thread-safe).
+  void SetCurrentOutput(const std::string& name);
+
   std::string m_errorText;
 
  private:
+  std::mutex m_outputLock;
+  std::string m_currentOutput;
   CCThreadSafeLogMsgManagedList m_pending;
   std::string m_applicationName;
   std::string m_channelName;

@@ -66,6 +66,7 @@ class CCLogObject : public CCBaseLog {
   bool AddParam(const char* name, const std::string& value, bool copyValueToMsgText,
                 bool copyParamNameToMsgText);
   void AppendParameterBlock();
+  bool IsDeliverable() const;
 
   std::string m_text;
   std::atomic<bool> m_done{false};
@@ -76,4 +77,5 @@ class CCLogObject : public CCBaseLog {
   CCLogModules m_targets;
   std::map<std::string, std::string> m_params;  // std::string orders by unsigned bytes
   std::string m_timeText;
+  std::uint64_t m_generation;  // the library run the targets belong to
 };
