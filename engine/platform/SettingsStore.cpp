@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/platform/FileReplace.h"
 #include "engine/platform/FileSystem.h"
 
 namespace orx::platform {
@@ -106,13 +107,11 @@ bool IsWritableName(std::string_view name) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads the lines of a settings file and the file's permission bits.
-ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines, mode_t& mode) {
+ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) return ReadResult::Failed;
-  mode = info.st_mode & 07777;
   std::ifstream file(path, std::ios::binary);
   if (!file) return ReadResult::Failed;
   std::string line;
@@ -180,30 +179,6 @@ private:
   int m_fd;
 };
 
-bool WriteAll(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t written = write(fd, content.data() + done, content.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool ReplaceFile(const std::string& path, const std::vector<std::string>& lines, mode_t mode) {
-  std::string content;
-  for (const std::string& line : lines) content += line + "\n";
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (written && closed && rename(temp.c_str(), path.c_str()) == 0) return true;
-  unlink(temp.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::optional<SettingsLocation> LocateSettings(SettingsScope scope, std::string_view keyName) {
@@ -224,8 +199,7 @@ std::optional<std::string> ReadSetting(SettingsScope scope, std::string_view key
                                        std::string_view valueName) {
   const std::optional<SettingsLocation> location = LocateSettings(scope, keyName);
   std::vector<std::string> lines;
-  mode_t mode = 0;
-  if (!location || ReadLines(location->file, lines, mode) != ReadResult::Ok) return std::nullopt;
+  if (!location || ReadLines(location->file, lines) != ReadResult::Ok) return std::nullopt;
   const EntryPosition position = FindEntry(lines, location->section, valueName);
   if (!position.sectionFound) return std::nullopt;
   return std::string(position.value);
@@ -239,8 +213,7 @@ bool WriteSetting(SettingsScope scope, std::string_view keyName, std::string_vie
 
   const LockFile lock(location->file + ".lock");
   std::vector<std::string> lines;
-  mode_t mode = 0644;
-  const ReadResult read = ReadLines(location->file, lines, mode);
+  const ReadResult read = ReadLines(location->file, lines);
   if (!lock.Held() || read == ReadResult::Failed) return false;
 
   const EntryPosition position = FindEntry(lines, location->section, valueName);
@@ -254,7 +227,10 @@ bool WriteSetting(SettingsScope scope, std::string_view keyName, std::string_vie
     lines.push_back("[" + location->section + "]");
     lines.push_back(entry);
   }
-  return ReplaceFile(location->file, lines, mode);
+  std::string content;
+  for (const std::string& line : lines) content += line + "\n";
+  std::string error;
+  return ReplaceFileContent(location->file, content, error);
 }
 
 }  // namespace orx::platform

@@ -37,8 +37,8 @@ std::optional<std::string> ReadSetting(SettingsScope scope, std::string_view key
                                        std::string_view valueName);
 
 // Writes a value, creating the directory, file and section as needed; other lines of the file,
-// comments included, are kept. The file is replaced at once (written to a temporary file that is
-// then renamed), so readers see either the old or the new file. False, changing nothing, for a key
+// comments included, are kept. The file is replaced at once (ReplaceFileContent), so readers see
+// either the old or the new file. False, changing nothing, for a key
 // that LocateSettings rejects, a value name that is not representable (a blank at either end, a
 // leading '[', ';' or '#', an '=', a line break or NUL), a value with a line break or NUL, or a
 // file that cannot be read or written.
