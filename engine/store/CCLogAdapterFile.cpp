@@ -48,7 +48,6 @@ bool CCLogAdapterFile::Reconfigure(const CCRegionSet& regions, bool construction
   // Negative counts and sizes mean the same as 0: keep every file, start a file per message.
   m_maxFileSize = std::max<std::int64_t>(maxFileSizeKB, 0) * 1024;
   m_maxFiles = std::max(maxFiles, 0);
-  m_maxOldRuns = maxOldRuns;
   const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
   m_computerName = computer.empty() ? orx::platform::HostName() : computer;
   return CCLogAdapter::Reconfigure(regions, construction);
@@ -183,7 +182,8 @@ bool CCLogAdapterFile::CreateFile(const std::string& path, const std::string& pr
     return m_writer->Create(path.c_str()) && m_writer->Open(path.c_str());
   };
   if (!createAndOpen()) {
-    if (!orx::platform::CreateDirectories(FileDirectory()) || !createAndOpen()) return false;
+    const std::string directory = path.substr(0, path.find_last_of('/'));
+    if (!orx::platform::CreateDirectories(directory) || !createAndOpen()) return false;
   }
   RememberFile(path);
   m_lastCreationTime = m_creationTime;

@@ -133,7 +133,6 @@ class CCLogAdapterFile : public CCLogAdapter {
   std::int64_t m_maxFileSize = 1000 * 1024;
   CCTime m_creationTime;
   CCTime m_lastCreationTime{-1};
-  std::int32_t m_maxOldRuns = -1;
   std::string m_computerName;
   std::string m_previousFileName;
   std::string m_nextFileName;
