@@ -2,7 +2,9 @@
 
 #include <climits>
 
-CCProperty* CCPropertySet::Find(const char* key) { return FindNamed(NameView(key)); }
+CCProperty* CCPropertySet::Find(const char* key) {
+  return FindNamed(NameView(key));
+}
 
 const CCProperty* CCPropertySet::Find(const char* key) const {
   return FindNamed(NameView(key));
@@ -18,7 +20,9 @@ bool CCPropertySet::SetValue(const char* key, const char* value, const char* def
   return true;
 }
 
-bool CCPropertySet::RemoveKey(const char* key) { return RemoveNamed(NameView(key)); }
+bool CCPropertySet::RemoveKey(const char* key) {
+  return RemoveNamed(NameView(key));
+}
 
 int CCPropertySet::GetString(const char* key, CCStrStream& out, const char* defaultText) const {
   const CCProperty* entry = Find(key);

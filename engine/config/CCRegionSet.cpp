@@ -13,7 +13,9 @@ CCPropertySet& CCRegionSet::ProvideSection(const char* name) {
   return AppendNamed(new CCPropertySet(name));
 }
 
-bool CCRegionSet::RemoveSection(const char* name) { return RemoveNamed(NameView(name)); }
+bool CCRegionSet::RemoveSection(const char* name) {
+  return RemoveNamed(NameView(name));
+}
 
 bool CCRegionSet::SetValue(const char* section, const char* key, const char* value,
                            const char* defaultValue) {
