@@ -54,7 +54,6 @@ void CCStrStream::CheckLength(std::size_t length) {
 }
 
 CCStrStream& CCStrStream::Append(std::string_view text) {
-  text = text.substr(0, text.find('\0'));  // the text ends at its terminator, as everywhere
   CheckLength(m_text.size() + text.size());
   m_text.append(text);
   return *this;

@@ -10,8 +10,7 @@
 // byte value (no locale, no case folding). Positions and lengths are signed ints so that the
 // "none" result of a search is -1; a string holds at most INT_MAX characters and appending past
 // that throws std::length_error (engine-internal; public entry points catch).
-// Every operation that takes a character pointer treats a null pointer as "". A string never holds
-// a NUL character: text given as a view or with a length ends at its first NUL.
+// Every operation that takes a character pointer treats a null pointer as "".
 // Not thread-safe: one string is used by one thread at a time.
 class CCStrStream {
  public:

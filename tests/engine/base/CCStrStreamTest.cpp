@@ -23,8 +23,6 @@ TEST(CCStrStream, ConstructsFromPointerAndLength) {
     EXPECT_STREQ(s.Text(), c.expected) << c.length;
     EXPECT_EQ(s.Length(), static_cast<int>(std::string(c.expected).size()));
   }
-  EXPECT_EQ(CCStrStream(std::string_view("ab\0cd", 5)).Length(), 2);
-  EXPECT_EQ(CCStrStream("x").Append(std::string_view("y\0z", 3)), "xy");
   CCStrStream empty;
   EXPECT_STREQ(empty.Text(), "");
   EXPECT_EQ(empty.Length(), 0);
