@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/config/ConfigLine.h"
+#include "engine/file/CCFileAdapterFactory.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr std::int16_t kTooLarge = -1002;
 }  // namespace
 
 CCConfigAdapterFile::CCConfigAdapterFile(CCRegionSet& set)
-    : CCConfigAdapter(set), m_reader(std::make_unique<CCFileReadAdapter>()) {
+    : CCConfigAdapter(set), m_reader(CreateFileReadAdapter()) {
   CCConfigAdapterFile::Read(set);
 }
 
@@ -26,7 +27,7 @@ bool CCConfigAdapterFile::Read(CCRegionSet& set) {
   try {
     complete = ReadLines(set);
   } catch (const std::exception&) {
-    // Only allocation can fail here, which a file within the size limit does not cause.
+    // Only allocation can fail here: report it as a file too large to read.
   }
   m_reader->Close();
   if (!complete) return Fail(kTooLarge, "Config file too large: ");
@@ -45,7 +46,9 @@ bool CCConfigAdapterFile::ReadLines(CCRegionSet& set) {
   for (int length; (length = m_reader->ReadLine(line)) >= 0;) {
     total += length + 1;
     if (total > kMaxFileBytes + 1) return false;
-    ConfigLine parsed = ConfigLine::Parse(line.View());
+    // A line is text: it ends at a NUL byte, if the file holds one.
+    std::string_view text = line.View().substr(0, line.View().find('\0'));
+    ConfigLine parsed = ConfigLine::Parse(text);
     if (parsed.kind == ConfigLine::Kind::Section) {
       section = &set.ProvideSection(CCStrStream(parsed.name).Text());
     } else if (parsed.kind == ConfigLine::Kind::Entry && section) {

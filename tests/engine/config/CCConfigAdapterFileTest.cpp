@@ -59,7 +59,14 @@ const char kTrickyFile[] =
     "\n"
     "[Alpha]\n"
     "Key9 = back in Alpha\n"
+    "Key10 = up to\0 a NUL byte\n"
+    "[Gamma\0]\n"
     "' final comment";
+
+// The fixture holds NUL bytes, so its length comes from the array.
+std::string TrickyFile() {
+  return std::string(kTrickyFile, sizeof kTrickyFile - 1);
+}
 
 const std::vector<std::string> kTrickyContent = {
     "[Alpha]",
@@ -73,6 +80,7 @@ const std::vector<std::string> kTrickyContent = {
     "Key7=still in Alpha",
     "Key8=also in Alpha",
     "Key9=back in Alpha",
+    "Key10=up to",
     "[ Beta ]",
     "Key=beta value",
 };
@@ -80,7 +88,7 @@ const std::vector<std::string> kTrickyContent = {
 TEST(CCConfigAdapterFile, ReadsTheTrickyLinesAsSpecified) {
   TempDir dir;
   CCRegionSet set;
-  ASSERT_TRUE(ReadInto(dir.Write("tricky.kcf", kTrickyFile), set));
+  ASSERT_TRUE(ReadInto(dir.Write("tricky.kcf", TrickyFile()), set));
   EXPECT_EQ(Dump(set), kTrickyContent);
 }
 
@@ -190,7 +198,7 @@ TEST(CCConfigAdapterFile, WrittenFileReadsBackToTheSameSet) {
 
   // The tricky file, less its key with a trailing blank that no written line can carry.
   CCRegionSet tricky;
-  ASSERT_TRUE(ReadInto(dir.Write("tricky.kcf", kTrickyFile), tricky));
+  ASSERT_TRUE(ReadInto(dir.Write("tricky.kcf", TrickyFile()), tricky));
   EXPECT_FALSE(writer.Write(tricky, path.c_str()));
   tricky.FindSection("Alpha")->RemoveKey("Key6 ");
   ASSERT_TRUE(writer.Write(tricky, path.c_str()));
