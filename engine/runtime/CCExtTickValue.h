@@ -4,7 +4,7 @@
 
 // A 64-bit millisecond tick count kept as two unsigned 32-bit halves.
 class CCExtTickValue {
-public:
+ public:
   CCExtTickValue() = default;
   CCExtTickValue(std::uint32_t high, std::uint32_t low) : m_low(low), m_high(high) {}
 
@@ -17,7 +17,7 @@ public:
   std::uint32_t High() const { return m_high; }
   std::uint64_t Value() const { return (static_cast<std::uint64_t>(m_high) << 32) | m_low; }
 
-private:
+ private:
   std::uint32_t m_low = 0;
   std::uint32_t m_high = 0;
 };

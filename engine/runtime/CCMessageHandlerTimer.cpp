@@ -6,7 +6,9 @@ CCMessageHandlerTimer::CCMessageHandlerTimer(std::unique_ptr<TimerClock> clock)
     : m_clock(clock ? std::move(clock) : std::make_unique<SystemTimerClock>()),
       m_tickTimer([clockPtr = m_clock.get()] { return clockPtr->TickCount(); }) {}
 
-CCMessageHandlerTimer::~CCMessageHandlerTimer() { Stop(); }
+CCMessageHandlerTimer::~CCMessageHandlerTimer() {
+  Stop();
+}
 
 void CCMessageHandlerTimer::WakeUp() {
   CCMessageHandler::WakeUp();
@@ -42,8 +44,9 @@ void CCMessageHandlerTimer::Register(CCMessage* message, std::unique_ptr<CCTimer
   CCSmartPointer<CCMessage*> held(message);
   m_timeQueue.Remove(message);
   m_tickQueue.Remove(message);
-  CCTimerQueue* const queue =
-      !schedule ? nullptr : schedule->IsTickBased() ? &m_tickQueue : &m_timeQueue;
+  CCTimerQueue* const queue = !schedule                 ? nullptr
+                              : schedule->IsTickBased() ? &m_tickQueue
+                                                        : &m_timeQueue;
   message->SetPayload(std::move(schedule));
   if (queue) queue->Insert(std::move(held));
 }
@@ -53,4 +56,6 @@ CCTime CCMessageHandlerTimer::ReadTime() {
   return m_currentTime;
 }
 
-const CCExtTickValue& CCMessageHandlerTimer::ReadTick() { return m_tickTimer.Update(); }
+const CCExtTickValue& CCMessageHandlerTimer::ReadTick() {
+  return m_tickTimer.Update();
+}

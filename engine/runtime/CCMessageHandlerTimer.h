@@ -15,7 +15,7 @@
 // The timer queues are touched only on the timer thread; other threads reach them only
 // through CCMsgTimerPeriod and CCMsgTimerCancel.
 class CCMessageHandlerTimer : public CCMessageHandler {
-public:
+ public:
   // clock: the clocks and pause to use; the system's when null.
   explicit CCMessageHandlerTimer(std::unique_ptr<TimerClock> clock = nullptr);
   // Stops the thread, then releases every message still registered.
@@ -40,7 +40,7 @@ public:
 
   static constexpr std::uint32_t kPassPause = 1000;
 
-private:
+ private:
   void Fire(CCTimerQueue& queue);
 
   CCTimerQueue m_timeQueue{false};

@@ -4,4 +4,6 @@
 
 CCMessageTimer::CCMessageTimer(CCModuleTimer* timer) : CCMessage(timer, MsgPriorityNormal) {}
 
-CCModuleTimer& CCMessageTimer::Timer() const { return static_cast<CCModuleTimer&>(*GetTarget()); }
+CCModuleTimer& CCMessageTimer::Timer() const {
+  return static_cast<CCModuleTimer&>(*GetTarget());
+}

@@ -6,9 +6,9 @@ class CCModuleTimer;
 
 // Base of the requests to the timer module: priority normal, target the timer module.
 class CCMessageTimer : public CCMessage {
-public:
+ public:
   explicit CCMessageTimer(CCModuleTimer* timer);
 
-protected:
+ protected:
   CCModuleTimer& Timer() const;
 };

@@ -6,7 +6,7 @@
 // The timer module "StdTimer": re-sends registered messages on behalf of other handlers. Other
 // threads talk to it only by sending CCMsgTimerPeriod and CCMsgTimerCancel.
 class CCModuleTimer : public CCModule {
-public:
+ public:
   // clock: the clocks and pause of the timer thread; the system's when null.
   explicit CCModuleTimer(std::unique_ptr<TimerClock> clock = nullptr);
 

@@ -5,4 +5,6 @@
 CCMsgTimerCancel::CCMsgTimerCancel(CCModuleTimer* timer, CCMessage* message)
     : CCMessageTimer(timer), m_message(message) {}
 
-void CCMsgTimerCancel::Execute() { Timer().GetTimerHandler().Unregister(m_message.Get()); }
+void CCMsgTimerCancel::Execute() {
+  Timer().GetTimerHandler().Unregister(m_message.Get());
+}

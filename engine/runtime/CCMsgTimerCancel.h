@@ -5,10 +5,10 @@
 // Asks the timer to stop sending a message. Cancelling a message that is not registered does
 // nothing. The request holds the message until it has been executed. Any thread.
 class CCMsgTimerCancel : public CCMessageTimer {
-public:
+ public:
   CCMsgTimerCancel(CCModuleTimer* timer, CCMessage* message);
   void Execute() override;
 
-private:
+ private:
   CCSmartPointer<CCMessage*> m_message;
 };

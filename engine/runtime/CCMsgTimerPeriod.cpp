@@ -10,6 +10,6 @@ void CCMsgTimerPeriod::Execute() {
   CCMessageHandlerTimer& handler = Timer().GetTimerHandler();
   // The first due value is the present, so the message goes out in this same pass.
   handler.Register(m_message.Get(),
-                   std::make_unique<CCTimerSupportPeriod>(m_period, m_tickBased,
-                                                          handler.ReadTime(), handler.ReadTick()));
+                   std::make_unique<CCTimerSupportPeriod>(m_period, m_tickBased, handler.ReadTime(),
+                                                          handler.ReadTick()));
 }

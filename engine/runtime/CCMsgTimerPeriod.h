@@ -12,12 +12,12 @@
 // The request holds the message until it has been executed; the timer then holds it while it
 // is registered. Send it from any thread: (new CCMsgTimerPeriod(...))->Send().
 class CCMsgTimerPeriod : public CCMessageTimer {
-public:
+ public:
   CCMsgTimerPeriod(CCModuleTimer* timer, CCMessage* message, const CCDeltaTime& period,
                    bool tickBased);
   void Execute() override;
 
-private:
+ private:
   CCDeltaTime m_period;
   CCSmartPointer<CCMessage*> m_message;
   bool m_tickBased;

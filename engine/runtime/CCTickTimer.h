@@ -10,7 +10,7 @@
 // previous one. It must be updated at least once per wrap of the counter (about 49.7 days);
 // the timer thread does so every second. Not synchronised: one thread updates it.
 class CCTickTimer {
-public:
+ public:
   using Counter = std::function<std::uint32_t()>;
 
   // counter: the 32-bit source; the platform's monotonic millisecond counter by default.
@@ -21,7 +21,7 @@ public:
   // The value of the last Update.
   const CCExtTickValue& Current() const { return m_value; }
 
-private:
+ private:
   Counter m_counter;
   CCExtTickValue m_value;
 };

@@ -9,7 +9,7 @@
 // earliest first; equal due values keep their order of arrival. Holds a reference to each
 // message. Used only on the timer thread.
 class CCTimerQueue {
-public:
+ public:
   explicit CCTimerQueue(bool tickBased) : m_tickBased(tickBased) {}
 
   bool IsTickBased() const { return m_tickBased; }
@@ -24,7 +24,7 @@ public:
 
   static CCTimerSupport& ScheduleOf(const CCMessage& message);
 
-private:
+ private:
   std::list<CCSmartPointer<CCMessage*>> m_entries;
   bool m_tickBased;
 };

@@ -8,7 +8,7 @@
 // The schedule of one message registered with the timer, kept as the message's payload. A
 // schedule is either time-based (due at a CCTime) or tick-based (due at a tick value).
 class CCTimerSupport : public CCMessagePayload {
-public:
+ public:
   CCTimerSupport(bool tickBased, const CCTime& firstTime, const CCExtTickValue& firstTick)
       : m_nextTime(firstTime), m_nextTick(firstTick), m_tickBased(tickBased) {}
 
@@ -25,11 +25,11 @@ public:
   // Whether this schedule falls due strictly after the other (of the same kind).
   bool IsLaterThan(const CCTimerSupport& other) const;
 
-protected:
+ protected:
   CCTime m_nextTime;
   CCExtTickValue m_nextTick;
 
-private:
+ private:
   bool m_tickBased;
 };
 
@@ -37,7 +37,7 @@ private:
 // the previous one, not from the present, so the schedule does not drift; a period below 1
 // makes it a one-shot.
 class CCTimerSupportPeriod : public CCTimerSupport {
-public:
+ public:
   CCTimerSupportPeriod(const CCDeltaTime& period, bool tickBased, const CCTime& firstTime,
                        const CCExtTickValue& firstTick)
       : CCTimerSupport(tickBased, firstTime, firstTick), m_period(period) {}
@@ -45,6 +45,6 @@ public:
   bool AdvanceTime() override;
   bool AdvanceTick() override;
 
-private:
+ private:
   CCDeltaTime m_period;
 };

@@ -4,9 +4,13 @@
 
 #include "engine/platform/TickCounter.h"
 
-CCTime SystemTimerClock::CurrentTime() { return CCTime(); }
+CCTime SystemTimerClock::CurrentTime() {
+  return CCTime();
+}
 
-std::uint32_t SystemTimerClock::TickCount() { return orx::platform::TickCount32(); }
+std::uint32_t SystemTimerClock::TickCount() {
+  return orx::platform::TickCount32();
+}
 
 void SystemTimerClock::Pause(std::uint32_t milliseconds) {
   std::unique_lock guard(m_mutex);

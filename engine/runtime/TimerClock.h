@@ -7,7 +7,7 @@
 // The clocks of the timer thread and the pause between its passes. SystemTimerClock is the
 // real one; tests substitute a clock that moves only when told, so that passes run at once.
 class TimerClock {
-public:
+ public:
   virtual ~TimerClock() = default;
 
   // The current time (time-based schedules).

@@ -11,7 +11,7 @@
 // (wrapping at 32 bits) and the time by the length of the pause, or by an overridden step.
 // With a real delay it lets a started timer thread run quickly but not in a tight loop.
 class ManualTimerClock : public TimerClock {
-public:
+ public:
   explicit ManualTimerClock(std::uint32_t firstTick = 0, std::int64_t firstSecond = 1'000'000,
                             std::chrono::milliseconds realDelay = std::chrono::milliseconds(0))
       : m_tick(firstTick), m_millis(firstSecond * 1000), m_realDelay(realDelay) {}
@@ -32,7 +32,7 @@ public:
   // Makes the next pause last this long instead (a pass that falls behind).
   void StretchNextPause(std::uint32_t milliseconds) { m_nextStep = milliseconds; }
 
-private:
+ private:
   std::atomic<std::uint32_t> m_tick;
   std::atomic<std::int64_t> m_millis;
   std::atomic<std::uint32_t> m_nextStep{0};

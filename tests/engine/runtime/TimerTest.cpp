@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ManualTimerClock.h"
+#include "RecordingMessage.h"
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgTimerCancel.h"
 #include "engine/runtime/CCMsgTimerPeriod.h"
 #include "engine/runtime/CCTickTimer.h"
-#include "ManualTimerClock.h"
-#include "RecordingMessage.h"
 
 TEST(CCExtTickValue, AddCarriesAndComparisonLooksAtTheHighHalfFirst) {
   CCExtTickValue value(0, 0xFFFFFF00u);
@@ -35,7 +35,7 @@ TEST(CCTickTimer, ExtendsTheCounterAcrossWraps) {
 // A timer module whose passes the test runs itself, with a clock that moves one second per
 // pass, and a target module whose handler the test drains itself.
 class TimerTest : public ::testing::Test {
-protected:
+ protected:
   explicit TimerTest(std::uint32_t firstTick = 5000) {
     auto clock = std::make_unique<ManualTimerClock>(firstTick);
     m_clock = clock.get();
@@ -43,11 +43,13 @@ protected:
   }
 
   CCSmartPointer<CCMessage*> Keep(int id) {
-    return CCSmartPointer<CCMessage*>(new RecordingMessage(&m_target, MsgPriorityNormal, id, m_log));
+    return CCSmartPointer<CCMessage*>(
+        new RecordingMessage(&m_target, MsgPriorityNormal, id, m_log));
   }
   void Schedule(const CCSmartPointer<CCMessage*>& message, int seconds, bool tickBased = true) {
-    ASSERT_TRUE((new CCMsgTimerPeriod(m_timer.get(), message.Get(), CCDeltaTime(seconds),
-                                      tickBased))->Send());
+    ASSERT_TRUE(
+        (new CCMsgTimerPeriod(m_timer.get(), message.Get(), CCDeltaTime(seconds), tickBased))
+            ->Send());
   }
   void Cancel(const CCSmartPointer<CCMessage*>& message) {
     ASSERT_TRUE((new CCMsgTimerCancel(m_timer.get(), message.Get()))->Send());
@@ -142,7 +144,7 @@ TEST_F(TimerTest, HeldMessageSentThreeTimesIsDeletedOnlyWhenTheTimerLetsGo) {
 }
 
 class TimerAtWrapTest : public TimerTest {
-protected:
+ protected:
   TimerAtWrapTest() : TimerTest(0xFFFFFFFFu - 2500) {}
 };
 
@@ -155,7 +157,8 @@ TEST_F(TimerAtWrapTest, TickCounterWrapCausesNeitherPauseNorBurst) {
 TEST(CCModuleTimer, ThreadSendsRegisteredMessagesAndStops) {
   MessageLog log;
   CCModule target("ThreadedTimerTarget", std::make_unique<CCMessageHandler>());
-  CCModuleTimer timer(std::make_unique<ManualTimerClock>(0, 1'000'000, std::chrono::milliseconds(1)));
+  CCModuleTimer timer(
+      std::make_unique<ManualTimerClock>(0, 1'000'000, std::chrono::milliseconds(1)));
   CCSmartPointer<CCMessage*> message(new RecordingMessage(&target, MsgPriorityNormal, 1, log));
   target.GetHandler()->Start("target");
   timer.GetHandler()->Start(timer.GetName());
