@@ -94,25 +94,26 @@ std::string CCLogAdapterFileTXT::Extension() const {
 
 std::string CCLogAdapterFileTXT::EscapeValue(std::string_view text) const { return std::string(text); }
 
+// A new header or body waits for the next file, which is started at once; a new footer replaces
+// the current file's footer in place. Changes are judged against the layout of the current file.
 void CCLogAdapterFileTXT::ApplyTemplate(const CCRegionSet& regions, bool construction) {
   m_templatePath = ReadString(regions, GetChannelName(), m_format.key, "");
   TemplateSections sections = m_format.parse(LoadTemplate());
-  const TemplateSections& stored = m_nextSections ? *m_nextSections : m_sections;
-  const bool layoutChanged = sections.header != stored.header || sections.body != stored.body;
-  const bool footerChanged = sections.footer != stored.footer;
-  if (!layoutChanged && !footerChanged) return;
   if (construction || !CurrentFileHasContent()) {
     m_sections = std::move(sections);
     m_nextSections.reset();
     return;
   }
-  if (layoutChanged) {
+  if (sections.header != m_sections.header || sections.body != m_sections.body) {
     m_nextSections = std::move(sections);
     if (OpenCurrentFile()) SwitchFile();
-  } else {
-    m_sections.footer = std::move(sections.footer);
-    if (OpenCurrentFile()) RewriteFooter();
+    CloseFile();
+    return;
   }
+  m_nextSections.reset();
+  if (sections.footer == m_sections.footer) return;
+  m_sections.footer = std::move(sections.footer);
+  if (OpenCurrentFile()) RewriteFooter();
   CloseFile();
 }
 
