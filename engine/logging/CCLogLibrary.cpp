@@ -187,14 +187,13 @@ bool CCLogLibrary::CloseLogChannel(const char* name) {
   return true;
 }
 
-bool CCLogLibrary::CloseChannel(const std::string& name) {
+void CCLogLibrary::CloseChannel(const std::string& name) {
   auto it = m_channels.find(name);
-  if (it == m_channels.end()) return false;
+  if (it == m_channels.end() || !it->second->Module().IsOpen()) return;
   CCModuleLogging& module = it->second->Module();
-  if (m_configuration) m_configuration->Unsubscribe(&module);
+  m_configuration->Unsubscribe(&module);
   module.Close();
   module.GetHandler()->Stop();
-  return true;
 }
 
 const char* CCLogLibrary::GetConfigFile() {

@@ -59,7 +59,7 @@ class CCLogLibrary : public OrxLogLib {
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
   bool ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
-  bool CloseChannel(const std::string& name);
+  void CloseChannel(const std::string& name);
   void SetLastError(std::int16_t code, const std::string& text);
   const char* Setting(bool machineWide, const char* keyName, const char* valueName);
 
