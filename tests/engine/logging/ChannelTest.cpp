@@ -6,7 +6,7 @@ using ChannelTest = LibraryFixture;
 
 std::vector<std::pair<int, std::string>> Notices(const std::string& channel) {
   std::vector<std::pair<int, std::string>> notices;
-  for (const RecordedMessage& message : LibraryFixture::Sink(channel).Messages()) {
+  for (const RecordedMessage& message : RecordingLogAdapter::Sink(channel).Messages()) {
     if (message.module == "LOG") notices.emplace_back(message.level, message.text);
   }
   return notices;

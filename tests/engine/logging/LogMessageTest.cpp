@@ -1,5 +1,7 @@
 #include <regex>
 
+#include "engine/logging/CCBaseLog.h"
+
 #include "engine/logging/LibraryFixture.h"
 
 namespace {
