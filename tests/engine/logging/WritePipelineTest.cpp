@@ -27,9 +27,12 @@ class DropOldest : public LibraryFixture, public ::testing::WithParamInterface<c
 TEST_P(DropOldest, NotesTheDroppedCountBeforeTheNewestMessages) {
   ASSERT_TRUE(Init(Channel("StdLog") +
                    Channel("Ch", kKnownNames + "LogWriteBufferSize = 3\n" + GetParam())));
+  // A failing output leaves the list as the senders fill it, whenever a write comes.
+  Sink("Ch").SetFailing(true);
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   SendNumbered(*channel, 1, 5);
+  Sink("Ch").SetFailing(false);
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
   std::vector<RecordedMessage> written = Sink("Ch").Messages();
   ASSERT_EQ(written.size(), 4u);
@@ -72,6 +75,8 @@ TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
 TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
   std::string blocking = kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = true";
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", blocking) + Channel("Other")));
+  // A failing output makes no room: only the reconfiguration can release the sender.
+  Sink("Ch").SetFailing(true);
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   std::atomic<bool> done{false};
@@ -81,11 +86,14 @@ TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(done.load());
-  WriteConfig(Channel("StdLog") + Channel("Ch", kKnownNames + "LogWriteBufferSize = 1") +
+  // A key left out of the file would keep its value: reading merges.
+  WriteConfig(Channel("StdLog") +
+              Channel("Ch", kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = false") +
               Channel("Other"));
   ASSERT_NE(Lib().OpenLogChannel("Other"), nullptr);
   EXPECT_TRUE(Eventually([&] { return done.load(); }));
   sender.join();
+  Sink("Ch").SetFailing(false);
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
   EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2));
 }
