@@ -31,12 +31,24 @@ bool CCConfigWriter::Write(const CCRegionSet& set, const char* fileName) {
   m_errorDescription.Assign("");
   if (m_fileName.IsEmpty()) return Fail("no file name given");
   std::string text;
-  for (const CCPropertySet& section : set) {
-    if (!AppendSection(section, text)) return false;
-  }
+  if (!AppendSections(set, text)) return false;
   std::string reason;
   if (orx::platform::ReplaceFileContent(m_fileName.Text(), text, reason)) return true;
   return Fail(reason);
+}
+
+bool CCConfigWriter::Format(const CCRegionSet& set, std::string& text) {
+  m_fileName.Assign("");
+  m_errorDescription.Assign("");
+  text.clear();
+  return AppendSections(set, text);
+}
+
+bool CCConfigWriter::AppendSections(const CCRegionSet& set, std::string& text) {
+  for (const CCPropertySet& section : set) {
+    if (!AppendSection(section, text)) return false;
+  }
+  return true;
 }
 
 bool CCConfigWriter::AppendSection(const CCPropertySet& section, std::string& text) {
@@ -76,7 +88,8 @@ bool CCConfigWriter::AppendEntry(const CCPropertySet& section, const CCProperty&
 }
 
 bool CCConfigWriter::Fail(const std::string& detail) {
-  m_errorDescription.Assign("Cannot write config file: ").Append(Quoted(m_fileName).c_str());
+  m_errorDescription.Assign("Cannot write config file");
+  if (!m_fileName.IsEmpty()) m_errorDescription.Append(": ").Append(Quoted(m_fileName).c_str());
   m_errorDescription.Append(" (").Append(detail.c_str()).Append(")");
   return false;
 }

@@ -19,9 +19,13 @@ class CCConfigWriter {
  public:
   // Replaces the file `fileName` with `set`; false with an error description on failure.
   bool Write(const CCRegionSet& set, const char* fileName);
+  // The text Write puts into the file; false with an error description when `set` holds a name
+  // the format cannot carry.
+  bool Format(const CCRegionSet& set, std::string& text);
   const CCStrStream& GetErrorDescription() const { return m_errorDescription; }
 
  private:
+  bool AppendSections(const CCRegionSet& set, std::string& text);
   bool AppendSection(const CCPropertySet& section, std::string& text);
   bool AppendEntry(const CCPropertySet& section, const CCProperty& entry, std::string& text);
   bool Fail(const std::string& detail);

@@ -3,14 +3,11 @@
 #include <climits>
 
 CCProperty* CCPropertySet::Find(const char* key) {
-  for (CCProperty& entry : *this) {
-    if (entry.GetKey() == key) return &entry;
-  }
-  return nullptr;
+  return FindNamed(NameView(key));
 }
 
 const CCProperty* CCPropertySet::Find(const char* key) const {
-  return const_cast<CCPropertySet*>(this)->Find(key);
+  return FindNamed(NameView(key));
 }
 
 bool CCPropertySet::SetValue(const char* key, const char* value, const char* defaultValue) {
@@ -19,15 +16,12 @@ bool CCPropertySet::SetValue(const char* key, const char* value, const char* def
     if (defaultValue) entry->SetDefaultValue(defaultValue);
     return false;
   }
-  Append(new CCProperty(key, value, defaultValue));
+  AppendNamed(new CCProperty(key, value, defaultValue));
   return true;
 }
 
 bool CCPropertySet::RemoveKey(const char* key) {
-  for (auto position = First(); position != End(); ++position) {
-    if (position->GetKey() == key) return Remove(position);
-  }
-  return false;
+  return RemoveNamed(NameView(key));
 }
 
 int CCPropertySet::GetString(const char* key, CCStrStream& out, const char* defaultText) const {

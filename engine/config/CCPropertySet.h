@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/base/CCManagedList.h"
 #include "engine/base/CCStrStream.h"
 #include "engine/config/CCProperty.h"
+#include "engine/config/NamedList.h"
 
 // One configuration section: its name and its entries in order of first insertion. Keys are
 // unique within a section and matched exactly (case-sensitive, byte for byte, untrimmed).
@@ -16,7 +16,7 @@
 //              neither parses; 0 key absent. Parsing is that of "%d": leading white space, an
 //              optional sign, digits, anything after them ignored; values beyond the int range
 //              are clamped to it.
-class CCPropertySet : public CCManagedList<CCProperty> {
+class CCPropertySet : public NamedList<CCProperty, &CCProperty::GetKey> {
  public:
   explicit CCPropertySet(const char* name) : m_name(name) {}
 

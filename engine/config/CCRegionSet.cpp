@@ -1,28 +1,20 @@
 #include "engine/config/CCRegionSet.h"
 
 CCPropertySet* CCRegionSet::FindSection(const char* name) {
-  for (CCPropertySet& section : *this) {
-    if (section.GetName() == name) return &section;
-  }
-  return nullptr;
+  return FindNamed(NameView(name));
 }
 
 const CCPropertySet* CCRegionSet::FindSection(const char* name) const {
-  return const_cast<CCRegionSet*>(this)->FindSection(name);
+  return FindNamed(NameView(name));
 }
 
 CCPropertySet& CCRegionSet::ProvideSection(const char* name) {
   if (CCPropertySet* section = FindSection(name)) return *section;
-  auto* section = new CCPropertySet(name);
-  Append(section);
-  return *section;
+  return AppendNamed(new CCPropertySet(name));
 }
 
 bool CCRegionSet::RemoveSection(const char* name) {
-  for (auto position = First(); position != End(); ++position) {
-    if (position->GetName() == name) return Remove(position);
-  }
-  return false;
+  return RemoveNamed(NameView(name));
 }
 
 bool CCRegionSet::SetValue(const char* section, const char* key, const char* value,

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/base/CCManagedList.h"
 #include "engine/base/CCStrStream.h"
 #include "engine/config/CCPropertySet.h"
+#include "engine/config/NamedList.h"
 
 // A whole configuration: its sections in order of first insertion, section names unique and
 // matched exactly. Copying makes a deep copy (same names, values, default values and order).
 // The lookups behave as those of CCPropertySet; a missing section counts as a missing key.
 // No lock of its own: whoever shares a set between threads guards it.
-class CCRegionSet : public CCManagedList<CCPropertySet> {
+class CCRegionSet : public NamedList<CCPropertySet, &CCPropertySet::GetName> {
  public:
   // The section of that name, or null.
   CCPropertySet* FindSection(const char* name);

@@ -20,10 +20,9 @@ public:
   // True when the report was handed to the log socket.
   bool Report(SystemLogSeverity severity, std::string_view message) const;
 
-  // The datagram that Report sends.
+private:
   std::string FormatRecord(SystemLogSeverity severity, std::string_view message) const;
 
-private:
   std::string m_ident;
   std::string m_socketPath;
 };

@@ -19,13 +19,20 @@ ThreadPriorityLevel PriorityLevelForPercent(int percent) {
 
 int PercentForPriorityLevel(ThreadPriorityLevel level) {
   switch (level) {
-    case ThreadPriorityLevel::Idle: return 0;
-    case ThreadPriorityLevel::Lowest: return 10;
-    case ThreadPriorityLevel::BelowNormal: return 30;
-    case ThreadPriorityLevel::Normal: return 50;
-    case ThreadPriorityLevel::AboveNormal: return 70;
-    case ThreadPriorityLevel::Highest: return 90;
-    case ThreadPriorityLevel::TimeCritical: return 100;
+    case ThreadPriorityLevel::Idle:
+      return 0;
+    case ThreadPriorityLevel::Lowest:
+      return 10;
+    case ThreadPriorityLevel::BelowNormal:
+      return 30;
+    case ThreadPriorityLevel::Normal:
+      return 50;
+    case ThreadPriorityLevel::AboveNormal:
+      return 70;
+    case ThreadPriorityLevel::Highest:
+      return 90;
+    case ThreadPriorityLevel::TimeCritical:
+      return 100;
   }
   return 50;
 }
@@ -34,20 +41,29 @@ namespace {
 
 int NiceValueFor(ThreadPriorityLevel level) {
   switch (level) {
-    case ThreadPriorityLevel::Idle: return 19;
-    case ThreadPriorityLevel::Lowest: return 10;
-    case ThreadPriorityLevel::BelowNormal: return 5;
-    case ThreadPriorityLevel::Normal: return 0;
-    case ThreadPriorityLevel::AboveNormal: return -5;
-    case ThreadPriorityLevel::Highest: return -10;
-    case ThreadPriorityLevel::TimeCritical: return -20;
+    case ThreadPriorityLevel::Idle:
+      return 19;
+    case ThreadPriorityLevel::Lowest:
+      return 10;
+    case ThreadPriorityLevel::BelowNormal:
+      return 5;
+    case ThreadPriorityLevel::Normal:
+      return 0;
+    case ThreadPriorityLevel::AboveNormal:
+      return -5;
+    case ThreadPriorityLevel::Highest:
+      return -10;
+    case ThreadPriorityLevel::TimeCritical:
+      return -20;
   }
   return 0;
 }
 
 }  // namespace
 
-int CurrentKernelThreadId() { return static_cast<int>(syscall(SYS_gettid)); }
+int CurrentKernelThreadId() {
+  return static_cast<int>(syscall(SYS_gettid));
+}
 
 bool ApplyPriorityLevel(int kernelThreadId, ThreadPriorityLevel level) {
   // On Linux the nice value is a property of each thread, addressed by its kernel id.

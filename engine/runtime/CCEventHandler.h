@@ -2,6 +2,6 @@
 
 // An event sink a module may own. It carries no behaviour of its own.
 class CCEventHandler {
-public:
+ public:
   virtual ~CCEventHandler() = default;
 };

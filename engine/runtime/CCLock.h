@@ -7,7 +7,7 @@
 // only the one that took it, and releasing a lock that is not held has no effect.
 // Thread-safe.
 class CCLock {
-public:
+ public:
   CCLock() = default;
   CCLock(const CCLock&) = delete;
   CCLock& operator=(const CCLock&) = delete;
@@ -19,7 +19,7 @@ public:
   // Releases the lock and lets one waiting thread take it.
   virtual void Unlock();
 
-private:
+ private:
   std::mutex m_mutex;
   std::condition_variable m_released;
   bool m_held = false;

@@ -11,7 +11,7 @@ class CCModule;
 // Data a message carries for the handler that keeps it (the timer keeps a message's schedule
 // here). Owned by the message.
 class CCMessagePayload {
-public:
+ public:
   virtual ~CCMessagePayload() = default;
 };
 
@@ -22,7 +22,7 @@ public:
 // CCSmartPointer<CCMessage*> to send them again and again (as the timer does). The last holder
 // deletes the message.
 class CCMessage : public CCSmartObjectBase {
-public:
+ public:
   // target: the module whose handler executes the message (not owned; may be null, then Send
   // fails). Any priority value is accepted here; the queue refuses values outside 0..3.
   CCMessage(CCModule* target, CCMessagePriority priority);
@@ -43,7 +43,7 @@ public:
   // Replaces the payload, deleting the previous one.
   void SetPayload(std::unique_ptr<CCMessagePayload> payload) { m_payload = std::move(payload); }
 
-private:
+ private:
   const CCMessagePriority m_priority;
   CCModule* const m_target;
   std::unique_ptr<CCMessagePayload> m_payload;

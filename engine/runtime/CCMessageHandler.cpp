@@ -15,7 +15,9 @@ CCMessageHandler::~CCMessageHandler() {
   Stop();
 }
 
-void CCMessageHandler::WakeUp() { m_queue.Put(CCSmartPointer<CCMessage*>()); }
+void CCMessageHandler::WakeUp() {
+  m_queue.Put(CCSmartPointer<CCMessage*>());
+}
 
 void CCMessageHandler::Run() {
   while (IsRunning()) ProcessNext();
@@ -27,11 +29,15 @@ bool CCMessageHandler::Post(CCMessage* message) {
   return m_queue.Put(CCSmartPointer<CCMessage*>(message));
 }
 
-bool CCMessageHandler::Init(const CCRegionSet& /*regions*/) { return true; }
+bool CCMessageHandler::Init(const CCRegionSet& /*regions*/) {
+  return true;
+}
 
 void CCMessageHandler::Shutdown() {}
 
-void CCMessageHandler::ProcessNext() { DispatchOne(); }
+void CCMessageHandler::ProcessNext() {
+  DispatchOne();
+}
 
 void CCMessageHandler::DispatchOne() {
   CCSmartPointer<CCMessage*> entry = m_queue.Get();

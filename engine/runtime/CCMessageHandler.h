@@ -14,7 +14,7 @@ class CCRegionSet;
 // Every handler gets an id, the number of handlers created in the process so far; the handler
 // registry (CCMsgHandlerMap) finds a live handler by it.
 class CCMessageHandler : public CCThread {
-public:
+ public:
   CCMessageHandler();
   // Stops the thread if still running, then releases every queued message unexecuted.
   ~CCMessageHandler() override;
@@ -51,10 +51,10 @@ public:
   // The number of queued entries, wake-up markers included. Thread-safe.
   unsigned QueuedCount() const { return m_queue.Count(); }
 
-protected:
+ protected:
   explicit CCMessageHandler(std::unique_ptr<CCThreadAdapter> adapter);
 
-private:
+ private:
   CCMsgPriorityQueue m_queue;
   CCModule* m_module = nullptr;
   unsigned m_id;

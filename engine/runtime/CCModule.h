@@ -17,7 +17,7 @@ class CCRegionSet;
 // is taken; it leaves it when destroyed. Error code and text describe the module's last
 // failure; the library copies them into its own last error.
 class CCModule {
-public:
+ public:
   // Takes ownership of the handler and of the optional event handler, and becomes the handler's
   // module.
   CCModule(const char* name, std::unique_ptr<CCMessageHandler> handler,
@@ -46,7 +46,7 @@ public:
   const char* GetErrorText() const { return m_errorText.c_str(); }
   void SetError(std::int16_t code, const char* text);
 
-private:
+ private:
   std::unique_ptr<CCMessageHandler> m_handler;
   std::unique_ptr<CCEventHandler> m_eventHandler;
   std::atomic<bool> m_initialized{false};

@@ -9,7 +9,7 @@ class CCModule;
 // The process-wide registry of modules by name (exact, case-sensitive). Not owning. Thread-safe;
 // a module found here stays valid only as long as its owner keeps it.
 class CCModuleMap {
-public:
+ public:
   static CCModuleMap& Instance();
 
   // Enters a module under a name; false, changing nothing, when the name is already present.
@@ -19,7 +19,7 @@ public:
   // Removes the entry of a name when it is this module's; false otherwise.
   bool Remove(const char* name, const CCModule* module);
 
-private:
+ private:
   CCModuleMap() = default;
 
   mutable std::mutex m_mutex;

@@ -9,7 +9,7 @@ class CCMessageHandler;
 // (the n-th handler of the process has id n) and never reused; a handler leaves the registry
 // when it is destroyed, so an id never leads to a deleted handler. Thread-safe.
 class CCMsgHandlerMap {
-public:
+ public:
   static CCMsgHandlerMap& Instance();
 
   // Enters a handler and returns its new id.
@@ -18,7 +18,7 @@ public:
   // The live handler of that id, or null.
   CCMessageHandler* Find(unsigned id) const;
 
-private:
+ private:
   CCMsgHandlerMap() = default;
 
   mutable std::mutex m_mutex;

@@ -15,7 +15,7 @@ using CCMsgPtrList = std::list<CCSmartPointer<CCMessage*>>;
 // in, first out within a priority. Any thread may Put; one consumer thread calls Get.
 // Destroying the queue releases every entry still queued.
 class CCMsgPriorityQueue {
-public:
+ public:
   CCMsgPriorityQueue() = default;
   CCMsgPriorityQueue(const CCMsgPriorityQueue&) = delete;
   CCMsgPriorityQueue& operator=(const CCMsgPriorityQueue&) = delete;
@@ -30,7 +30,7 @@ public:
   // The number of entries in all four lists, markers included.
   unsigned Count() const;
 
-private:
+ private:
   mutable std::mutex m_mutex;
   std::array<CCMsgPtrList, kMsgPriorityCount> m_lists;
   CCSemaphore m_available;  // one count per entry put

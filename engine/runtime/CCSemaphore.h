@@ -6,7 +6,7 @@
 
 // A counting semaphore. Thread-safe.
 class CCSemaphore {
-public:
+ public:
   explicit CCSemaphore(std::int64_t initialCount = 0) : m_count(initialCount) {}
   CCSemaphore(const CCSemaphore&) = delete;
   CCSemaphore& operator=(const CCSemaphore&) = delete;
@@ -18,7 +18,7 @@ public:
   // Adds one to the count and wakes one waiting thread.
   virtual void Signal();
 
-private:
+ private:
   std::mutex m_mutex;
   std::condition_variable m_signalled;
   std::int64_t m_count;

@@ -6,7 +6,7 @@
 // The holder count starts at 0; it is changed atomically, so holders on different threads may
 // take and release the object concurrently.
 class CCSmartObjectBase {
-public:
+ public:
   CCSmartObjectBase() = default;
   CCSmartObjectBase(const CCSmartObjectBase&) = delete;
   CCSmartObjectBase& operator=(const CCSmartObjectBase&) = delete;
@@ -18,6 +18,6 @@ public:
   int ReleaseReference() { return m_references.fetch_sub(1) - 1; }
   int GetReferenceCount() const { return m_references.load(); }
 
-private:
+ private:
   std::atomic<int> m_references{0};
 };

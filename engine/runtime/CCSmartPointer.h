@@ -11,13 +11,16 @@ class CCSmartPointer;
 // its wake-up marker). A single holder is not thread-safe; distinct holders of one object are.
 template <class T>
 class CCSmartPointer<T*> {
-public:
+ public:
   CCSmartPointer() = default;
   explicit CCSmartPointer(T* object) : m_object(object) { Hold(m_object); }
   CCSmartPointer(const CCSmartPointer& other) : m_object(other.m_object) { Hold(m_object); }
-  CCSmartPointer(CCSmartPointer&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+  CCSmartPointer(CCSmartPointer&& other) noexcept
+      : m_object(std::exchange(other.m_object, nullptr)) {}
   ~CCSmartPointer() { Let(m_object); }
 
+  // Assign takes the new object before it lets go of the old one, so self-assignment is safe.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   CCSmartPointer& operator=(const CCSmartPointer& other) { return Assign(other.m_object); }
   CCSmartPointer& operator=(CCSmartPointer&& other) noexcept {
     if (this != &other) Let(std::exchange(m_object, std::exchange(other.m_object, nullptr)));
@@ -39,7 +42,7 @@ public:
   T& operator*() const { return *m_object; }
   explicit operator bool() const { return m_object != nullptr; }
 
-private:
+ private:
   static void Hold(T* object) {
     if (object) object->AddReference();
   }

@@ -57,6 +57,11 @@ void CCThread::ThreadProcedure() {
   CCThread* const thread = slot.starting;
   slot.starting = nullptr;
   slot.lock.Unlock();
+  if (thread == nullptr) {
+    std::fputs("something wrong in Running ThreadObject\n", stderr);
+    std::fflush(stderr);
+    return;
+  }
   thread->Body();
 }
 
@@ -80,6 +85,10 @@ void CCThread::WakeUp() {}
 void CCThread::OnThreadStart() {}
 void CCThread::OnThreadExit() {}
 
-int CCThread::GetPriority() const { return m_adapter->GetPriority(); }
+int CCThread::GetPriority() const {
+  return m_adapter->GetPriority();
+}
 
-bool CCThread::SetPriority(int percent) { return m_adapter->SetPriority(percent); }
+bool CCThread::SetPriority(int percent) {
+  return m_adapter->SetPriority(percent);
+}

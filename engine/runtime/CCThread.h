@@ -14,7 +14,7 @@
 // Thread creation is serialised process-wide: a Start waits until the thread created by the
 // previous Start has picked up its object.
 class CCThread {
-public:
+ public:
   CCThread();
   CCThread(const CCThread&) = delete;
   CCThread& operator=(const CCThread&) = delete;
@@ -46,11 +46,11 @@ public:
   int GetPriority() const;
   bool SetPriority(int percent);
 
-protected:
+ protected:
   // For tests: a thread over a substitute platform adapter.
   explicit CCThread(std::unique_ptr<CCThreadAdapter> adapter);
 
-private:
+ private:
   static void ThreadProcedure();
   void Body();
 

@@ -5,7 +5,7 @@
 // The platform side of a CCThread: creates, joins and prioritises one platform thread at a
 // time. CCThreadAdapterPosix is the implementation; tests substitute their own.
 class CCThreadAdapter {
-public:
+ public:
   virtual ~CCThreadAdapter() = default;
 
   // Starts a platform thread named name that runs body. Returns false when no thread could be

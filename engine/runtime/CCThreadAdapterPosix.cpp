@@ -22,11 +22,11 @@ bool CCThreadAdapterPosix::Create(const char* name, std::function<void()> body) 
     m_hasThread = true;
   }
   try {
-    m_thread = std::thread([this, threadName = std::string(name ? name : ""),
-                            threadBody = std::move(body)] {
-      EnterThread(threadName);
-      threadBody();
-    });
+    m_thread = std::thread(
+        [this, threadName = std::string(name ? name : ""), threadBody = std::move(body)] {
+          EnterThread(threadName);
+          threadBody();
+        });
     return true;
   } catch (const std::system_error&) {
     std::lock_guard guard(m_mutex);

@@ -9,7 +9,7 @@
 
 // CCThreadAdapter over std::thread; priorities become per-thread nice values.
 class CCThreadAdapterPosix : public CCThreadAdapter {
-public:
+ public:
   ~CCThreadAdapterPosix() override;
 
   bool Create(const char* name, std::function<void()> body) override;
@@ -17,7 +17,7 @@ public:
   int GetPriority() const override;
   bool SetPriority(int percent) override;
 
-private:
+ private:
   void EnterThread(const std::string& name);
 
   std::thread m_thread;

@@ -9,11 +9,11 @@
 // it took it. Unlock from any other thread is ignored, as is an Unlock without a matching Lock.
 // Thread-safe.
 class CCThreadLock : public CCLock {
-public:
+ public:
   bool Lock(bool wait = true) override;
   void Unlock() override;
 
-private:
+ private:
   // Written only by the owning thread while it holds the lock; atomics let other threads look
   // at them without a data race.
   std::atomic<int> m_count{0};

@@ -6,6 +6,10 @@ namespace {
 std::atomic<bool> g_libraryTeardown{false};
 }
 
-bool IsLibraryTeardown() { return g_libraryTeardown.load(); }
+bool IsLibraryTeardown() {
+  return g_libraryTeardown.load();
+}
 
-void SetLibraryTeardown(bool tearingDown) { g_libraryTeardown = tearingDown; }
+void SetLibraryTeardown(bool tearingDown) {
+  g_libraryTeardown = tearingDown;
+}

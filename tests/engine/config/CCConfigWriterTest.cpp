@@ -78,6 +78,10 @@ TEST(CCConfigWriter, RefusesWhatTheFileCannotHold) {
     EXPECT_EQ(writer.GetErrorDescription(),
               ("Cannot write config file: '" + path + "' (" + c.error + ")").c_str());
     EXPECT_EQ(dir.Read("cfg.kcf"), "unchanged");
+    std::string text = "stale";
+    EXPECT_FALSE(writer.Format(set, text));
+    EXPECT_EQ(writer.GetErrorDescription(),
+              (std::string("Cannot write config file (") + c.error + ")").c_str());
   }
 }
 
@@ -92,7 +96,7 @@ TEST(CCConfigWriter, ReportsFilesThatCannotBeWritten) {
              "' (No such file or directory)")
                 .c_str());
   EXPECT_FALSE(writer.Write(set, nullptr));
-  EXPECT_EQ(writer.GetErrorDescription(), "Cannot write config file: '' (no file name given)");
+  EXPECT_EQ(writer.GetErrorDescription(), "Cannot write config file (no file name given)");
 }
 
 }  // namespace

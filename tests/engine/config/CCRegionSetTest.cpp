@@ -47,7 +47,15 @@ TEST(CCRegionSet, RemovesEntriesAndSectionsAndClears) {
   EXPECT_TRUE(set.RemoveSection("B"));
   EXPECT_FALSE(set.RemoveSection("B"));
   EXPECT_EQ(Dump(set), (std::vector<std::string>{"[A]", "k2=2|"}));
+  CCPropertySet& section = *set.FindSection("A");
+  EXPECT_TRUE(section.Remove(section.First()));  // by position: lookups follow
+  EXPECT_EQ(section.Find("k2"), nullptr);
+  EXPECT_TRUE(section.SetValue("k2", "again"));
+  EXPECT_TRUE(set.Remove(set.First()));
+  EXPECT_EQ(set.FindSection("A"), nullptr);
+  set.SetValue("A", "k", "v");
   set.Clear();
+  EXPECT_EQ(set.FindSection("A"), nullptr);
   EXPECT_TRUE(set.IsEmpty());
 }
 

@@ -6,24 +6,24 @@
 #include <string>
 #include <thread>
 
-#include "engine/runtime/CCModule.h"
 #include "RecordingMessage.h"
+#include "engine/runtime/CCModule.h"
 
 namespace {
 
 // Runs a function on the handler's thread when executed.
 class CallMessage : public CCMessage {
-public:
+ public:
   CallMessage(CCModule* target, std::function<void()> call)
       : CCMessage(target, MsgPriorityNormal), m_call(std::move(call)) {}
   void Execute() override { m_call(); }
 
-private:
+ private:
   std::function<void()> m_call;
 };
 
 class HandlerThreadTest : public ::testing::Test {
-protected:
+ protected:
   RecordingMessage* Message(CCMessagePriority priority, int id) {
     return new RecordingMessage(&m_module, priority, id, m_log);
   }
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Scale, ThreadPriorityTest,
 namespace {
 
 class FailingThreadAdapter : public CCThreadAdapter {
-public:
+ public:
   bool Create(const char*, std::function<void()>) override { return false; }
   void Join() override {}
   int GetPriority() const override { return 50; }
@@ -161,7 +161,7 @@ public:
 };
 
 class UncreatableHandler : public CCMessageHandler {
-public:
+ public:
   UncreatableHandler() : CCMessageHandler(std::make_unique<FailingThreadAdapter>()) {}
 };
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "RecordingMessage.h"
 #include "engine/runtime/CCMessageHandler.h"
 #include "engine/runtime/CCMsgPriorityQueue.h"
-#include "RecordingMessage.h"
 
 // A handler whose thread is never started: the test thread dispatches its queue itself.
 class QueueTest : public ::testing::Test {
-protected:
+ protected:
   void Post(CCMessagePriority priority, int id) {
     EXPECT_TRUE(m_handler.Post(new RecordingMessage(nullptr, priority, id, m_log)));
   }
@@ -77,8 +77,8 @@ TEST_F(QueueTest, DeletingTheHandlerReleasesQueuedMessagesUnexecuted) {
 TEST(CCMsgPriorityQueue, PutReportsWhatItQueued) {
   CCMsgPriorityQueue queue;
   MessageLog log;
-  EXPECT_TRUE(queue.Put(CCSmartPointer<CCMessage*>(
-      new RecordingMessage(nullptr, MsgPriorityLow, 1, log))));
+  EXPECT_TRUE(
+      queue.Put(CCSmartPointer<CCMessage*>(new RecordingMessage(nullptr, MsgPriorityLow, 1, log))));
   EXPECT_FALSE(queue.Put(CCSmartPointer<CCMessage*>()));  // a marker is queued, yet reported false
   EXPECT_EQ(queue.Count(), 2u);
   CCSmartPointer<CCMessage*> first = queue.Get();

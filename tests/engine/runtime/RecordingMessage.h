@@ -20,7 +20,7 @@ struct MessageLog {
 
 // A message that records its id when executed and counts its deletion.
 class RecordingMessage : public CCMessage {
-public:
+ public:
   RecordingMessage(CCModule* target, CCMessagePriority priority, int id, MessageLog& log)
       : CCMessage(target, priority), m_id(id), m_log(log) {}
   ~RecordingMessage() override { ++m_log.deleted; }
@@ -30,7 +30,7 @@ public:
     m_log.executed.push_back(m_id);
   }
 
-private:
+ private:
   int m_id;
   MessageLog& m_log;
 };
