@@ -1,0 +1,198 @@
+#include "bench/common/ResultTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace orx::bench {
+namespace {
+
+constexpr const char* kSpdlogSync = "spdlog-sync";
+constexpr const char* kOrxTxt = "orxlog-txt";
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::vector<double> Values(const std::vector<ResultLine>& runs, const std::string& key) {
+  std::vector<double> values;
+  for (const auto& run : runs) {
+    if (const std::optional<double> value = run.Number(key)) values.push_back(*value);
+  }
+  return values;
+}
+
+Spread FigureOf(const std::vector<ResultLine>& runs, const std::string& key) {
+  return SpreadOf(Values(runs, key));
+}
+
+// What went wrong with the output of the runs: "" when every message was written exactly once.
+std::string OutputFaults(const std::vector<ResultLine>& runs) {
+  std::string faults;
+  const auto note = [&](const char* key, const char* what) {
+    const double worst = FigureOf(runs, key).max;
+    if (worst > 0) faults += (faults.empty() ? "" : ", ") + Format("%.0f ", worst) + what;
+  };
+  note("lost", "lost");
+  note("duplicates", "duplicated");
+  note("foreign", "garbled");
+  return faults;
+}
+
+std::string Millions(double rate) { return Format("%.2f", rate / 1e6); }
+std::string Ratio(double value, double reference) {
+  return reference > 0 ? Format("%.2fx", value / reference) : "–";
+}
+std::string Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+}  // namespace
+
+Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  const double median = values.size() % 2 == 1 ? values[middle]
+                                                : (values[middle - 1] + values[middle]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+ResultTable::ResultTable(std::string reference) : m_reference(std::move(reference)) {}
+
+bool ResultTable::Add(const ResultLine& line) {
+  const std::optional<std::string> logger = line.Text("logger");
+  const std::optional<std::string> mode = line.Text("mode");
+  const std::optional<double> threads = line.Number("threads");
+  if (!logger || !mode || !threads) return false;
+  ScenarioRuns& scenario = m_scenarios[{*mode, static_cast<std::uint64_t>(*threads)}];
+  if (!scenario.runs.contains(*logger)) scenario.loggers.push_back(*logger);
+  scenario.runs[*logger].push_back(line);
+  return true;
+}
+
+std::string ResultTable::Render() const {
+  std::string text;
+  for (const auto& [scenario, runs] : m_scenarios) {
+    text += scenario.mode == "throughput" ? RenderThroughput(scenario.threads, runs)
+                                          : RenderLatency(runs);
+  }
+  return text + RenderGoals();
+}
+
+std::vector<std::string> ResultTable::OrderedLoggers(const ScenarioRuns& scenario) const {
+  std::vector<std::string> loggers = scenario.loggers;
+  const auto reference = std::find(loggers.begin(), loggers.end(), m_reference);
+  if (reference != loggers.end()) std::rotate(loggers.begin(), reference, reference + 1);
+  return loggers;
+}
+
+const ResultTable::Runs* ResultTable::FindRuns(const std::string& mode, std::uint64_t threads,
+                                               const std::string& logger) const {
+  const auto scenario = m_scenarios.find({mode, threads});
+  if (scenario == m_scenarios.end()) return nullptr;
+  const auto runs = scenario->second.runs.find(logger);
+  return runs == scenario->second.runs.end() ? nullptr : &runs->second;
+}
+
+std::string ResultTable::RenderThroughput(std::uint64_t threads,
+                                          const ScenarioRuns& scenario) const {
+  const Runs* referenceRuns = FindRuns("throughput", threads, m_reference);
+  const double referenceRate = referenceRuns ? FigureOf(*referenceRuns, "rate").median : 0;
+  std::string text = "\n### Throughput, " + std::to_string(threads) + " producer thread" +
+                     (threads == 1 ? "" : "s") + "\n\n" +
+                     "| logger | runs | M msg/s (median) | min–max | vs " + m_reference +
+                     " | peak RSS MiB | written (min) | output |\n"
+                     "|---|---:|---:|---:|---:|---:|---:|---|\n";
+  for (const std::string& logger : OrderedLoggers(scenario)) {
+    const Runs& runs = scenario.runs.at(logger);
+    const Spread rate = FigureOf(runs, "rate");
+    const std::string faults = OutputFaults(runs);
+    text += "| " + logger + " | " + std::to_string(runs.size()) + " | " + Millions(rate.median) +
+            " | " + Millions(rate.min) + "–" + Millions(rate.max) + " | " +
+            (faults.empty() ? Ratio(rate.median, referenceRate) : "n/a") + " | " +
+            Format("%.0f", FigureOf(runs, "rss_kb").median / 1024) + " | " +
+            Format("%.0f", FigureOf(runs, "written").min) + " | " +
+            (faults.empty() ? "complete" : "**" + faults + "**") + " |\n";
+  }
+  return text;
+}
+
+std::string ResultTable::RenderLatency(const ScenarioRuns& scenario) const {
+  const Runs* referenceRuns = FindRuns("latency", 1, m_reference);
+  const double referenceP50 = referenceRuns ? FigureOf(*referenceRuns, "p50_ns").median : 0;
+  const double referenceP99 = referenceRuns ? FigureOf(*referenceRuns, "p99_ns").median : 0;
+  std::string text =
+      "\n### Caller's cost per call, ns (medians over the runs)\n\n"
+      "| logger | runs | p50 | p50 min–max | p90 | p99 | p99 min–max | p99.9 | max | p50 vs " +
+      m_reference + " | p99 vs " + m_reference + " | output |\n" +
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  std::vector<double> floors;
+  for (const std::string& logger : OrderedLoggers(scenario)) {
+    const Runs& runs = scenario.runs.at(logger);
+    const Spread p50 = FigureOf(runs, "p50_ns");
+    const Spread p99 = FigureOf(runs, "p99_ns");
+    const std::string faults = OutputFaults(runs);
+    const auto value = [](double v) { return Format("%.0f", v); };
+    text += "| " + logger + " | " + std::to_string(runs.size()) + " | " + value(p50.median) +
+            " | " + value(p50.min) + "–" + value(p50.max) + " | " +
+            value(FigureOf(runs, "p90_ns").median) + " | " + value(p99.median) + " | " +
+            value(p99.min) + "–" + value(p99.max) + " | " +
+            value(FigureOf(runs, "p999_ns").median) + " | " +
+            value(FigureOf(runs, "max_ns").median) + " | " +
+            Ratio(p50.median, referenceP50) + " | " + Ratio(p99.median, referenceP99) + " | " +
+            (faults.empty() ? "complete" : "**" + faults + "**") + " |\n";
+    const std::vector<double> runFloors = Values(runs, "floor_ns");
+    floors.insert(floors.end(), runFloors.begin(), runFloors.end());
+  }
+  return text + "\nTimer floor (two back-to-back clock readings, median): " +
+         Format("%.0f", SpreadOf(floors).median) + " ns; each figure above includes it once.\n";
+}
+
+std::string ResultTable::RenderGoals() const {
+  std::string text = "\n### Goals\n\n";
+  const auto median = [this](const char* mode, std::uint64_t threads, const std::string& logger,
+                             const char* key) -> std::optional<double> {
+    const Runs* runs = FindRuns(mode, threads, logger);
+    if (runs == nullptr || Values(*runs, key).empty()) return std::nullopt;
+    return FigureOf(*runs, key).median;
+  };
+  const auto throughputGoal = [&](const std::string& logger, double factor) {
+    for (std::uint64_t threads : {1, 2, 4}) {
+      const auto mine = median("throughput", threads, logger, "rate");
+      const auto peer = median("throughput", threads, kSpdlogSync, "rate");
+      text += "- " + logger + " end to end vs " + kSpdlogSync + ", " + std::to_string(threads) +
+              " thread(s): ";
+      text += mine && peer ? Ratio(*mine, *peer) + " (goal at least " + Format("%.1fx", factor) +
+                                 "): " + Verdict(*mine >= factor * *peer) + "\n"
+                           : "not measured\n";
+    }
+  };
+  throughputGoal(m_reference, 1.5);
+  throughputGoal(kOrxTxt, 1.0);
+  const auto mineP50 = median("latency", 1, m_reference, "p50_ns");
+  const auto peerP50 = median("latency", 1, kSpdlogSync, "p50_ns");
+  text += "- " + m_reference + " median cost per call vs " + kSpdlogSync + ": ";
+  text += mineP50 && peerP50 ? Format("%.0f ns vs ", *mineP50) + Format("%.0f ns", *peerP50) +
+                                   " (goal at most): " + Verdict(*mineP50 <= *peerP50) + "\n"
+                             : "not measured\n";
+  const auto mineP99 = median("latency", 1, m_reference, "p99_ns");
+  text += "- " + m_reference + " 99th percentile per call: ";
+  text += mineP99 ? Format("%.0f ns", *mineP99) + " (goal under 1000 ns): " +
+                        Verdict(*mineP99 < 1000) + "\n"
+                  : "not measured\n";
+  double worstLoss = 0;
+  for (const auto& [scenario, runs] : m_scenarios) {
+    for (const auto& [logger, loggerRuns] : runs.runs) {
+      if (logger.rfind("orxlog-", 0) != 0) continue;
+      for (const char* key : {"lost", "duplicates", "foreign"}) {
+        worstLoss = std::max(worstLoss, FigureOf(loggerRuns, key).max);
+      }
+    }
+  }
+  text += "- Messages lost, duplicated or garbled by an orxlog configuration in any run: " +
+          Format("%.0f", worstLoss) + " (goal 0): " + Verdict(worstLoss == 0) + "\n";
+  return text;
+}
+
+}  // namespace orx::bench

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/logging/CCThreadSafeLogMsgManagedList.h"
+
+class CCBaseLog;
+class CCIndexedStrStreamList;
+class CCModuleLogging;
+class CCRegionSet;
+
+// Base of every output of a log channel (KLF and template files, the log server).
+//
+// Senders append handles to the pending list (through the channel's admission step); the
+// channel's own thread calls WritePending at every write period and once more when the channel
+// closes. WritePending hands the pending messages one by one to WriteMessage, writing the
+// dropped-messages note first when the channel's strategy has dropped messages. A message whose
+// WriteMessage fails stays first in the list and is tried again at the next write.
+//
+// All virtual operations except the constructor run on the channel's thread (Reconfigure runs at
+// opening on the opening thread, before the channel's thread starts).
+class CCLogAdapter {
+ public:
+  // moduleNames and caseNames are the channel's name registries (numbers 0, 1, 2... in
+  // registration order), owned by the channel and alive as long as the adapter. infoText is
+  // the reserved information text (empty in this system). The constructor applies the base
+  // settings of regions (Reconfigure of this class); subclasses call their own Reconfigure.
+  CCLogAdapter(CCModuleLogging& module, const char* channelName,
+               CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
+               const char* infoText, const CCRegionSet& regions);
+  CCLogAdapter(const CCLogAdapter&) = delete;
+  CCLogAdapter& operator=(const CCLogAdapter&) = delete;
+  // Lets every still pending handle go, unwritten.
+  virtual ~CCLogAdapter();
+
+  // Reads "LogWritePeriod" of the channel's section and "ApplicationName" of
+  // "LoggingApplication". construction is true for the call made while constructing.
+  virtual bool Reconfigure(const CCRegionSet& regions, bool construction);
+  // Prepares the output. On failure returns false and sets errorCode and errorText.
+  virtual bool Open(std::int16_t& errorCode, std::string& errorText);
+  // Writes the pending list out (see the class comment). Subclasses that need more around the
+  // batch (opening and closing a file) override it and call WritePendingMessages().
+  virtual void WritePending();
+  // The name of the current output (for files the path being written); "" when none. Called
+  // from application threads: the base returns what the adapter last published with
+  // SetCurrentOutput.
+  virtual std::string CurrentOutput();
+  // Run on the channel's thread when it starts and when it ends.
+  virtual void OnThreadStart();
+  virtual void OnThreadExit();
+  // Writes one message; false leaves it pending.
+  virtual bool WriteMessage(CCBaseLog& message) = 0;
+  // Writes the pending list at once when the write period is 0.
+  virtual void WriteIfImmediate();
+
+  // Appends a handle; the channel's admission step has already made room (or decided not to).
+  CCThreadSafeLogMsgManagedList& Pending() { return m_pending; }
+  // Counts messages the admission step dropped; the note is written before the next message.
+  void AddDropped(std::uint32_t count);
+  std::uint32_t DroppedCount() const;
+
+  const char* GetChannelName() const { return m_channelName.c_str(); }
+  const char* GetApplicationName() const { return m_applicationName.c_str(); }
+  const char* GetInfoText() const { return m_infoText.c_str(); }
+  const char* GetErrorText() const { return m_errorText.c_str(); }
+  int GetWritePeriod() const { return m_writePeriod.load(); }
+  CCModuleLogging& Module() { return m_module; }
+  CCIndexedStrStreamList& ModuleNames() { return m_moduleNames; }
+  CCIndexedStrStreamList& CaseNames() { return m_caseNames; }
+
+ protected:
+  // The contract loop of WritePending: dropped-messages note, then the messages in order.
+  // Returns false when a write failed (the rest stays pending).
+  bool WritePendingMessages();
+  // Writes the dropped-messages note when one is due; false when that write failed.
+  bool WriteDroppedNote();
+
+  // Publishes the name of the current output (thread-safe).
+  void SetCurrentOutput(const std::string& name);
+
+  std::string m_errorText;
+
+ private:
+  std::mutex m_outputLock;
+  std::string m_currentOutput;
+  CCThreadSafeLogMsgManagedList m_pending;
+  std::string m_applicationName;
+  std::string m_channelName;
+  CCIndexedStrStreamList& m_caseNames;
+  CCIndexedStrStreamList& m_moduleNames;
+  std::string m_infoText;
+  std::atomic<int> m_writePeriod{1};
+  CCModuleLogging& m_module;
+  mutable std::mutex m_droppedLock;
+  std::uint32_t m_droppedCount = 0;
+};

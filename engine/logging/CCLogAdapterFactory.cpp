@@ -1,0 +1,75 @@
+#include "engine/logging/CCLogAdapterFactory.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/logging/CCLogAdapter.h"
+#include "engine/logging/CCLogAdapterDiscard.h"
+
+namespace {
+
+template <class Adapter>
+std::unique_ptr<CCLogAdapter> Make(const CCLogAdapterArgs& args) {
+  return std::make_unique<Adapter>(args.module, args.channelName, args.moduleNames,
+                                   args.caseNames, args.infoText, args.regions);
+}
+
+// The "LogDestination" values the library knows, compared exactly.
+const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
+  static const std::map<std::string, CCLogAdapterFactory::Creator> table = {
+      {"FILE", Make<CCLogAdapterDiscard>},
+      {"KLF", Make<CCLogAdapterDiscard>},
+      {"NOTHING", Make<CCLogAdapterDiscard>},
+  };
+  return table;
+}
+
+// Destinations that are known by name but have no output in this build.
+const std::map<std::string, const char*>& UnavailableTable() {
+  static const std::map<std::string, const char*> table = {
+      {"SVRCOM", "LogDestination 'SVRCOM' (log server) is not available"},
+  };
+  return table;
+}
+
+std::mutex& RegisteredLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::map<std::string, CCLogAdapterFactory::Creator>& Registered() {
+  static std::map<std::string, CCLogAdapterFactory::Creator> table;
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<CCLogAdapter> CCLogAdapterFactory::Create(const std::string& destination,
+                                                          const CCLogAdapterArgs& args,
+                                                          std::string& unknownReason) {
+  Creator creator;
+  {
+    std::lock_guard<std::mutex> guard(RegisteredLock());
+    auto registered = Registered().find(destination);
+    if (registered != Registered().end()) creator = registered->second;
+  }
+  if (!creator) {
+    auto builtIn = BuiltInTable().find(destination);
+    if (builtIn != BuiltInTable().end()) creator = builtIn->second;
+  }
+  if (creator) return creator(args);
+  auto unavailable = UnavailableTable().find(destination);
+  unknownReason = unavailable != UnavailableTable().end()
+                      ? unavailable->second
+                      : "Unknown LogDestination '" + destination + "'";
+  return nullptr;
+}
+
+void CCLogAdapterFactory::Register(const std::string& destination, Creator creator) {
+  std::lock_guard<std::mutex> guard(RegisteredLock());
+  if (creator) {
+    Registered()[destination] = std::move(creator);
+  } else {
+    Registered().erase(destination);
+  }
+}

@@ -1,0 +1,61 @@
+#include "engine/logging/CCLogChannel.h"
+
+#include "engine/logging/CCLogAdapter.h"
+#include "engine/logging/CCLogLibrary.h"
+#include "engine/logging/CCLogObject.h"
+#include "engine/logging/CCModuleLogging.h"
+
+CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
+    : m_module(std::move(module)), m_name(m_module->GetName()) {}
+
+CCLogChannel::~CCLogChannel() = default;
+
+OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase,
+                                     OrxLogLevel level) {
+  try {
+    if (!m_module->IsOpen()) return OrxLogMsg();
+    CCLogModules targets;
+    if (m_module->Offer(module, logCase)) targets.Add(m_module.get());
+    for (CCModuleLogging* target : m_module->ForwardTargets()) {
+      if (target->Offer(module, logCase)) targets.Add(target);
+    }
+    if (targets.Empty()) return OrxLogMsg();
+    return OrxLogMsg(new CCLogObject(targets, module, logCase, static_cast<std::int16_t>(level)));
+  } catch (...) {
+    return OrxLogMsg();
+  }
+}
+
+bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char* text,
+                            OrxLogLevel level) {
+  OrxLogMsg message = CreateLogMsg(module, logCase, level);
+  message << text;
+  return message.Send();
+}
+
+const char* CCLogChannel::GetName() { return m_name.c_str(); }
+
+const char* CCLogChannel::GetCurrentLogFile() {
+  std::lock_guard<std::mutex> guard(m_currentFileLock);
+  CCLogAdapter* adapter = m_module->Adapter();
+  m_currentFile = adapter != nullptr ? adapter->CurrentOutput() : "";
+  return m_currentFile.c_str();
+}
+
+CCModuleLogging* CCLogChannel::OpenTarget(const char* channelName) {
+  OrxOutputLogChannel* channel = CCLogLibrary::Instance().GetLogChannel(channelName);
+  return channel != nullptr ? &static_cast<CCLogChannel*>(channel)->Module() : nullptr;
+}
+
+bool CCLogChannel::AddForward(const char* forwardLogChannelName) {
+  CCModuleLogging* target = OpenTarget(forwardLogChannelName);
+  if (target == nullptr || target == m_module.get()) return false;
+  return m_module->AddForward(target);
+}
+
+bool CCLogChannel::RemoveForward(const char* forwardLogChannelName) {
+  CCModuleLogging* target = OpenTarget(forwardLogChannelName);
+  return target != nullptr && m_module->RemoveForward(target);
+}
+
+bool CCLogChannel::IsOpen() { return m_module->IsOpen(); }

@@ -1,0 +1,153 @@
+#include "engine/logging/CCLogObject.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/logging/CCLogLibrary.h"
+#include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/LogValueFormat.h"
+#include "engine/time/CCTime.h"
+
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+CCLogObject::CCLogObject(const CCLogModules& targets, const char* module, const char* logCase,
+                         std::int16_t level)
+    : m_level(level),
+      m_case(Text(logCase)),
+      m_module(Text(module)),
+      m_targets(targets),
+      m_generation(CCLogLibrary::Instance().Generation()) {
+  m_time = CCTime().Seconds();
+}
+
+CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
+                         std::int16_t level)
+    : CCLogObject(CCLogModules(), module, logCase, level) {
+  m_targets.Add(target);
+}
+
+void CCLogObject::AddRef() { m_refCount.fetch_add(1); }
+int CCLogObject::Release() { return m_refCount.fetch_sub(1) - 1; }
+int CCLogObject::GetRefCount() { return m_refCount.load(); }
+
+std::int16_t CCLogObject::GetLogLevel() { return m_level; }
+
+const char* CCLogObject::GetTimeAsString() {
+  CCTime time(m_time);
+  m_timeText = time.FormatDateTime();
+  return m_timeText.c_str();
+}
+
+const char* CCLogObject::GetModule() { return m_module.c_str(); }
+const char* CCLogObject::GetCase() { return m_case.c_str(); }
+const char* CCLogObject::GetText() { return m_text.c_str(); }
+const char* CCLogObject::GetLogChannelName() { return ""; }
+
+void CCLogObject::SetLogLevel(std::int16_t level) {
+  if (!IsDone()) m_level = level;
+}
+
+void CCLogObject::AddLogLevel(std::int16_t level) {
+  if (!IsDone()) m_level = static_cast<std::int16_t>(m_level | level);
+}
+
+CCBaseLog* CCLogObject::AppendFloat(float value) { return AppendText(FormatFloat(value).c_str()); }
+CCBaseLog* CCLogObject::AppendDouble(double value) {
+  return AppendText(FormatDouble(value).c_str());
+}
+CCBaseLog* CCLogObject::AppendInt(int value) { return AppendText(FormatInt(value).c_str()); }
+CCBaseLog* CCLogObject::AppendChar(char value) { return AppendText(std::string(1, value).c_str()); }
+
+CCBaseLog* CCLogObject::AppendText(const char* text) {
+  if (!IsDone() && text != nullptr) m_text += text;
+  return this;
+}
+
+bool CCLogObject::AddParamFloat(const char* name, float value, bool copyValue, bool copyName) {
+  return AddParam(name, FormatFloat(value), copyValue, copyName);
+}
+bool CCLogObject::AddParamDouble(const char* name, double value, bool copyValue, bool copyName) {
+  return AddParam(name, FormatDouble(value), copyValue, copyName);
+}
+bool CCLogObject::AddParamInt(const char* name, int value, bool copyValue, bool copyName) {
+  return AddParam(name, FormatInt(value), copyValue, copyName);
+}
+bool CCLogObject::AddParamText(const char* name, const char* value, bool copyValue,
+                               bool copyName) {
+  return AddParam(name, Text(value), copyValue, copyName);
+}
+bool CCLogObject::AddParamChar(const char* name, char value, bool copyValue, bool copyName) {
+  return AddParam(name, std::string(1, value), copyValue, copyName);
+}
+
+bool CCLogObject::AddParam(const char* name, const std::string& value, bool copyValueToMsgText,
+                           bool copyParamNameToMsgText) {
+  std::string key = Text(name);
+  if (copyParamNameToMsgText) {
+    AppendText(key.c_str());
+    if (copyValueToMsgText) {
+      AppendChar('=');
+      AppendText(value.c_str());
+    }
+  } else if (copyValueToMsgText) {
+    AppendText(value.c_str());
+  }
+  m_params[key] += value;
+  return true;
+}
+
+void CCLogObject::AppendParameterBlock() {
+  if (m_params.empty()) return;
+  m_text += '\n';
+  m_text.append(80, '=');
+  m_text += "\nLogMsg-Parameter(s): ";
+  bool first = true;
+  for (const auto& [name, value] : m_params) {
+    if (!first) m_text += ", ";
+    first = false;
+    m_text += name;
+    m_text += '=';
+    m_text += value;
+  }
+}
+
+bool CCLogObject::Send() {
+  // A done message answers at once: the last handle of a sent message calls Send on its way
+  // out, possibly while the send lock is held by the thread that lets it go.
+  if (IsDone()) return false;
+  std::lock_guard<std::mutex> sendLock(CCLogLibrary::SendLock());
+  if (m_done.exchange(true)) return false;
+  if (!IsDeliverable()) return true;
+  AppendParameterBlock();
+  OrxLogMsg handle(this);
+  for (CCModuleLogging* module : m_targets) module->AppendSent(handle);
+  return true;
+}
+
+bool CCLogObject::Cancel() { return !m_done.exchange(true); }
+
+bool CCLogObject::WillBeLogged() { return !IsDone() && IsDeliverable(); }
+
+bool CCLogObject::WillBeLoggedTo(const char* channelName) {
+  if (!WillBeLogged()) return false;
+  std::string name = Text(channelName);
+  for (CCModuleLogging* module : m_targets) {
+    if (name == module->GetName()) return true;
+  }
+  return false;
+}
+
+bool CCLogObject::IsNullLogMsg() { return false; }
+
+void CCLogObject::SetTime(std::int64_t secondsSince1970) { m_time = secondsSince1970; }
+
+bool CCLogObject::IsDeliverable() const {
+  // The targets belong to the library run the message was created in; after a
+  // de-initialisation they are gone, and a message of that run delivers nothing.
+  CCLogLibrary& library = CCLogLibrary::Instance();
+  return library.IsInitialized() && library.Generation() == m_generation;
+}

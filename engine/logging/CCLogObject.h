@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+
+#include "engine/logging/CCBaseLog.h"
+#include "engine/logging/CCLogModules.h"
+
+// A real log message: level, module and case names, text, named parameters, time stamp and the
+// logging modules it is addressed to. Filled by one thread, then sent (or cancelled) once; after
+// that only its holder count changes and the writer threads read it.
+class CCLogObject : public CCBaseLog {
+ public:
+  // A message for the given target modules (copied); the time stamp is now.
+  CCLogObject(const CCLogModules& targets, const char* module, const char* logCase,
+              std::int16_t level);
+  // A message for one module: the engine's own notices.
+  CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
+              std::int16_t level);
+
+  void AddRef() override;
+  int Release() override;
+  int GetRefCount() override;
+
+  std::int16_t GetLogLevel() override;
+  const char* GetTimeAsString() override;
+  const char* GetModule() override;
+  const char* GetCase() override;
+  const char* GetText() override;
+  const char* GetLogChannelName() override;
+
+  void SetLogLevel(std::int16_t level) override;
+  void AddLogLevel(std::int16_t level) override;
+
+  CCBaseLog* AppendFloat(float value) override;
+  CCBaseLog* AppendDouble(double value) override;
+  CCBaseLog* AppendInt(int value) override;
+  CCBaseLog* AppendText(const char* text) override;
+  CCBaseLog* AppendChar(char value) override;
+
+  bool AddParamFloat(const char* name, float value, bool copyValueToMsgText,
+                     bool copyParamNameToMsgText) override;
+  bool AddParamDouble(const char* name, double value, bool copyValueToMsgText,
+                      bool copyParamNameToMsgText) override;
+  bool AddParamInt(const char* name, int value, bool copyValueToMsgText,
+                   bool copyParamNameToMsgText) override;
+  bool AddParamText(const char* name, const char* value, bool copyValueToMsgText,
+                    bool copyParamNameToMsgText) override;
+  bool AddParamChar(const char* name, char value, bool copyValueToMsgText,
+                    bool copyParamNameToMsgText) override;
+
+  // Under the process-wide send lock: appends the parameter block and hands one new handle of
+  // this message to each target module's pending list. False when already sent or cancelled.
+  bool Send() override;
+  bool Cancel() override;
+  bool WillBeLogged() override;
+  bool WillBeLoggedTo(const char* channelName) override;
+  bool IsNullLogMsg() override;
+  void SetTime(std::int64_t secondsSince1970) override;
+
+  bool IsDone() const { return m_done.load(); }
+  const CCLogModules& Targets() const { return m_targets; }
+
+ private:
+  bool AddParam(const char* name, const std::string& value, bool copyValueToMsgText,
+                bool copyParamNameToMsgText);
+  void AppendParameterBlock();
+  bool IsDeliverable() const;
+
+  std::string m_text;
+  std::atomic<bool> m_done{false};
+  std::int16_t m_level;
+  std::atomic<int> m_refCount{0};
+  std::string m_case;
+  std::string m_module;
+  CCLogModules m_targets;
+  std::map<std::string, std::string> m_params;  // std::string orders by unsigned bytes
+  std::string m_timeText;
+  std::uint64_t m_generation;  // the library run the targets belong to
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/runtime/CCMessage.h"
+#include "engine/runtime/CCMessageHandler.h"
+#include "engine/runtime/CCSmartPointer.h"
+
+class CCModuleLogging;
+class CCModuleTimer;
+
+// A write request for a channel: its Execute writes the adapter's pending list out on the
+// channel's thread. The kept periodic one has priority 2; a closing channel's last one 3.
+class CCMessageLogging : public CCMessage {
+ public:
+  using CCMessage::CCMessage;
+};
+
+class CCMsgLogWrite : public CCMessageLogging {
+ public:
+  // immediate: a write requested by a sender because the write period is 0.
+  CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority, bool immediate = false);
+  void Execute() override;
+
+ private:
+  bool m_immediate;
+};
+
+// The thread of one log channel. The timer module re-sends its kept write request every
+// "LogWritePeriod" seconds; a period below 1 makes every append request a write at once.
+class CCMessageHandlerLogging : public CCMessageHandler {
+ public:
+  explicit CCMessageHandlerLogging(CCModuleTimer& timer);
+  // Stops the thread before the members its body uses go away.
+  ~CCMessageHandlerLogging() override;
+
+  void OnThreadStart() override;
+  void OnThreadExit() override;
+  // Reads the write period, creates the kept write request and registers it with the timer.
+  bool Init(const CCRegionSet& regions) override;
+  // Cancels the periodic write.
+  void Shutdown() override;
+  // Re-reads the write period; a changed period is registered anew with the timer.
+  bool Reconfigure(const CCRegionSet& regions, bool initial) override;
+
+  // Queues the closing write request behind everything already queued.
+  void PostFinalWrite();
+  // Queues one write request unless one is already waiting (write period 0).
+  void RequestImmediateWrite();
+  // Called by an immediate write request when it runs.
+  void ImmediateWriteStarted() { m_immediateQueued = false; }
+
+ private:
+  CCModuleLogging& Owner();
+  void RegisterPeriod();
+  void CancelPeriod();
+
+  CCSmartPointer<CCMessage*> m_writeMessage;
+  // The period and its timer registration change on the opening or closing thread (Init,
+  // Shutdown) and on the channel's thread (Reconfigure).
+  std::mutex m_periodLock;
+  int m_writePeriod = 1;
+  bool m_registered = false;
+  bool m_active = false;  // between Init and Shutdown: only then is the period registered
+  CCModuleTimer& m_timer;
+  std::atomic<bool> m_immediateQueued{false};
+};

@@ -1,0 +1,278 @@
+#include "engine/logging/CCModuleLogging.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/logging/CCLogAdapter.h"
+#include "engine/logging/CCLogAdapterFactory.h"
+#include "engine/logging/CCLogObject.h"
+#include "engine/logging/CCMessageHandlerLogging.h"
+#include "engine/logging/CommaList.h"
+#include "engine/logging/ConfigRead.h"
+#include "engine/runtime/CCModuleMap.h"
+
+namespace {
+
+constexpr const char* kLogModule = "LOG";
+constexpr const char* kUnregModule = "UNREG MOD";
+constexpr const char* kUnregCase = "UNREG CASE";
+constexpr const char* kDeletedMessages = "DELETED LOGMSGS";
+constexpr std::int16_t kLevelInfo = 1;
+constexpr std::int16_t kLevelWarning = 2;
+
+std::string Announcement(bool modules, const std::string& name, unsigned number,
+                         const char* ending) {
+  return std::string(modules ? "Module '" : "Case '") + name + "' (" + std::to_string(number) +
+         ending;
+}
+
+}  // namespace
+
+CCModuleLogging::CCModuleLogging(const char* name, CCModuleTimer& timer)
+    : CCModule(name, std::make_unique<CCMessageHandlerLogging>(timer)) {}
+
+CCModuleLogging::~CCModuleLogging() {
+  // The thread must not run a write after the adapter below is gone.
+  GetHandler()->Stop();
+}
+
+CCModuleLogging* CCModuleLogging::FindByName(const std::string& name) {
+  return dynamic_cast<CCModuleLogging*>(CCModuleMap::Instance().Find(name.c_str()));
+}
+
+CCMessageHandlerLogging& CCModuleLogging::LoggingHandler() {
+  return static_cast<CCMessageHandlerLogging&>(*GetHandler());
+}
+
+bool CCModuleLogging::Init(const CCRegionSet& regions) {
+  SetInitialized(LoggingHandler().Init(regions));
+  if (!m_adapter && !CreateAdapter(regions)) return false;
+  RegisterModule(kLogModule);
+  RegisterCase(kUnregModule);
+  RegisterCase(kUnregCase);
+  RegisterCase(kDeletedMessages);
+  Reconfigure(regions);
+  std::int16_t code = 0;
+  std::string reason;
+  if (!m_adapter->Open(code, reason)) {
+    SetError(-1102, "Cannot open logchannel '" + std::string(GetName()) + "': " + reason);
+    m_adapter.reset();
+    return false;
+  }
+  m_open = true;
+  return true;
+}
+
+bool CCModuleLogging::CreateAdapter(const CCRegionSet& regions) {
+  std::string destination = ReadString(regions, GetName(), "LogDestination", "FILE");
+  std::string reason;
+  CCLogAdapterArgs args{*this, GetName(), m_moduleNames, m_caseNames, "", regions};
+  m_adapter = CCLogAdapterFactory::Create(destination, args, reason);
+  if (m_adapter) return true;
+  SetError(-1102, "Cannot open logchannel '" + std::string(GetName()) + "': " + reason);
+  return false;
+}
+
+bool CCModuleLogging::Reconfigure(const CCRegionSet& regions) {
+  LoggingHandler().Reconfigure(regions, false);
+  if (m_adapter) m_adapter->Reconfigure(regions, false);
+  ApplyBufferSettings(regions);
+  PreRegister(regions, "PreRegisteredModules", true);
+  PreRegister(regions, "PreRegisteredCases", false);
+  RebuildFilters(regions);
+  RebuildForwardTargets(regions);
+  return true;
+}
+
+void CCModuleLogging::ApplyBufferSettings(const CCRegionSet& regions) {
+  // A limit below 1 would leave no room at all: a blocking sender would wait for ever.
+  int limit = ReadInt(regions, GetName(), "LogWriteBufferSize", 10000);
+  m_pendingLimit = static_cast<std::size_t>(limit < 1 ? 1 : limit);
+  bool delOldMsg = ReadBool(regions, GetName(), "UseStrategyDelOldMsg", false);
+  bool blockSend = ReadBool(regions, GetName(), "UseStrategyBlockSend", false);
+  Strategy strategy = delOldMsg    ? Strategy::DelOldMsg
+                      : blockSend ? Strategy::BlockSend
+                                  : Strategy::Nothing;
+  m_delOldMsg = strategy == Strategy::DelOldMsg;
+  m_blockSend = strategy == Strategy::BlockSend;
+}
+
+void CCModuleLogging::PreRegister(const CCRegionSet& regions, const char* key, bool modules) {
+  CCIndexedStrStreamList& names = modules ? m_moduleNames : m_caseNames;
+  for (const std::string& name : SplitCommaList(ReadString(regions, GetName(), key, ""))) {
+    bool added = false;
+    unsigned number = Register(names, name.c_str(), added);
+    if (added && IsOpen()) {
+      QueueNotice(modules ? kUnregModule : kUnregCase, kLevelWarning,
+                  Announcement(modules, name, number, ") registered online."));
+    }
+  }
+}
+
+void CCModuleLogging::RebuildFilters(const CCRegionSet& regions) {
+  std::shared_ptr<CCWriteOutFilter> moduleFilter = std::make_shared<CCWriteOutFilter>();
+  std::shared_ptr<CCWriteOutFilter> caseFilter = std::make_shared<CCWriteOutFilter>();
+  if (ReadBool(regions, GetName(), "UseCreationFilter", true)) {
+    moduleFilter = BuildFilter(regions, "LogModules", "LogSuppressModules", true);
+    caseFilter = BuildFilter(regions, "LogCases", "LogSuppressCases", false);
+  }
+  std::lock_guard<std::mutex> guard(m_filterLock);
+  m_moduleFilter = std::move(moduleFilter);
+  m_caseFilter = std::move(caseFilter);
+}
+
+std::shared_ptr<CCWriteOutFilter> CCModuleLogging::BuildFilter(const CCRegionSet& regions,
+                                                               const char* listKey,
+                                                               const char* suppressKey,
+                                                               bool modules) {
+  if (!HasSection(regions, GetName())) return std::make_shared<CCWriteOutFilter>();
+  std::string value = ReadString(regions, GetName(), listKey, "");
+  if (value.empty()) return std::make_shared<CCWriteOutFilter>();
+  // A value that reads as a boolean (an integer, "true" or "false") is all or nothing: only
+  // then does the answer not depend on the default.
+  bool readWithTrue = ReadBool(regions, GetName(), listKey, true);
+  bool readWithFalse = ReadBool(regions, GetName(), listKey, false);
+  if (readWithTrue == readWithFalse) {
+    return std::make_shared<CCWriteOutFilter>(
+        readWithTrue ? CCWriteOutFilter::AllPass : CCWriteOutFilter::NonePass, false);
+  }
+  auto filter = std::make_shared<CCWriteOutFilter>(
+      CCWriteOutFilter::List, ReadBool(regions, GetName(), suppressKey, false));
+  CCIndexedStrStreamList& names = modules ? m_moduleNames : m_caseNames;
+  for (const std::string& name : SplitCommaList(value)) {
+    if (!filter->Add(name)) continue;
+    bool added = false;
+    unsigned number = Register(names, name.c_str(), added);
+    if (added) {
+      QueueNotice(modules ? kUnregModule : kUnregCase, kLevelInfo,
+                  Announcement(modules, name, number, ") registered online."));
+    }
+  }
+  return filter;
+}
+
+void CCModuleLogging::RebuildForwardTargets(const CCRegionSet& regions) {
+  CCLogModules targets;
+  for (const std::string& name : SplitCommaList(ReadString(regions, GetName(), "ForwardTo", ""))) {
+    CCModuleLogging* target = FindByName(name);
+    if (target != nullptr && target != this) targets.Add(target);
+  }
+  std::lock_guard<std::mutex> guard(m_forwardLock);
+  m_forwardTargets = targets;
+}
+
+void CCModuleLogging::Close() {
+  LoggingHandler().PostFinalWrite();
+  m_open = false;
+  LoggingHandler().Shutdown();
+  SetInitialized(false);
+}
+
+unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name, bool& added) {
+  std::lock_guard<std::mutex> guard(m_registerLock);
+  int existing = names.IndexOf(name);
+  added = existing < 0;
+  return added ? names.Append(CCStrStream(name)) : static_cast<unsigned>(existing);
+}
+
+unsigned CCModuleLogging::RegisterModule(const char* name) {
+  bool added = false;
+  return Register(m_moduleNames, name, added);
+}
+
+unsigned CCModuleLogging::RegisterCase(const char* name) {
+  bool added = false;
+  return Register(m_caseNames, name, added);
+}
+
+bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
+  std::shared_ptr<const CCWriteOutFilter> moduleFilter;
+  std::shared_ptr<const CCWriteOutFilter> caseFilter;
+  {
+    std::lock_guard<std::mutex> guard(m_filterLock);
+    moduleFilter = m_moduleFilter;
+    caseFilter = m_caseFilter;
+  }
+  auto nameOf = [](CCIndexedStrStreamList& names, unsigned number) -> const char* {
+    const CCStrStream* name = names.NameOf(number);
+    return name != nullptr ? name->Text() : nullptr;
+  };
+  if (moduleFilter && !moduleFilter->Lets(nameOf(m_moduleNames, moduleNumber))) return false;
+  return !caseFilter || caseFilter->Lets(nameOf(m_caseNames, caseNumber));
+}
+
+bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
+  if (!IsOpen()) return false;
+  const char* module = moduleName != nullptr ? moduleName : "";
+  const char* logCase = caseName != nullptr ? caseName : "";
+  bool added = false;
+  unsigned moduleNumber = Register(m_moduleNames, module, added);
+  if (added) {
+    QueueNotice(kUnregModule, kLevelWarning,
+                Announcement(true, module, moduleNumber, ") not registered explicitely."));
+  }
+  unsigned caseNumber = Register(m_caseNames, logCase, added);
+  if (added) {
+    QueueNotice(kUnregCase, kLevelWarning,
+                Announcement(false, logCase, caseNumber, ") not registered explicitely."));
+  }
+  return Passes(moduleNumber, caseNumber);
+}
+
+void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
+                                  const std::string& text) {
+  OrxLogMsg notice(new CCLogObject(this, kLogModule, logCase, level));
+  notice.GetBaseLog()->AppendText(text.c_str());
+  Admit(notice);
+  // Handed on directly: the handle must not send it a second time.
+  notice.GetBaseLog()->Cancel();
+}
+
+void CCModuleLogging::AppendSent(const OrxLogMsg& message) {
+  // A channel closed since the message was created takes nothing more.
+  if (IsOpen()) Admit(message);
+}
+
+void CCModuleLogging::Admit(const OrxLogMsg& message) {
+  CCLogAdapter* adapter = m_adapter.get();
+  if (adapter == nullptr) return;
+  std::size_t limit = m_pendingLimit;
+  if (m_delOldMsg) {
+    std::vector<OrxLogMsg> dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
+    if (!dropped.empty()) adapter->AddDropped(static_cast<std::uint32_t>(dropped.size()));
+  } else {
+    if (m_blockSend) WaitForRoom(*adapter, limit);
+    adapter->Pending().PushBack(message);
+  }
+  if (adapter->GetWritePeriod() < 1) LoggingHandler().RequestImmediateWrite();
+}
+
+void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
+  // Only this channel's thread makes room, so it never waits for it (notices it queues while
+  // reconfiguring would otherwise wait for themselves). A closed channel makes no more room.
+  if (m_ownThread.load() == std::this_thread::get_id()) return;
+  while (m_blockSend && IsOpen() && adapter.Pending().Count() >= limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool CCModuleLogging::AddForward(CCModuleLogging* target) {
+  std::lock_guard<std::mutex> guard(m_forwardLock);
+  return m_forwardTargets.Add(target);
+}
+
+bool CCModuleLogging::RemoveForward(CCModuleLogging* target) {
+  std::lock_guard<std::mutex> guard(m_forwardLock);
+  return m_forwardTargets.Remove(target);
+}
+
+CCLogModules CCModuleLogging::ForwardTargets() const {
+  std::lock_guard<std::mutex> guard(m_forwardLock);
+  return m_forwardTargets;
+}
+
+void CCModuleLogging::OnOwnThreadStart() { m_ownThread = std::this_thread::get_id(); }
+
+void CCModuleLogging::SetError(std::int16_t code, const std::string& text) {
+  CCModule::SetError(code, text.c_str());
+}

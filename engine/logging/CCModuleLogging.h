@@ -1,0 +1,103 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/base/CCIndexedStrStreamList.h"
+#include "engine/logging/CCLogModules.h"
+#include "engine/logging/CCWriteOutFilter.h"
+#include "engine/runtime/CCModule.h"
+
+class CCLogAdapter;
+class CCMessageHandlerLogging;
+class CCModuleTimer;
+class CCRegionSet;
+class OrxLogMsg;
+
+// The logging module of one channel: its output adapter, its module and case name registries,
+// its filters, its forward targets and its buffering strategy. It runs one handler thread that
+// does all the output work.
+//
+// Thread-safety: Offer, AppendSent, the forward-target operations and the registries may be used
+// from any thread. Init, Reconfigure and Close are called by the library (Init, Close) or on the
+// channel's own thread (Reconfigure on a configuration change).
+class CCModuleLogging : public CCModule {
+ public:
+  CCModuleLogging(const char* name, CCModuleTimer& timer);
+  ~CCModuleLogging() override;
+
+  // First configuration when the channel is opened: handler settings, adapter chosen by
+  // "LogDestination" and opened, fixed names registered, Reconfigure. False with the module's
+  // error code and text set.
+  bool Init(const CCRegionSet& regions);
+  // Applies a configuration: write period, adapter settings, buffer limit and strategy,
+  // pre-registered names, filters, forward targets. Always true.
+  bool Reconfigure(const CCRegionSet& regions) override;
+  // Queues a final write behind everything already queued, clears the open flag and cancels the
+  // periodic write. The caller then stops the handler's thread.
+  void Close();
+  bool IsOpen() const { return m_open.load(); }
+
+  // Registers a name (if new) and returns its number.
+  unsigned RegisterModule(const char* name);
+  unsigned RegisterCase(const char* name);
+  // Whether a message of these numbers is logged on this channel (module and case filter).
+  bool Passes(unsigned moduleNumber, unsigned caseNumber);
+
+  // Offers a new message: false when the channel is closed or its filter rejects the names.
+  // Unknown names are registered with a notice.
+  bool Offer(const char* moduleName, const char* caseName);
+  // A sent message for this channel: admission step, then onto the pending list.
+  void AppendSent(const OrxLogMsg& message);
+
+  // Forward targets, under the module's lock.
+  bool AddForward(CCModuleLogging* target);
+  bool RemoveForward(CCModuleLogging* target);
+  CCLogModules ForwardTargets() const;
+
+  CCLogAdapter* Adapter() { return m_adapter.get(); }
+  CCIndexedStrStreamList& ModuleNames() { return m_moduleNames; }
+  CCIndexedStrStreamList& CaseNames() { return m_caseNames; }
+  CCMessageHandlerLogging& LoggingHandler();
+
+  // Called on the channel's thread when it starts.
+  void OnOwnThreadStart();
+
+  // The logging module of that name, open or closed; null when there is none.
+  static CCModuleLogging* FindByName(const std::string& name);
+
+ private:
+  enum class Strategy { DelOldMsg, BlockSend, Nothing };
+
+  unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
+  void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
+  void Admit(const OrxLogMsg& message);
+  void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
+  bool CreateAdapter(const CCRegionSet& regions);
+  void ApplyBufferSettings(const CCRegionSet& regions);
+  void PreRegister(const CCRegionSet& regions, const char* key, bool modules);
+  void RebuildFilters(const CCRegionSet& regions);
+  std::shared_ptr<CCWriteOutFilter> BuildFilter(const CCRegionSet& regions, const char* listKey,
+                                                const char* suppressKey, bool modules);
+  void RebuildForwardTargets(const CCRegionSet& regions);
+  void SetError(std::int16_t code, const std::string& text);
+
+  std::unique_ptr<CCLogAdapter> m_adapter;
+  mutable std::mutex m_filterLock;
+  std::shared_ptr<const CCWriteOutFilter> m_moduleFilter;
+  std::shared_ptr<const CCWriteOutFilter> m_caseFilter;
+  CCIndexedStrStreamList m_moduleNames;
+  CCIndexedStrStreamList m_caseNames;
+  std::mutex m_registerLock;  // makes look-up and registration of a name one step
+  std::atomic<bool> m_open{false};
+  CCLogModules m_forwardTargets;
+  mutable std::mutex m_forwardLock;
+  std::atomic<std::size_t> m_pendingLimit{10000};
+  std::atomic<bool> m_blockSend{true};
+  std::atomic<bool> m_delOldMsg{false};
+  std::atomic<std::thread::id> m_ownThread{};
+};

@@ -1,0 +1,13 @@
+#include "engine/logging/LogValueFormat.h"
+
+#include <cstdio>
+
+std::string FormatInt(int value) { return std::to_string(value); }
+
+std::string FormatDouble(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+std::string FormatFloat(float value) { return FormatDouble(static_cast<double>(value)); }

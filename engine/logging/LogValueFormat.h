@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Number formatting of message texts and parameter values: integers in decimal, floating values
+// with six significant digits in the shorter of fixed and exponent form.
+std::string FormatInt(int value);
+std::string FormatDouble(double value);
+std::string FormatFloat(float value);

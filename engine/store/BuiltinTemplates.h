@@ -1,0 +1,14 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The templates used when a channel names no template file, or one that cannot be read. Every
+// line ends with "\r\n", as lines read from a template file do.
+const std::string& BuiltinTemplateTXT();
+const std::string& BuiltinTemplateHTML();
+const std::string& BuiltinTemplateXML();
+
+// Joins template lines, ending each with "\r\n".
+std::string JoinTemplateLines(std::initializer_list<std::string_view> lines);
