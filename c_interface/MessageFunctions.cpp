@@ -7,6 +7,9 @@
 using namespace orx::c_interface;
 
 CCActiveLogMsgMap& orx::c_interface::ActiveLogMsgs() {
+  // The library object is made first, so that it outlives the table: at process end the table
+  // sends the messages still registered, and the library then writes them.
+  GetOrxLogLib();
   static CCActiveLogMsgMap table;
   return table;
 }

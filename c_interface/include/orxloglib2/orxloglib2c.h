@@ -30,7 +30,7 @@
  *
  * Thread-safety: any thread may call any function. One message handle must not be used by two
  * threads at the same time. Initialise, de-initialise, open and close channels from one thread at
- * a time. OrxLogLibDeinitialize() waits for message operations started through the table to end.
+ * a time.
  */
 #ifndef ORXLOGLIB2_ORXLOGLIB2C_H
 #define ORXLOGLIB2_ORXLOGLIB2C_H
