@@ -35,11 +35,9 @@
 #ifndef ORXLOGLIB2_ORXLOGLIB2C_H
 #define ORXLOGLIB2_ORXLOGLIB2C_H
 
-#if defined(ORXLOGLIB2C_BUILDING)
+/* Default visibility on both sides: the library exports these names, and code built with
+ * -fvisibility=hidden still refers to them as the shared library's symbols. */
 #define ORXLOGLIB2C_API __attribute__((visibility("default")))
-#else
-#define ORXLOGLIB2C_API
-#endif
 
 #ifdef __cplusplus
 /* The level enumeration is shared with the C++ interface, so both headers can be included. */
