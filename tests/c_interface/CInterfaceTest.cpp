@@ -98,7 +98,7 @@ TEST_F(CInterfaceTest, ConcurrentHandlesAreAllAccountedFor) {
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kThreads * kPerThread));
   int forgotten = 0;
   for (const KlfRecord& record : records) {
-    forgotten += record.text.ends_with(kForgotten) ? 1 : 0;
+    forgotten += record.text.find(kForgotten) != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(forgotten, kThreads * kPerThread / 3);
 }

@@ -71,9 +71,10 @@ def test_message_members(lib):
     msg.Add(42)
     assert msg.Text == "Grüße 42"
     assert len(msg.TimeAsString) == len("07.03.2012 14:05:09")
-    assert msg.Send() is True and msg.Send() is False and msg.Cancel() is False
+    assert msg.Send() is True and msg.Send() is False
     msg.Add("late")
     assert msg.Text == "Grüße 42" and not msg.WillBeLogged
+    assert msg.Cancel() is False and msg.IsNullLogMsg  # cancelling lets go of the message
 
 
 @pytest.mark.parametrize("copy_value, copy_name, text", [
