@@ -23,8 +23,8 @@ std::string_view FormatGeneral(Float value, char (&buffer)[64]) {
 
 CCStrStream::CCStrStream(const char* text, int length) {
   if (!text) return;
-  m_text.assign(text,
-                length < 1 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(length)));
+  Append(std::string_view(
+      text, length < 1 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(length))));
 }
 
 CCStrStream::CCStrStream(std::string_view text) {

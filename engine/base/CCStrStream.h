@@ -18,7 +18,8 @@ class CCStrStream {
   // Copies up to `length` characters of `text`, stopping early at a NUL; a length below 1
   // copies up to the NUL.
   CCStrStream(const char* text, int length = 0);  // NOLINT(google-explicit-constructor)
-  CCStrStream(std::string_view text);             // NOLINT(google-explicit-constructor)
+  // Copies the view as it is; bytes after a NUL in it are kept, but Text() ends at that NUL.
+  CCStrStream(std::string_view text);  // NOLINT(google-explicit-constructor)
 
   CCStrStream& Assign(const CCStrStream& other);
   CCStrStream& Assign(const char* text);

@@ -25,7 +25,8 @@ class CCBaseLog {
   virtual int GetRefCount();
 
   virtual std::int16_t GetLogLevel();
-  // The time stamp in local time as "dd.mm.yyyy HH:MM:SS".
+  // The time stamp in local time as "dd.mm.yyyy HH:MM:SS", in a buffer of the message: for the
+  // application's thread. Writer threads format GetTime() themselves.
   virtual const char* GetTimeAsString();
   virtual const char* GetModule();
   virtual const char* GetCase();

@@ -1,11 +1,10 @@
 #include "engine/logging/CCLogObject.h"
 
-#include <cstdio>
-#include <mutex>
 
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/LogValueFormat.h"
+#include "engine/runtime/CCAutoLock.h"
 #include "engine/time/CCTime.h"
 
 namespace {
@@ -119,7 +118,7 @@ bool CCLogObject::Send() {
   // A done message answers at once: the last handle of a sent message calls Send on its way
   // out, possibly while the send lock is held by the thread that lets it go.
   if (IsDone()) return false;
-  std::lock_guard<std::mutex> sendLock(CCLogLibrary::SendLock());
+  CCGlobalAutoLocker sendLock;
   if (m_done.exchange(true)) return false;
   if (!IsDeliverable()) return true;
   AppendParameterBlock();

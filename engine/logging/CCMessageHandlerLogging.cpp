@@ -42,9 +42,13 @@ bool CCMessageHandlerLogging::Init(const CCRegionSet& regions) {
   std::lock_guard<std::mutex> guard(m_periodLock);
   m_writePeriod = ReadInt(regions, Owner().GetName(), "LogWritePeriod", 1);
   if (!m_writeMessage) m_writeMessage = new CCMsgLogWrite(Owner(), MsgPriorityNormal);
+  return true;
+}
+
+void CCMessageHandlerLogging::StartPeriodicWrite() {
+  std::lock_guard<std::mutex> guard(m_periodLock);
   m_active = true;
   RegisterPeriod();
-  return true;
 }
 
 void CCMessageHandlerLogging::Shutdown() {

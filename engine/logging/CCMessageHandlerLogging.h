@@ -37,8 +37,11 @@ class CCMessageHandlerLogging : public CCMessageHandler {
 
   void OnThreadStart() override;
   void OnThreadExit() override;
-  // Reads the write period, creates the kept write request and registers it with the timer.
+  // Reads the write period and creates the kept write request.
   bool Init(const CCRegionSet& regions) override;
+  // Registers the kept write request with the timer; called once the channel's thread runs, so
+  // that no write request can reach a channel whose opening failed.
+  void StartPeriodicWrite();
   // Cancels the periodic write.
   void Shutdown() override;
   // Re-reads the write period; a changed period is registered anew with the timer.
@@ -62,7 +65,7 @@ class CCMessageHandlerLogging : public CCMessageHandler {
   std::mutex m_periodLock;
   int m_writePeriod = 1;
   bool m_registered = false;
-  bool m_active = false;  // between Init and Shutdown: only then is the period registered
+  bool m_active = false;  // between StartPeriodicWrite and Shutdown
   CCModuleTimer& m_timer;
   std::atomic<bool> m_immediateQueued{false};
 };

@@ -10,12 +10,6 @@ class CCDeltaTime : public CCTimeBase {
 public:
   explicit CCDeltaTime(std::int64_t seconds = 0) : CCTimeBase(seconds) {}
 
-  CCDeltaTime operator+(const CCDeltaTime& other) const {
-    return CCDeltaTime(m_seconds + other.m_seconds);
-  }
-  CCDeltaTime operator-(const CCDeltaTime& other) const {
-    return CCDeltaTime(m_seconds - other.m_seconds);
-  }
   bool operator==(const CCDeltaTime& other) const { return m_seconds == other.m_seconds; }
   std::strong_ordering operator<=>(const CCDeltaTime& other) const {
     return m_seconds <=> other.m_seconds;

@@ -16,11 +16,9 @@
 #ifndef ORXLOGLIB2_ORXLOGLIB_H
 #define ORXLOGLIB2_ORXLOGLIB_H
 
-#if defined(ORXLOGLIB2_BUILDING)
+// Default visibility on both sides: the library exports these names, and a program or library
+// built with -fvisibility=hidden must still refer to them as the shared library's symbols.
 #define ORXLOGLIB2_API __attribute__((visibility("default")))
-#else
-#define ORXLOGLIB2_API
-#endif
 
 class CCBaseLog;  // the engine's message object; applications only hold pointers to it
 class OrxOutputLogChannel;

@@ -1,0 +1,265 @@
+#include "engine/logging/CCLogLibrary.h"
+
+#include <thread>
+
+#include "engine/config/CCRegionSet.h"
+#include "engine/logging/CCLogChannel.h"
+#include "engine/logging/CCMessageHandlerLogging.h"
+#include "engine/logging/CCModuleLogging.h"
+#include "engine/platform/ProcessLauncher.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/runtime/CCModuleConfiguration.h"
+#include "engine/runtime/CCModuleTimer.h"
+#include "engine/runtime/CCMsgConfigReload.h"
+#include "engine/runtime/LibraryTeardown.h"
+
+namespace {
+
+constexpr const char* kStandardChannel = "StdLog";
+constexpr int kChannelThreadPriority = 90;
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+CCLogLibrary& CCLogLibrary::Instance() {
+  static CCLogLibrary library;
+  return library;
+}
+
+CCLogLibrary::~CCLogLibrary() {
+  SetLibraryTeardown(true);
+  Deinitialize();
+}
+
+std::unique_ptr<CCRegionSet> CCLogLibrary::BuiltInConfiguration(const char* applicationName,
+                                                                const char* configFileName) {
+  auto regions = std::make_unique<CCRegionSet>();
+  regions->SetValue("LoggingApplication", "ApplicationName", Text(applicationName).c_str());
+  regions->SetValue("StdConfig", "ConfigReloadPeriod", "1");
+  regions->SetValue("StdConfig", "SourceType", "FILE");
+  regions->SetValue("StdConfig", "SourceName", Text(configFileName).c_str(), "");
+  const char* standardLog[][2] = {
+      {"LogDestination", "KLF"},        {"LogDirectory", ".\\Log"},
+      {"LogMaxFileSizeKB", "1000"},     {"LogMaxFiles", "5"},
+      {"LogMaxOldRunsToSave", "10"},    {"LogWriteBufferSize", "10000"},
+      {"LogWritePeriod", "1"},          {"UseStrategyDelOldMsg", "false"},
+      {"UseStrategyBlockSend", "false"}, {"UseStrategyNothing", "true"},
+      {"PreRegisteredModules", ""},     {"PreRegisteredCases", ""},
+      {"UseCreationFilter", "false"},   {"UseWriteOutFilter", "false"},
+      {"LogModules", "true"},           {"LogCases", "true"},
+  };
+  for (const auto& [key, value] : standardLog) regions->SetValue(kStandardChannel, key, value);
+  return regions;
+}
+
+bool CCLogLibrary::Initialize(const char* applicationName, const char* configFileName) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  try {
+    return InitializeLocked(applicationName, configFileName);
+  } catch (const std::exception& error) {
+    SetLastError(-1000, std::string("Initialization of OrxLogLib failed: ") + error.what());
+    return false;
+  }
+}
+
+bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* configFileName) {
+  if (IsInitialized()) return true;
+  if (Text(configFileName).empty()) {
+    SetLastError(-1000, "Initialization of OrxLogLib failed: No config file specified.");
+    return false;
+  }
+  if (!m_timer) m_timer = std::make_unique<CCModuleTimer>();
+  if (!m_configuration) m_configuration = std::make_unique<CCModuleConfiguration>(*m_timer);
+  m_configFile = configFileName;
+  std::unique_ptr<CCRegionSet> regions = BuiltInConfiguration(applicationName, configFileName);
+  if (!m_timer->GetHandler()->Init(*regions)) return false;
+  bool read = m_configuration->Configure(std::move(regions));
+  SetLastError(m_configuration->GetErrorCode(), m_configuration->GetErrorText());
+  if (!read) return false;
+  ++m_generation;
+  // The standard channel is opened as if the library were initialised already; until the
+  // flag is set no message is delivered.
+  m_standardChannel = static_cast<CCLogChannel*>(OpenLogChannelLocked(kStandardChannel));
+  if (m_standardChannel == nullptr) return false;
+  m_timer->GetHandler()->Start(m_timer->GetName());
+  m_configuration->GetHandler()->Start(m_configuration->GetName());
+  m_initialized = true;
+  return true;
+}
+
+bool CCLogLibrary::Deinitialize() {
+  std::this_thread::yield();
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (IsInitialized()) DeinitializeLocked();
+  return true;
+}
+
+void CCLogLibrary::DeinitializeLocked() {
+  m_configuration->GetHandler()->Shutdown();
+  m_configuration->SetInitialized(false);
+  m_timer->GetHandler()->Shutdown();
+  m_timer->SetInitialized(false);
+  m_configuration->GetHandler()->Stop();
+  m_timer->GetHandler()->Stop();
+  m_standardChannel = nullptr;
+  // Every channel is closed (its final write done, its thread ended) before any is deleted:
+  // an open channel may still forward to another one.
+  for (auto& [name, channel] : m_channels) CloseChannel(name);
+  m_channels.clear();
+  m_timer.reset();
+  m_configuration.reset();
+  m_initialized = false;
+}
+
+OrxOutputLogChannel* CCLogLibrary::OpenLogChannel(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (!IsInitialized()) {
+    SetLastError(-1009, "OrxLogLib is not initialized.");
+    return nullptr;
+  }
+  try {
+    return OpenLogChannelLocked(Text(name));
+  } catch (const std::exception& error) {
+    SetLastError(-1102, "Cannot open logchannel '" + Text(name) + "': " + error.what());
+    return nullptr;
+  }
+}
+
+OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name) {
+  CCRegionSet regions = m_configuration->CopyConfiguration();
+  if (regions.FindSection(name.c_str()) == nullptr) {
+    SetLastError(-1101, "Config file does not contain a section for logchannel '" + name + "'");
+    return nullptr;
+  }
+  auto existing = m_channels.find(name);
+  if (existing != m_channels.end()) {
+    CCLogChannel& channel = *existing->second;
+    if (!channel.Module().IsOpen() && !ReopenChannel(channel, regions)) return nullptr;
+    return &channel;
+  }
+  auto module = std::make_unique<CCModuleLogging>(name.c_str(), *m_timer);
+  if (!module->Init(regions)) {
+    SetLastError(module->GetErrorCode(), module->GetErrorText());
+    module->Close();
+    return nullptr;
+  }
+  auto channel = std::make_unique<CCLogChannel>(std::move(module));
+  CCLogChannel& opened = *channel;
+  m_channels[name] = std::move(channel);
+  StartChannel(opened);
+  return &opened;
+}
+
+bool CCLogLibrary::ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions) {
+  CCModuleLogging& module = channel.Module();
+  if (!module.Init(regions)) {
+    // A failed re-open reports like a first open: the reason is the module's error.
+    SetLastError(module.GetErrorCode(), module.GetErrorText());
+    module.Close();
+    return false;
+  }
+  StartChannel(channel);
+  return true;
+}
+
+void CCLogLibrary::StartChannel(CCLogChannel& channel) {
+  CCModuleLogging& module = channel.Module();
+  module.GetHandler()->Start(module.GetName());
+  module.GetHandler()->SetPriority(kChannelThreadPriority);
+  module.LoggingHandler().StartPeriodicWrite();
+  m_configuration->Subscribe(&module);
+  // Every subscriber gets the current configuration again: a channel whose forward list names
+  // this one picks it up now.
+  (new CCMsgConfigReload(m_configuration.get(), true))->Send();
+}
+
+bool CCLogLibrary::CloseLogChannel(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::string channelName = Text(name);
+  if (m_standardChannel != nullptr && channelName == kStandardChannel) {
+    SetLastError(-1200,
+                 "Logchannel 'StdLog' cannot be closed explicitely. "
+                 "(Use 'OrxLogLib::Deinitialize()')");
+    return false;
+  }
+  CloseChannel(channelName);
+  return true;
+}
+
+void CCLogLibrary::CloseChannel(const std::string& name) {
+  auto it = m_channels.find(name);
+  if (it == m_channels.end() || !it->second->Module().IsOpen()) return;
+  CCModuleLogging& module = it->second->Module();
+  m_configuration->Unsubscribe(&module);
+  module.Close();
+  module.GetHandler()->Stop();
+}
+
+const char* CCLogLibrary::GetConfigFile() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  return m_configFile.c_str();
+}
+
+OrxOutputLogChannel* CCLogLibrary::GetLogChannel(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto it = m_channels.find(Text(name));
+  if (it == m_channels.end() || !it->second->Module().IsOpen()) return nullptr;
+  return it->second.get();
+}
+
+short CCLogLibrary::GetLastErrorCode() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  return m_lastErrorCode;
+}
+
+const char* CCLogLibrary::GetLastErrorDescription() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  return m_lastErrorText.c_str();
+}
+
+bool CCLogLibrary::IsLogChannelOpen(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto it = m_channels.find(Text(name));
+  return it != m_channels.end() && it->second->Module().IsOpen();
+}
+
+bool CCLogLibrary::RunApplication(const char* application, const char* parameterString,
+                                  const char* defaultWorkingDir) {
+  try {
+    return orx::platform::StartApplication(Text(application), Text(parameterString),
+                                           Text(defaultWorkingDir));
+  } catch (...) {
+    return false;
+  }
+}
+
+const char* CCLogLibrary::GetRegistrySettingCurrentUser(const char* keyName,
+                                                        const char* valueName) {
+  return Setting(false, keyName, valueName);
+}
+
+const char* CCLogLibrary::GetRegistrySettingLocalMachine(const char* keyName,
+                                                         const char* valueName) {
+  return Setting(true, keyName, valueName);
+}
+
+const char* CCLogLibrary::Setting(bool machineWide, const char* keyName, const char* valueName) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::optional<std::string>& result = machineWide ? m_machineSetting : m_userSetting;
+  try {
+    result = orx::platform::ReadSetting(machineWide ? orx::platform::SettingsScope::LocalMachine
+                                                    : orx::platform::SettingsScope::CurrentUser,
+                                        Text(keyName), Text(valueName));
+  } catch (...) {
+    result.reset();
+  }
+  return result ? result->c_str() : nullptr;
+}
+
+const char* CCLogLibrary::DebugCommand(const char*) { return ""; }
+
+void CCLogLibrary::SetLastError(std::int16_t code, const std::string& text) {
+  m_lastErrorCode = code;
+  m_lastErrorText = text;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <orxloglib2/OrxLogLib.h>
+
+class CCLogChannel;
+class CCModuleConfiguration;
+class CCModuleTimer;
+class CCRegionSet;
+
+// The engine's single library object behind the OrxLogLib facade: the timer and configuration
+// modules, the table of channels (open and closed) and the last error.
+//
+// Facade calls may come from several threads at once: they are serialised by one lock of the
+// library (sending messages takes the send lock, never this one).
+class CCLogLibrary : public OrxLogLib {
+ public:
+  // The process-wide instance; destroyed at process end, which de-initialises.
+  static CCLogLibrary& Instance();
+
+  ~CCLogLibrary() override;
+
+  bool Initialize(const char* applicationName, const char* configFileName) override;
+  bool Deinitialize() override;
+  bool IsInitialized() override { return m_initialized.load(); }
+  OrxOutputLogChannel* OpenLogChannel(const char* name) override;
+  bool CloseLogChannel(const char* name) override;
+  const char* GetConfigFile() override;
+  OrxOutputLogChannel* GetLogChannel(const char* name) override;
+  short GetLastErrorCode() override;
+  const char* GetLastErrorDescription() override;
+  bool IsLogChannelOpen(const char* name) override;
+  bool RunApplication(const char* application, const char* parameterString,
+                      const char* defaultWorkingDir) override;
+  const char* GetRegistrySettingCurrentUser(const char* keyName, const char* valueName) override;
+  const char* GetRegistrySettingLocalMachine(const char* keyName,
+                                             const char* valueName) override;
+  const char* DebugCommand(const char* command) override;
+
+  // Counts initialisations: a message belongs to the run it was created in.
+  std::uint64_t Generation() const { return m_generation.load(); }
+
+  // The built-in configuration for an application and a configuration file.
+  static std::unique_ptr<CCRegionSet> BuiltInConfiguration(const char* applicationName,
+                                                           const char* configFileName);
+
+ private:
+  CCLogLibrary() = default;
+
+  bool InitializeLocked(const char* applicationName, const char* configFileName);
+  void DeinitializeLocked();
+  OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
+  bool ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions);
+  void StartChannel(CCLogChannel& channel);
+  void CloseChannel(const std::string& name);
+  void SetLastError(std::int16_t code, const std::string& text);
+  const char* Setting(bool machineWide, const char* keyName, const char* valueName);
+
+  std::recursive_mutex m_lock;
+  std::atomic<bool> m_initialized{false};
+  std::atomic<std::uint64_t> m_generation{0};
+  std::unique_ptr<CCModuleConfiguration> m_configuration;
+  std::unique_ptr<CCModuleTimer> m_timer;
+  CCLogChannel* m_standardChannel = nullptr;
+  std::map<std::string, std::unique_ptr<CCLogChannel>> m_channels;
+  std::string m_lastErrorText;
+  std::int16_t m_lastErrorCode = 0;
+  std::string m_configFile;
+  std::optional<std::string> m_userSetting;
+  std::optional<std::string> m_machineSetting;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orx::platform {
+
+// What the file system reports about one path.
+struct FileStatus {
+  bool isDirectory = false;
+  std::int64_t size = 0;              // bytes
+  std::int64_t modificationTime = 0;  // seconds since 1970 UTC
+};
+
+// Status of a file or directory (symbolic links followed); nothing when it cannot be examined.
+std::optional<FileStatus> GetFileStatus(const std::string& path);
+
+// Removes a file (not a directory). False when nothing was removed.
+bool RemoveFile(const std::string& path);
+
+// Creates every missing level of a '/'-separated directory path, top down; levels that exist are
+// left alone. True when the whole path exists as a directory afterwards.
+bool CreateDirectories(const std::string& path);
+
+// Removes an empty directory. False when it is missing, not empty or cannot be removed.
+bool RemoveDirectory(const std::string& path);
+
+}  // namespace orx::platform

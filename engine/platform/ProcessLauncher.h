@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orx::platform {
+
+// Splits a parameter text into arguments without a shell: blanks separate arguments, double
+// quotes group text with blanks into one argument (the quotes themselves are dropped, "" gives an
+// empty argument), and \" stands for a literal quote. Every other character, backslashes included,
+// is taken as it is; nothing is expanded or substituted.
+std::vector<std::string> SplitParameters(std::string_view parameters);
+
+// Starts a program or opens a document, never through a shell.
+// - A program (an executable file given by path, or a name found on PATH) is started with
+//   posix_spawnp and the arguments of SplitParameters.
+// - Any other existing file or directory is handed to xdg-open, which opens it with the
+//   desktop's default application; the parameters are not used then.
+// Relative paths are taken relative to workingDirectory when one is given; the started process
+// runs there (else in the current directory), in a session of its own, with default signal
+// handling and only the standard streams inherited. The child is reaped in the background.
+// True when the process was started; false for a missing program or document, a missing working
+// directory or a failed start. Thread-safe.
+bool StartApplication(const std::string& application, const std::string& parameters,
+                      const std::string& workingDirectory);
+
+}  // namespace orx::platform

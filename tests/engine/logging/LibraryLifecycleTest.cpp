@@ -1,0 +1,135 @@
+#include "engine/logging/LibraryFixture.h"
+
+namespace {
+
+using LibraryLifecycleTest = LibraryFixture;
+
+std::string LastError() {
+  return std::to_string(GetOrxLogLib().GetLastErrorCode()) + " " +
+         GetOrxLogLib().GetLastErrorDescription();
+}
+
+TEST_F(LibraryLifecycleTest, InitializeReportsMissingAndUnreadableFiles) {
+  EXPECT_FALSE(Lib().Initialize("App", ""));
+  EXPECT_EQ(LastError(), "-1000 Initialization of OrxLogLib failed: No config file specified.");
+  EXPECT_FALSE(Lib().Initialize("App", nullptr));
+  std::string missing = (m_dir / "missing.kcf").string();
+  EXPECT_FALSE(Lib().Initialize("App", missing.c_str()));
+  EXPECT_EQ(LastError(), "-1001 Cannot open config file: '" + missing + "'");
+  EXPECT_FALSE(Lib().IsInitialized());
+  EXPECT_EQ(Lib().OpenLogChannel("StdLog"), nullptr);
+  EXPECT_EQ(LastError(), "-1009 OrxLogLib is not initialized.");
+
+  ASSERT_TRUE(Init(Channel("StdLog")));
+  EXPECT_TRUE(Lib().IsInitialized());
+  EXPECT_EQ(LastError(), "0 ");
+  EXPECT_EQ(Lib().GetConfigFile(), m_configPath);
+  EXPECT_TRUE(Lib().IsLogChannelOpen("StdLog"));
+  // A second initialisation changes nothing.
+  EXPECT_TRUE(Lib().Initialize("App", missing.c_str()));
+  EXPECT_EQ(Lib().GetConfigFile(), m_configPath);
+}
+
+TEST_F(LibraryLifecycleTest, OpenCloseAndReopenKeepOneChannelObject) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(Lib().OpenLogChannel("Ch"), channel);
+  EXPECT_EQ(Lib().GetLogChannel("Ch"), channel);
+  channel->QuickLog("M", "C", "before close", LEVEL_INFO);
+  EXPECT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_FALSE(Lib().IsLogChannelOpen("Ch"));
+  EXPECT_EQ(Lib().GetLogChannel("Ch"), nullptr);
+  EXPECT_EQ(Lib().OpenLogChannel("Ch"), channel);
+  EXPECT_TRUE(channel->IsOpen());
+  channel->QuickLog("M", "C", "after reopen", LEVEL_INFO);
+  EXPECT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(AppTexts("Ch"), (std::vector<std::string>{"before close", "after reopen"}));
+  // Names keep their numbers across closing and reopening: M was announced once.
+  int announcements = 0;
+  for (const std::string& text : Sink("Ch").Texts()) {
+    if (text == "Module 'M' (1) not registered explicitely.") ++announcements;
+  }
+  EXPECT_EQ(announcements, 1);
+  EXPECT_TRUE(Lib().CloseLogChannel("NoSuchChannel"));
+}
+
+TEST_F(LibraryLifecycleTest, StandardChannelClosesOnlyWithTheLibrary) {
+  ASSERT_TRUE(Init(Channel("StdLog")));
+  EXPECT_FALSE(Lib().CloseLogChannel("StdLog"));
+  EXPECT_EQ(LastError(),
+            "-1200 Logchannel 'StdLog' cannot be closed explicitely. "
+            "(Use 'OrxLogLib::Deinitialize()')");
+  QuickLog("M", "C", "through QuickLog");
+  EXPECT_TRUE(Lib().Deinitialize());
+  EXPECT_FALSE(Lib().IsInitialized());
+  EXPECT_EQ(AppTexts("StdLog"), std::vector<std::string>{"through QuickLog"});
+  EXPECT_TRUE(Lib().Deinitialize());
+}
+
+struct OpenFailure {
+  const char* name;
+  const char* section;
+  const char* error;
+};
+
+class ChannelOpenFailure : public LibraryFixture,
+                           public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(ChannelOpenFailure, LeavesTheReasonAsLastError) {
+  ASSERT_TRUE(Init(Channel("StdLog") + GetParam().section));
+  EXPECT_EQ(Lib().OpenLogChannel(GetParam().name), nullptr);
+  EXPECT_EQ(LastError(), GetParam().error);
+  EXPECT_FALSE(Lib().IsLogChannelOpen(GetParam().name));
+  EXPECT_EQ(Lib().GetLogChannel(GetParam().name), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelOpenFailure,
+    ::testing::Values(
+        OpenFailure{"Absent", "",
+                    "-1101 Config file does not contain a section for logchannel 'Absent'"},
+        OpenFailure{"Lower", "[Lower]\nLogDestination = file\n",
+                    "-1102 Cannot open logchannel 'Lower': Unknown LogDestination 'file'"},
+        OpenFailure{"Server", "[Server]\nLogDestination = SVRCOM\n",
+                    "-1102 Cannot open logchannel 'Server': LogDestination 'SVRCOM' (log "
+                    "server) is not available"}));
+
+TEST_F(LibraryLifecycleTest, OutputThatCannotOpenFailsTheChannelUntilItCan) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch")));
+  Sink("Ch").SetOpenFailure("disk on fire");
+  EXPECT_EQ(Lib().OpenLogChannel("Ch"), nullptr);
+  EXPECT_EQ(LastError(), "-1102 Cannot open logchannel 'Ch': disk on fire");
+  Sink("Ch").SetOpenFailure("");
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(Sink("Ch").OpenCount(), 2);
+}
+
+TEST_F(LibraryLifecycleTest, BuiltInStandardChannelNeedsNoSectionInTheFile) {
+  ASSERT_TRUE(Init("[StdLog]\nLogDestination = RECORD\n[Other]\nLogDestination = RECORD\n"));
+  QuickLog("M", "C", "kept");
+  Lib().Deinitialize();
+  EXPECT_EQ(AppTexts("StdLog"), std::vector<std::string>{"kept"});
+}
+
+TEST_F(LibraryLifecycleTest, SettingsComeFromTheSettingsStore) {
+  std::filesystem::create_directories(m_dir / "Org");
+  std::ofstream(m_dir / "Org" / "App.conf") << "[Group/Sub]\nName=Value\n";
+  setenv("ORX_USER_SETTINGS_DIR", m_dir.c_str(), 1);
+  setenv("ORX_MACHINE_SETTINGS_DIR", (m_dir / "none").c_str(), 1);
+  EXPECT_STREQ(Lib().GetRegistrySettingCurrentUser("Software\\Org\\App\\Group\\Sub", "Name"),
+               "Value");
+  EXPECT_STREQ(Lib().GetRegistrySettingCurrentUser("Software\\Org\\App\\Group\\Sub", "Nope"), "");
+  EXPECT_EQ(Lib().GetRegistrySettingCurrentUser("Software\\Org\\App\\Missing", "Name"), nullptr);
+  EXPECT_EQ(Lib().GetRegistrySettingLocalMachine("Software\\Org\\App\\Group\\Sub", "Name"),
+            nullptr);
+  EXPECT_STREQ(Lib().DebugCommand("anything"), "");
+}
+
+TEST_F(LibraryLifecycleTest, RunApplicationReportsWhetherTheProgramStarted) {
+  EXPECT_TRUE(Lib().RunApplication("true", "", m_dir.c_str()));
+  EXPECT_FALSE(Lib().RunApplication("no-such-program-here", "", ""));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <atomic>
+#include <thread>
+
+#include "engine/logging/LibraryFixture.h"
+
+namespace {
+
+using WritePipelineTest = LibraryFixture;
+
+// Names known in advance, so that no notice takes room in the pending list.
+const std::string kKnownNames = "PreRegisteredModules = M\nPreRegisteredCases = C\n";
+
+void SendNumbered(OrxOutputLogChannel& channel, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    channel.QuickLog("M", "C", ("m" + std::to_string(i)).c_str(), LEVEL_INFO);
+  }
+}
+
+std::vector<std::string> Numbered(int first, int last) {
+  std::vector<std::string> texts;
+  for (int i = first; i <= last; ++i) texts.push_back("m" + std::to_string(i));
+  return texts;
+}
+
+class DropOldest : public LibraryFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DropOldest, NotesTheDroppedCountBeforeTheNewestMessages) {
+  ASSERT_TRUE(Init(Channel("StdLog") +
+                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 3\n" + GetParam())));
+  // A failing output leaves the list as the senders fill it, whenever a write comes.
+  Sink("Ch").SetFailing(true);
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  SendNumbered(*channel, 1, 5);
+  Sink("Ch").SetFailing(false);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  std::vector<RecordedMessage> written = Sink("Ch").Messages();
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0].text, "Number of deleted logmessages: 2.");
+  EXPECT_EQ(written[0].module, "LOG");
+  EXPECT_EQ(written[0].logCase, "DELETED LOGMSGS");
+  EXPECT_EQ(written[0].level, LEVEL_WARNING);
+  EXPECT_EQ(Sink("Ch").Texts(),
+            (std::vector<std::string>{"Number of deleted logmessages: 2.", "m3", "m4", "m5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, DropOldest,
+                         ::testing::Values("UseStrategyDelOldMsg = true",
+                                           "UseStrategyDelOldMsg = true\n"
+                                           "UseStrategyBlockSend = true"));
+
+TEST_F(WritePipelineTest, WithoutStrategyEveryMessageIsKept) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", kKnownNames)));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  SendNumbered(*channel, 1, 20000);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 20000));
+}
+
+TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
+  ASSERT_TRUE(Init(Channel("StdLog") +
+                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 2\nUseStrategyBlockSend = 1",
+                           "0")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  Sink("Ch").SetDelayMs(20);
+  SendNumbered(*channel, 1, 6);
+  // At most two wait in the list and one is being written when the last send returns.
+  EXPECT_GE(Sink("Ch").Count(), 3u);
+  ASSERT_TRUE(Sink("Ch").WaitForCount(6, 5000));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 6));
+}
+
+TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
+  std::string blocking = kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = true";
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", blocking) + Channel("Other")));
+  // A failing output makes no room: only the reconfiguration can release the sender.
+  Sink("Ch").SetFailing(true);
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    SendNumbered(*channel, 1, 2);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(done.load());
+  // A key left out of the file would keep its value: reading merges.
+  WriteConfig(Channel("StdLog") +
+              Channel("Ch", kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = false") +
+              Channel("Other"));
+  ASSERT_NE(Lib().OpenLogChannel("Other"), nullptr);
+  EXPECT_TRUE(Eventually([&] { return done.load(); }));
+  sender.join();
+  Sink("Ch").SetFailing(false);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2));
+}
+
+TEST_F(WritePipelineTest, ChannelThreadNeverWaitsForRoomOnlyItCanMake) {
+  std::string blocking = kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = true";
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", blocking, "0") + Channel("Other")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  // A failing output keeps the list full.
+  Sink("Ch").SetFailing(true);
+  SendNumbered(*channel, 1, 1);
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() >= 1; }));
+  WriteConfig(Channel("StdLog") + Channel("Ch", blocking + "\nPreRegisteredModules = M, New", "0") +
+              Channel("Other"));
+  ASSERT_NE(Lib().OpenLogChannel("Other"), nullptr);
+  // The reconfiguration queues a notice into the full list on the channel's own thread; only
+  // a thread that went on from there asks for another write.
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() >= 2; }));
+  Sink("Ch").SetFailing(false);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(Sink("Ch").Texts(),
+            (std::vector<std::string>{"m1", "Module 'New' (2) registered online."}));
+}
+
+TEST_F(WritePipelineTest, ZeroPeriodWritesAtOnceAndZeroLimitStillAdmits) {
+  ASSERT_TRUE(Init(Channel("StdLog") +
+                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 0\nUseStrategyBlockSend = 1",
+                           "0")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  SendNumbered(*channel, 1, 3);
+  ASSERT_TRUE(Sink("Ch").WaitForCount(3, 5000));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 3));
+  EXPECT_TRUE(channel->IsOpen());
+}
+
+TEST_F(WritePipelineTest, PeriodicWriteRunsWhileTheChannelIsOpen) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", kKnownNames, "1")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  SendNumbered(*channel, 1, 2);
+  EXPECT_TRUE(Sink("Ch").WaitForCount(2, 5000));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2));
+}
+
+TEST_F(WritePipelineTest, FailedWriteKeepsTheMessageFirstForTheNextWrite) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", kKnownNames, "0")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  Sink("Ch").SetFailing(true);
+  SendNumbered(*channel, 1, 2);
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() >= 1; }));
+  EXPECT_EQ(Sink("Ch").Count(), 0u);
+  Sink("Ch").SetFailing(false);
+  SendNumbered(*channel, 3, 3);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 3));
+}
+
+}  // namespace

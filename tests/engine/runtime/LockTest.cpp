@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/runtime/CCAutoLock.h"
+#include "engine/runtime/CCLock.h"
+#include "engine/runtime/CCSemaphore.h"
+#include "engine/runtime/CCThreadLock.h"
+
+TEST(CCLock, TryLockOnAHeldLockFailsAtOnceAndAnyThreadMayRelease) {
+  CCLock lock;
+  ASSERT_TRUE(lock.Lock(false));
+  EXPECT_FALSE(lock.Lock(false));
+  std::thread([&] { lock.Unlock(); }).join();
+  EXPECT_TRUE(lock.Lock(false));
+  lock.Unlock();
+  lock.Unlock();  // releasing a free lock changes nothing
+  EXPECT_TRUE(lock.Lock(false));
+  EXPECT_FALSE(lock.Lock(false));
+}
+
+TEST(CCLock, WaitingLockBlocksUntilReleased) {
+  CCLock lock;
+  lock.Lock(true);
+  std::atomic<bool> obtained{false};
+  std::thread waiter([&] {
+    lock.Lock(true);
+    obtained = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(obtained.load());
+  lock.Unlock();
+  waiter.join();
+  EXPECT_TRUE(obtained.load());
+}
+
+TEST(CCThreadLock, OwnerNestsAndOnlyTheOwnerReleases) {
+  CCThreadLock lock;
+  ASSERT_TRUE(lock.Lock(true));
+  ASSERT_TRUE(lock.Lock(true));
+  auto otherThreadCanTake = [&] {
+    bool taken = false;
+    std::thread([&] {
+      taken = lock.Lock(false);
+      if (taken) lock.Unlock();
+    }).join();
+    return taken;
+  };
+  std::thread([&] { lock.Unlock(); }).join();  // not the owner: ignored
+  lock.Unlock();
+  EXPECT_FALSE(otherThreadCanTake()) << "one of two nested locks is still held";
+  lock.Unlock();
+  EXPECT_TRUE(otherThreadCanTake());
+}
+
+TEST(CCThreadLock, AnUnmatchedUnlockDoesNotUnbalanceLaterUse) {
+  CCThreadLock lock;
+  lock.Lock(true);
+  lock.Unlock();
+  lock.Unlock();  // one too many
+  lock.Lock(true);
+  lock.Unlock();
+  bool taken = false;
+  std::thread([&] { taken = lock.Lock(false); }).join();
+  EXPECT_TRUE(taken);
+}
+
+TEST(CCGlobalAutoLocker, HoldsTheEngineLockForItsScope) {
+  {
+    CCGlobalAutoLocker locker;
+    EXPECT_FALSE(CCGlobalAutoLocker::EngineLock().Lock(false));
+  }
+  EXPECT_TRUE(CCGlobalAutoLocker::EngineLock().Lock(false));
+  CCGlobalAutoLocker::EngineLock().Unlock();
+}
+
+TEST(CCSemaphore, CountsSignalsAcrossThreads) {
+  CCSemaphore semaphore(1);
+  std::atomic<int> passed{0};
+  std::thread waiter([&] {
+    for (int i = 0; i < 3; ++i) {
+      semaphore.Wait(false);
+      ++passed;
+    }
+  });
+  semaphore.Signal();
+  semaphore.Signal();
+  waiter.join();
+  EXPECT_EQ(passed.load(), 3);
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the build tree into a fresh prefix, builds the C++ example against it with CMake
+# (find_package) and with pkg-config, runs both and checks that every message sent is in the
+# KLF files they wrote.
+# Usage: package_test.sh <build dir> <source dir>
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'liborxloglib2.so' | head -1)")
+
+cmake -S "$source/examples/cpp" -B "$work/cmake-build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+
+mkdir -p "$work/pkgconfig-build"
+# shellcheck disable=SC2046
+c++ -std=c++17 -o "$work/pkgconfig-build/orxlog_example" "$source/examples/cpp/main.cpp" \
+  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs orxloglib2) \
+  -pthread -Wl,-rpath,"$libdir"
+
+threads=4
+per_thread=300
+expected=$((threads * per_thread))
+for variant in cmake-build pkgconfig-build; do
+  logs=$work/logs-$variant
+  config=$work/$variant.kcf
+  printf '[StdLog]\nLogDirectory = %s/std\n\n[Orders]\nLogDirectory = %s/orders\nLogWritePeriod = 1\n' \
+    "$logs" "$logs" >"$config"
+  (cd "$work" && "$work/$variant/orxlog_example" "$config" "$threads" "$per_thread")
+  texts=$work/$variant.txt
+  python3 "$source/tests/package/klf_messages.py" "$logs/orders" >"$texts"
+  found=$(grep -c '^orxlog-example message' "$texts" || true)
+  distinct=$(grep '^orxlog-example message' "$texts" | sort -u | wc -l)
+  threads_done=$(python3 "$source/tests/package/klf_messages.py" "$logs/std" |
+    grep -c '^orxlog-example thread' || true)
+  echo "$variant: $found messages ($distinct distinct), $threads_done thread lines"
+  if [ "$found" -ne "$expected" ] || [ "$distinct" -ne "$expected" ] ||
+    [ "$threads_done" -ne "$threads" ]; then
+    echo "$variant: expected $expected messages and $threads thread lines" >&2
+    exit 1
+  fi
+done
+echo "package test passed"
