@@ -4,7 +4,11 @@
 #include <mutex>
 
 #include "engine/logging/CCLogAdapter.h"
-#include "engine/logging/CCLogAdapterDiscard.h"
+#include "engine/store/CCLogAdapterFileHTML.h"
+#include "engine/store/CCLogAdapterFileKLF.h"
+#include "engine/store/CCLogAdapterFileTXT.h"
+#include "engine/store/CCLogAdapterFileXLS.h"
+#include "engine/store/CCLogAdapterFileXML.h"
 
 namespace {
 
@@ -17,9 +21,13 @@ std::unique_ptr<CCLogAdapter> Make(const CCLogAdapterArgs& args) {
 // The "LogDestination" values the library knows, compared exactly.
 const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
   static const std::map<std::string, CCLogAdapterFactory::Creator> table = {
-      {"FILE", Make<CCLogAdapterDiscard>},
-      {"KLF", Make<CCLogAdapterDiscard>},
-      {"NOTHING", Make<CCLogAdapterDiscard>},
+      {"FILE", Make<CCLogAdapterFileKLF>},
+      {"KLF", Make<CCLogAdapterFileKLF>},
+      {"NOTHING", Make<CCLogAdapterFileKLF>},
+      {"TXT", Make<CCLogAdapterFileTXT>},
+      {"HTML", Make<CCLogAdapterFileHTML>},
+      {"XML", Make<CCLogAdapterFileXML>},
+      {"XLS", Make<CCLogAdapterFileXLS>},
   };
   return table;
 }

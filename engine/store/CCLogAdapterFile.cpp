@@ -1,0 +1,295 @@
+#include "engine/store/CCLogAdapterFile.h"
+
+#include <algorithm>
+
+#include "engine/file/CCFileAdapterFactory.h"
+#include "engine/logging/ConfigRead.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileTruncate.h"
+#include "engine/platform/HostName.h"
+#include "engine/platform/SystemLog.h"
+#include "engine/store/CCLogFileDirectoryStore.h"
+#include "engine/store/LogDirectory.h"
+#include "engine/store/LogFileNames.h"
+
+namespace {
+
+constexpr std::int64_t kReportInterval = 60;  // seconds between two reports of the same failure
+
+bool PathExists(const std::string& path) { return orx::platform::GetFileStatus(path).has_value(); }
+
+}  // namespace
+
+CCLogAdapterFile::CCLogAdapterFile(CCModuleLogging& module, const char* channelName,
+                                   CCIndexedStrStreamList& moduleNames,
+                                   CCIndexedStrStreamList& caseNames, const char* infoText,
+                                   const CCRegionSet& regions)
+    : CCLogAdapter(module, channelName, moduleNames, caseNames, infoText, regions),
+      m_writer(CreateFileWriteAdapter()) {
+  CCLogAdapterFile::Reconfigure(regions, true);
+}
+
+CCLogAdapterFile::~CCLogAdapterFile() = default;
+
+bool CCLogAdapterFile::Reconfigure(const CCRegionSet& regions, bool construction) {
+  const std::string channel = GetChannelName();
+  std::string defaultDirectory = DropTrailingSeparator(ReadString(regions, channel, "LogDirectory", "%TEMP%"));
+  if (channel != "StdLog") defaultDirectory += "/" + channel;
+  m_rootDirectory = ResolveLogDirectory(
+      DropTrailingSeparator(ReadString(regions, channel, "LogDirectory", defaultDirectory.c_str())));
+  const int maxFileSizeKB = ReadInt(regions, channel, "LogMaxFileSizeKB", 1000);
+  const int maxFiles = ReadInt(regions, channel, "LogMaxFiles", 5);
+  const int maxOldRuns = ReadInt(regions, channel, "LogMaxOldRunsToSave", 10);
+  if (construction) {
+    m_useSubDirectory = ReadBool(regions, channel, "LogFileUseSubDirectory", true);
+    m_autoSwitch = ReadBool(regions, channel, "LogFileAutoSwitch", true);
+    CCLogFileDirectoryStore(m_rootDirectory).PruneOldRuns(std::max(maxOldRuns, 0));
+  }
+  // Negative counts and sizes mean the same as 0: keep every file, start a file per message.
+  m_maxFileSize = std::max<std::int64_t>(maxFileSizeKB, 0) * 1024;
+  m_maxFiles = std::max(maxFiles, 0);
+  const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
+  m_computerName = computer.empty() ? orx::platform::HostName() : computer;
+  return CCLogAdapter::Reconfigure(regions, construction);
+}
+
+bool CCLogAdapterFile::Open(std::int16_t&, std::string& errorText) {
+  if (EnsureOpen()) return CloseFile();
+  errorText += "Cannot create/open logfile \"" + NewFilePath() + "\"!";
+  return false;
+}
+
+void CCLogAdapterFile::WritePending() {
+  if (Pending().Count() == 0) return;
+  if (!EnsureOpen()) {
+    ReportFailure("Cannot create or open logfile: ");
+    return;
+  }
+  WriteBatch();
+  CloseFile();
+}
+
+bool CCLogAdapterFile::WriteMessage(CCBaseLog&) { return true; }
+
+void CCLogAdapterFile::WriteHeader() {}
+
+void CCLogAdapterFile::PrepareSwitch(const std::string& newPath) {
+  if (!newPath.empty()) m_nextFileName = FileNameOf(newPath);
+}
+
+void CCLogAdapterFile::SetFileNames(const std::string& previousPath, bool keepPrevious) {
+  m_currentFileName = FileNameOf(m_currentPath);
+  m_nextFileName = m_currentFileName;
+  if (!keepPrevious) m_previousFileName = previousPath.empty() ? m_currentFileName : FileNameOf(previousPath);
+  CreationTexts texts;
+  if (!m_autoSwitch) texts = CreationTextsFromTime(m_creationTime);
+  else if (m_currentFileName.size() >= 14) texts = CreationTextsFromName(m_currentFileName);
+  m_createDate = texts.date;
+  m_createTime = texts.time;
+  m_createDateTime = texts.dateTime;
+}
+
+void CCLogAdapterFile::BeforeWrite() {}
+
+void CCLogAdapterFile::AfterWrite() {}
+
+std::string CCLogAdapterFile::EscapeText(std::string_view text) const { return std::string(text); }
+
+std::string CCLogAdapterFile::LevelText(std::int16_t level) const {
+  std::string text = "IWEA";
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((level & (1 << bit)) == 0) text[bit] = '-';
+  }
+  return text;
+}
+
+CCTime CCLogAdapterFile::Now() const { return CCTime(); }
+
+void CCLogAdapterFile::OnFileOpened() {}
+
+void CCLogAdapterFile::RollBackTo(std::int64_t openedSize) {
+  orx::platform::TruncateFile(m_currentPath, openedSize);
+}
+
+void CCLogAdapterFile::Report(ReportKind kind, const std::string& text) {
+  static const orx::platform::SystemLog systemLog("OrxLogLib");
+  systemLog.Report(kind == ReportKind::Error ? orx::platform::SystemLogSeverity::Error
+                                             : orx::platform::SystemLogSeverity::Information,
+                   text);
+}
+
+bool CCLogAdapterFile::EnsureOpen() {
+  if (!m_currentPath.empty() && m_writer->Exists(m_currentPath.c_str())) return OpenCurrentFile();
+  std::string path;
+  if (m_currentPath.empty() || m_autoSwitch) {
+    m_creationTime = NextCreationTime();
+    path = NewFilePath();
+  } else {
+    // Without auto-switch a vanished file is created again under its old name.
+    m_creationTime = Now();
+    path = m_currentPath;
+  }
+  return StartFile(path, {});
+}
+
+bool CCLogAdapterFile::OpenCurrentFile() {
+  if (!m_writer->Open(m_currentPath.c_str())) return false;
+  m_openedSize = m_writer->GetPosition();
+  OnFileOpened();
+  return true;
+}
+
+bool CCLogAdapterFile::CloseFile() {
+  if (m_writer->Close()) {
+    if (!m_uncommitted.empty()) ReportRecovery();
+    m_uncommitted.clear();
+    return true;
+  }
+  RollBackTo(m_openedSize);
+  for (auto message = m_uncommitted.rbegin(); message != m_uncommitted.rend(); ++message) {
+    Pending().PushFront(*message);
+  }
+  m_uncommitted.clear();
+  ReportFailure("Cannot write logfile: ");
+  return false;
+}
+
+bool CCLogAdapterFile::SwitchFile() {
+  m_creationTime = NextCreationTime();
+  const std::string newPath = NewFilePath();
+  const std::string oldPath = m_currentPath;
+  PruneFiles(newPath);
+  return StartFile(newPath, oldPath);
+}
+
+std::string CCLogAdapterFile::NewFilePath() const {
+  return FileDirectory() + "/" + LogFileName(m_creationTime, Extension());
+}
+
+std::string CCLogAdapterFile::FileDirectory() const {
+  if (!m_useSubDirectory) return m_rootDirectory;
+  return m_rootDirectory + "/" + DayDirectoryName(m_runStart) + "/" + RunDirectoryName(m_runStart);
+}
+
+std::string CCLogAdapterFile::CurrentFileDirectory() const {
+  const std::size_t slash = m_currentPath.find_last_of('/');
+  return slash == std::string::npos ? std::string() : m_currentPath.substr(0, slash);
+}
+
+bool CCLogAdapterFile::CreateFile(const std::string& path, const std::string& previousPath) {
+  SetCurrentPath(path);
+  const auto createAndOpen = [this, &path] {
+    return m_writer->Create(path.c_str()) && m_writer->Open(path.c_str());
+  };
+  if (!createAndOpen()) {
+    const std::string directory = path.substr(0, path.find_last_of('/'));
+    if (!orx::platform::CreateDirectories(directory) || !createAndOpen()) return false;
+  }
+  RememberFile(path);
+  m_lastCreationTime = m_creationTime;
+  SetFileNames(previousPath, false);
+  return true;
+}
+
+// Creates a file with its header. A header that cannot be written leaves no file behind, so that
+// no later batch appends to a file without one.
+bool CCLogAdapterFile::StartFile(const std::string& path, const std::string& previousPath) {
+  if (!CreateFile(path, previousPath)) return false;
+  WriteHeader();
+  if (!m_writer->Flush()) {
+    m_writer->Close();
+    ForgetFile(path);
+    return false;
+  }
+  m_openedSize = m_writer->GetPosition();
+  OnFileOpened();
+  return true;
+}
+
+void CCLogAdapterFile::ForgetFile(const std::string& path) {
+  orx::platform::RemoveFile(path);
+  if (!m_fileNameQueue.empty() && m_fileNameQueue.back() == path) m_fileNameQueue.pop_back();
+}
+
+void CCLogAdapterFile::SetCurrentPath(const std::string& path) {
+  m_currentPath = path;
+  SetCurrentOutput(path);
+}
+
+// Only files that were really created count against "LogMaxFiles": names tried while the
+// directory could not be written would otherwise push real files out early.
+void CCLogAdapterFile::RememberFile(const std::string& path) {
+  if (m_maxFiles == 0) return;
+  if (m_fileNameQueue.empty() || m_fileNameQueue.back() != path) m_fileNameQueue.push_back(path);
+}
+
+void CCLogAdapterFile::PruneFiles(const std::string& newPath) {
+  PrepareSwitch(newPath);
+  CloseFile();
+  if (m_maxFiles == 0) return;
+  while (m_fileNameQueue.size() >= static_cast<std::size_t>(m_maxFiles)) {
+    orx::platform::RemoveFile(m_fileNameQueue.front());
+    m_fileNameQueue.pop_front();
+  }
+}
+
+// The creation time of a new file: now, unless that second already named a file of this run or
+// any file that exists under the name; then the next free second.
+CCTime CCLogAdapterFile::NextCreationTime() const {
+  CCTime creation = Now();
+  if (m_lastCreationTime.IsValid() && creation <= m_lastCreationTime) {
+    creation = m_lastCreationTime + CCDeltaTime(1);
+  }
+  const std::string directory = FileDirectory() + "/";
+  const std::string extension = Extension();
+  while (PathExists(directory + LogFileName(creation, extension))) creation += CCDeltaTime(1);
+  return creation;
+}
+
+// A full file is finished before the next message. The message goes back first, so that messages
+// a failed close returns to the pending list stay in front of it; it is then written into the new
+// file whatever the size limit, which makes progress even with a limit of 0.
+void CCLogAdapterFile::WriteBatch() {
+  OrxLogMsg message;
+  bool switched = false;
+  while (Pending().PopFront(message)) {
+    if (!switched && m_writer->GetPosition() >= m_maxFileSize) {
+      Pending().PushFront(message);
+      if (!SwitchFile()) {
+        ReportFailure("Cannot create or open logfile: ");
+        return;
+      }
+      switched = true;
+      continue;
+    }
+    switched = false;
+    BeforeWrite();
+    const bool written = WriteDroppedNote() && WriteMessage(*message.GetBaseLog());
+    AfterWrite();
+    if (!written || m_writer->GetPosition() < 0) {
+      Pending().PushFront(message);
+      return;
+    }
+    m_uncommitted.push_back(message);
+  }
+}
+
+// Reports a failure to the system log: the first at once, repeats at most once a minute.
+void CCLogAdapterFile::ReportFailure(const char* what) {
+  const CCTime now = Now();
+  if (m_errorReported && (now - m_lastReportTime).Seconds() < kReportInterval) return;
+  m_errorReported = true;
+  m_lastReportTime = now;
+  Report(ReportKind::Error, what + ("\"" + m_currentPath + "\"!"));
+}
+
+void CCLogAdapterFile::ReportRecovery() {
+  if (!m_errorReported) return;
+  m_errorReported = false;
+  Report(ReportKind::Information, "Could now write logfile: \"" + m_currentPath + "\"!");
+}
+
+std::string CCLogAdapterFile::FileNameOf(const std::string& path) const {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

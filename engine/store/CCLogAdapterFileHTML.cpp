@@ -1,0 +1,22 @@
+#include "engine/store/CCLogAdapterFileHTML.h"
+
+#include "engine/store/BuiltinTemplates.h"
+#include "engine/store/MarkupEscape.h"
+
+namespace {
+
+const TemplateFormat kHtmlFormat = {"LogFileTemplateHTML", BuiltinTemplateHTML, ParseHtmlTemplate};
+
+}  // namespace
+
+CCLogAdapterFileHTML::CCLogAdapterFileHTML(CCModuleLogging& module, const char* channelName,
+                                           CCIndexedStrStreamList& moduleNames,
+                                           CCIndexedStrStreamList& caseNames, const char* infoText,
+                                           const CCRegionSet& regions)
+    : CCLogAdapterFileTXT(kHtmlFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+
+std::string CCLogAdapterFileHTML::Extension() const { return "htm"; }
+
+std::string CCLogAdapterFileHTML::EscapeText(std::string_view text) const { return EscapeHtml(text); }
+
+std::string CCLogAdapterFileHTML::EscapeValue(std::string_view text) const { return EscapeHtml(text); }

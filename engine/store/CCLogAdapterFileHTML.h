@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/store/CCLogAdapterFileTXT.h"
+
+// Writes HTML files made from a template ("LogFileTemplateHTML", else the built-in template).
+// Works as the text format does; the template is split the HTML way (the document start in
+// front of the comment is kept, and marker cells of a table are left out so that each message is
+// one table row), and every value written is HTML-escaped, names and header values as well as the
+// message text, so no log content can add markup to the page.
+class CCLogAdapterFileHTML : public CCLogAdapterFileTXT {
+ public:
+  CCLogAdapterFileHTML(CCModuleLogging& module, const char* channelName,
+                       CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
+                       const char* infoText, const CCRegionSet& regions);
+
+  std::string Extension() const override;
+  std::string EscapeText(std::string_view text) const override;
+
+ protected:
+  std::string EscapeValue(std::string_view text) const override;
+};

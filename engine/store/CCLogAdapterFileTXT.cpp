@@ -1,0 +1,184 @@
+#include "engine/store/CCLogAdapterFileTXT.h"
+
+#include <cstring>
+
+#include "engine/file/CCFileAdapterFactory.h"
+#include "engine/logging/CCBaseLog.h"
+#include "engine/logging/ConfigRead.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileTruncate.h"
+#include "engine/store/BuiltinTemplates.h"
+
+namespace {
+
+// A template file larger than this is not read (the built-in template stands in); reading stops
+// there too should the file grow meanwhile.
+constexpr std::int64_t kMaxTemplateSize = 4 * 1024 * 1024;
+
+const TemplateFormat kTextFormat = {"LogFileTemplateTXT", BuiltinTemplateTXT, ParseLineTemplate};
+
+// The template text of a file: every line (a CR before its LF dropped) followed by "\r\n"; a
+// file that ends with a line feed has one more, empty, line. Nothing when it cannot be read.
+std::optional<std::string> ReadTemplateFile(const std::string& path) {
+  const auto status = orx::platform::GetFileStatus(path);
+  if (!status || status->isDirectory || status->size > kMaxTemplateSize) return std::nullopt;
+  const std::unique_ptr<CCFileReadAdapter> reader = CreateFileReadAdapter();
+  if (!reader->Open(path.c_str())) return std::nullopt;
+  std::string text;
+  CCStrStream line;
+  while (reader->ReadLine(line) >= 0 && text.size() <= kMaxTemplateSize) {
+    text.append(line.Text(), static_cast<std::size_t>(line.Length())).append("\r\n");
+  }
+  return text;
+}
+
+}  // namespace
+
+CCLogAdapterFileTXT::CCLogAdapterFileTXT(CCModuleLogging& module, const char* channelName,
+                                         CCIndexedStrStreamList& moduleNames,
+                                         CCIndexedStrStreamList& caseNames, const char* infoText,
+                                         const CCRegionSet& regions)
+    : CCLogAdapterFileTXT(kTextFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+
+CCLogAdapterFileTXT::CCLogAdapterFileTXT(const TemplateFormat& format, CCModuleLogging& module,
+                                         const char* channelName, CCIndexedStrStreamList& moduleNames,
+                                         CCIndexedStrStreamList& caseNames, const char* infoText,
+                                         const CCRegionSet& regions)
+    : CCLogAdapterFile(module, channelName, moduleNames, caseNames, infoText, regions), m_format(format) {
+  ApplyTemplate(regions, true);
+}
+
+bool CCLogAdapterFileTXT::Reconfigure(const CCRegionSet& regions, bool construction) {
+  ApplyTemplate(regions, construction);
+  return CCLogAdapterFile::Reconfigure(regions, construction);
+}
+
+bool CCLogAdapterFileTXT::WriteMessage(CCBaseLog& message) {
+  const char* text = message.GetText();
+  const std::vector<TemplateVariable> variables = {
+      {"$Level$", LevelText(message.GetLogLevel())},
+      {"$Timestamp$", CCTime(message.GetTime()).FormatDateTime()},
+      {"$Module$", EscapeValue(message.GetModule())},
+      {"$Case$", EscapeValue(message.GetCase())},
+      {"$Text$", EscapeText(std::string_view(text, std::strlen(text)))}};
+  Write(ReplaceVariables(m_sections.body, variables, true));
+  return true;
+}
+
+void CCLogAdapterFileTXT::WriteHeader() {
+  if (m_nextSections) {
+    m_sections = std::move(*m_nextSections);
+    m_nextSections.reset();
+  }
+  m_fileEnd = Writer().GetPosition();
+  Write(ReplaceVariables(m_sections.header, FileVariables(false), false));
+  WriteFooter();
+}
+
+void CCLogAdapterFileTXT::PrepareSwitch(const std::string& newPath) {
+  CCLogAdapterFile::PrepareSwitch(newPath);
+  RewriteFooter();
+}
+
+void CCLogAdapterFileTXT::BeforeWrite() { PositionBeforeFooter(); }
+
+void CCLogAdapterFileTXT::AfterWrite() { WriteFooter(); }
+
+std::string CCLogAdapterFileTXT::Extension() const {
+  const std::size_t dot = m_templatePath.rfind('.');
+  if (dot == std::string::npos) return "txt";
+  const std::string extension = m_templatePath.substr(dot + 1);
+  if (extension.empty() || extension.find_first_of("/\\") != std::string::npos) return "txt";
+  return extension;
+}
+
+std::string CCLogAdapterFileTXT::EscapeValue(std::string_view text) const { return std::string(text); }
+
+// A new header or body waits for the next file, which is started at once; a new footer replaces
+// the current file's footer in place. Changes are judged against the layout of the current file.
+void CCLogAdapterFileTXT::ApplyTemplate(const CCRegionSet& regions, bool construction) {
+  m_templatePath = ReadString(regions, GetChannelName(), m_format.key, "");
+  TemplateSections sections = m_format.parse(LoadTemplate());
+  if (construction || !CurrentFileHasContent()) {
+    m_sections = std::move(sections);
+    m_nextSections.reset();
+    return;
+  }
+  if (sections.header != m_sections.header || sections.body != m_sections.body) {
+    m_nextSections = std::move(sections);
+    if (OpenCurrentFile()) SwitchFile();
+    CloseFile();
+    return;
+  }
+  m_nextSections.reset();
+  if (sections.footer == m_sections.footer) return;
+  m_sections.footer = std::move(sections.footer);
+  if (OpenCurrentFile()) RewriteFooter();
+  CloseFile();
+}
+
+std::string CCLogAdapterFileTXT::LoadTemplate() const {
+  if (!m_templatePath.empty()) {
+    if (std::optional<std::string> text = ReadTemplateFile(m_templatePath)) return std::move(*text);
+  }
+  return m_format.builtinTemplate();
+}
+
+bool CCLogAdapterFileTXT::CurrentFileHasContent() const {
+  if (CurrentPath().empty()) return false;
+  const auto status = orx::platform::GetFileStatus(CurrentPath());
+  return status && !status->isDirectory && status->size > 0;
+}
+
+void CCLogAdapterFileTXT::OnFileOpened() { m_openedFooterLength = m_footerLength; }
+
+// The footer written when the file was opened was overwritten by the first message: cut the file
+// back to where that footer began and end it with the footer again.
+void CCLogAdapterFileTXT::RollBackTo(std::int64_t openedSize) {
+  const std::int64_t footerStart = openedSize - m_openedFooterLength;
+  if (!orx::platform::TruncateFile(CurrentPath(), footerStart) || !Writer().Open(CurrentPath().c_str())) return;
+  m_fileEnd = footerStart;
+  WriteFooter();
+  Writer().Close();
+}
+
+// Places the next write where the footer begins, so that it is overwritten.
+void CCLogAdapterFileTXT::PositionBeforeFooter() {
+  m_fileEnd = Writer().GetPosition();
+  Writer().SeekFromEnd(m_footerLength);
+}
+
+// Writes the footer at the current position. When the file ends earlier than before (a shorter
+// footer), the rest of the old content is cut off, so the file always ends with the footer.
+void CCLogAdapterFileTXT::WriteFooter() {
+  const std::string footer = ReplaceVariables(m_sections.footer, FileVariables(true), false);
+  Write(footer);
+  m_footerLength = static_cast<std::int64_t>(footer.size());
+  const std::int64_t end = Writer().GetPosition();
+  if (end >= 0 && end < m_fileEnd && Writer().Flush()) orx::platform::TruncateFile(CurrentPath(), end);
+  m_fileEnd = end;
+}
+
+// Replaces the footer at the end of the open file by the current one.
+void CCLogAdapterFileTXT::RewriteFooter() {
+  PositionBeforeFooter();
+  WriteFooter();
+}
+
+std::vector<TemplateVariable> CCLogAdapterFileTXT::FileVariables(bool footer) const {
+  std::vector<TemplateVariable> variables = {{"$ComputerName$", EscapeValue(ComputerName())},
+                                             {"$Application$", EscapeValue(GetApplicationName())},
+                                             {"$LogChannel$", EscapeValue(GetChannelName())},
+                                             {"$CreateDate$", EscapeValue(CreateDate())},
+                                             {"$CreateTime$", EscapeValue(CreateTime())},
+                                             {"$CreateDateTime$", EscapeValue(CreateDateTime())},
+                                             {"$LogfilePath$", EscapeValue(CurrentFileDirectory())},
+                                             {"$LogfileName$", EscapeValue(CurrentFileName())}};
+  if (footer) {
+    variables.push_back({"$PreviousPage$", EscapeValue(PreviousFileName())});
+    variables.push_back({"$NextPage$", EscapeValue(NextFileName())});
+  }
+  return variables;
+}
+
+void CCLogAdapterFileTXT::Write(const std::string& text) { Writer().WriteText(std::string_view(text)); }

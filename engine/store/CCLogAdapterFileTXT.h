@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/CCLogAdapterFile.h"
+#include "engine/store/TemplateSections.h"
+#include "engine/store/TemplateVariables.h"
+
+// What sets one template format apart: the key that names its template file, its built-in
+// template and how a template text splits into header, body and footer.
+struct TemplateFormat {
+  const char* key;
+  const std::string& (*builtinTemplate)();
+  TemplateSections (*parse)(std::string text);
+};
+
+// Writes text files made from a template ("LogFileTemplateTXT", else the built-in template): the
+// header once at the top of every file, the body once per message, and the footer, which always
+// ends the file: it is written right after the header and is overwritten and written again
+// around every message, so a file is a complete document whenever it is closed. The footer links
+// the files of a run ($PreviousPage$, $NextPage$).
+//
+// A configuration change that alters the header or body starts a new file, which gets the new
+// layout (the finished file keeps the footer of its own layout); a change of the footer alone
+// rewrites the footer of the current file in place.
+class CCLogAdapterFileTXT : public CCLogAdapterFile {
+ public:
+  CCLogAdapterFileTXT(CCModuleLogging& module, const char* channelName,
+                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
+                      const char* infoText, const CCRegionSet& regions);
+
+  bool Reconfigure(const CCRegionSet& regions, bool construction) override;
+  bool WriteMessage(CCBaseLog& message) override;
+  void WriteHeader() override;
+  void PrepareSwitch(const std::string& newPath) override;
+  void BeforeWrite() override;
+  void AfterWrite() override;
+  // The extension of the template file's name, else "txt".
+  std::string Extension() const override;
+
+ protected:
+  CCLogAdapterFileTXT(const TemplateFormat& format, CCModuleLogging& module,
+                      const char* channelName, CCIndexedStrStreamList& moduleNames,
+                      CCIndexedStrStreamList& caseNames, const char* infoText,
+                      const CCRegionSet& regions);
+
+  // The text to write for every other value: names, header and footer values (unchanged here).
+  virtual std::string EscapeValue(std::string_view text) const;
+
+  void OnFileOpened() override;
+  void RollBackTo(std::int64_t openedSize) override;
+
+  const std::string& TemplatePath() const { return m_templatePath; }
+
+ private:
+  void ApplyTemplate(const CCRegionSet& regions, bool construction);
+  std::string LoadTemplate() const;
+  bool CurrentFileHasContent() const;
+  void PositionBeforeFooter();
+  void WriteFooter();
+  void RewriteFooter();
+  std::vector<TemplateVariable> FileVariables(bool footer) const;
+  void Write(const std::string& text);
+
+  const TemplateFormat& m_format;
+  TemplateSections m_sections;
+  std::optional<TemplateSections> m_nextSections;  // a new layout, taken up by the next file
+  std::int64_t m_footerLength = 0;         // of the footer that ends the current file
+  std::int64_t m_openedFooterLength = 0;   // the same when the file was opened
+  std::int64_t m_fileEnd = 0;              // where the file ended before the footer was rewritten
+  std::string m_templatePath;
+};

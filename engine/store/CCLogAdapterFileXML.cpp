@@ -1,0 +1,22 @@
+#include "engine/store/CCLogAdapterFileXML.h"
+
+#include "engine/store/BuiltinTemplates.h"
+#include "engine/store/MarkupEscape.h"
+
+namespace {
+
+const TemplateFormat kXmlFormat = {"LogFileTemplateXML", BuiltinTemplateXML, ParseLineTemplate};
+
+}  // namespace
+
+CCLogAdapterFileXML::CCLogAdapterFileXML(CCModuleLogging& module, const char* channelName,
+                                         CCIndexedStrStreamList& moduleNames,
+                                         CCIndexedStrStreamList& caseNames, const char* infoText,
+                                         const CCRegionSet& regions)
+    : CCLogAdapterFileTXT(kXmlFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+
+std::string CCLogAdapterFileXML::Extension() const { return "xml"; }
+
+std::string CCLogAdapterFileXML::EscapeText(std::string_view text) const { return EscapeXmlCData(text); }
+
+std::string CCLogAdapterFileXML::EscapeValue(std::string_view text) const { return EscapeXmlValue(text); }

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <orxloglib2/OrxLogLib.h>
+
+#include "engine/base/CCIndexedStrStreamList.h"
+#include "engine/config/CCRegionSet.h"
+#include "engine/logging/CCLogObject.h"
+#include "engine/logging/CCModuleLogging.h"
+#include "engine/runtime/CCModuleTimer.h"
+#include "engine/store/CCLogAdapterFile.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempDir.h"
+
+// A file adapter of format Base whose clock a test can set and whose system-log reports it can
+// read.
+template <class Base>
+class ProbeAdapter : public Base {
+ public:
+  using Base::Base;
+  using typename Base::ReportKind;
+
+  struct ReportLine {
+    ReportKind kind;
+    std::string text;
+  };
+
+  CCTime Now() const override { return m_clock ? CCTime(*m_clock) : Base::Now(); }
+  void Report(ReportKind kind, const std::string& text) override { m_reports.push_back({kind, text}); }
+
+  // Fixes the clock at seconds since 1970 (nothing: the system clock).
+  void SetClock(std::optional<std::int64_t> seconds) { m_clock = seconds; }
+  const std::vector<ReportLine>& Reports() const { return m_reports; }
+  using Base::CurrentPath;
+  using Base::Writer;
+
+ private:
+  std::optional<std::int64_t> m_clock;
+  std::vector<ReportLine> m_reports;
+};
+
+// One channel "Test" writing into a temporary directory of the test's own, in UTC, with the
+// engine's fixed names registered as a channel registers them.
+class FileAdapterFixture : public testing::Test {
+ public:
+  static constexpr const char* kChannel = "Test";
+  static constexpr std::int64_t kStart = 1331129109;  // 07.03.2012 14:05:09 UTC
+
+  FileAdapterFixture() {
+    for (const char* name : {"LOG"}) m_module.ModuleNames().Append(CCStrStream(name));
+    for (const char* name : {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS"}) {
+      m_module.CaseNames().Append(CCStrStream(name));
+    }
+    Set("LogDirectory", m_dir.Path());
+    m_regions.SetValue("LoggingApplication", "ApplicationName", "App");
+    m_regions.SetValue("LoggingApplication", "ComputerName", "host");
+  }
+
+  template <class Format>
+  std::unique_ptr<ProbeAdapter<Format>> Make(const char* channel = kChannel) {
+    return std::make_unique<ProbeAdapter<Format>>(m_module, channel, m_module.ModuleNames(),
+                                                  m_module.CaseNames(), "", m_regions);
+  }
+
+  // An adapter of Format whose clock stands at kStart.
+  template <class Format>
+  static std::unique_ptr<CCLogAdapterFile> MakeAtStart(FileAdapterFixture& fixture) {
+    auto adapter = fixture.Make<Format>();
+    adapter->SetClock(kStart);
+    return adapter;
+  }
+  using Maker = std::unique_ptr<CCLogAdapterFile> (*)(FileAdapterFixture&);
+
+ protected:
+  void Set(const char* key, const std::string& value) { m_regions.SetValue(kChannel, key, value.c_str()); }
+
+  // A sent message as the channel hands it to its adapter.
+  OrxLogMsg Message(const std::string& text, const char* module = "LOG", const char* logCase = "UNREG MOD",
+                    std::int16_t level = 1, std::int64_t time = kStart) {
+    auto* object = new CCLogObject(&m_module, module, logCase, level);
+    OrxLogMsg message(object);
+    object->AppendText(text.c_str());
+    object->SetTime(time);
+    object->Cancel();  // done, as after Send; its last handle must not send it anywhere
+    return message;
+  }
+
+  // Hands the messages to the adapter's pending list and lets the adapter write them.
+  void WriteBatch(CCLogAdapterFile& adapter, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) adapter.Pending().PushBack(Message(text));
+    adapter.WritePending();
+  }
+
+  // Files below dir whose names end with extension, as sorted full paths.
+  static std::vector<std::string> FilesIn(const std::string& dir, const std::string& extension) {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(dir)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == "." + extension) {
+        files.push_back(entry.path().string());
+      }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  ScopedTimeZone m_zone{"UTC"};
+  TempDir m_dir;
+  CCRegionSet m_regions;
+  CCModuleTimer m_timer;
+  CCModuleLogging m_module{kChannel, m_timer};
+};
