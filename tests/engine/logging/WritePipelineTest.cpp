@@ -59,9 +59,9 @@ TEST_F(WritePipelineTest, WithoutStrategyEveryMessageIsKept) {
 }
 
 TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
-  ASSERT_TRUE(Init(Channel("StdLog") +
-                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 2\nUseStrategyBlockSend = 1",
-                           "0")));
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Ch", kKnownNames + "LogWriteBufferSize = 2\nUseStrategyBlockSend = 1", "0")));
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   Sink("Ch").SetDelayMs(20);
@@ -120,9 +120,9 @@ TEST_F(WritePipelineTest, ChannelThreadNeverWaitsForRoomOnlyItCanMake) {
 }
 
 TEST_F(WritePipelineTest, ZeroPeriodWritesAtOnceAndZeroLimitStillAdmits) {
-  ASSERT_TRUE(Init(Channel("StdLog") +
-                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 0\nUseStrategyBlockSend = 1",
-                           "0")));
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Ch", kKnownNames + "LogWriteBufferSize = 0\nUseStrategyBlockSend = 1", "0")));
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   SendNumbered(*channel, 1, 3);
