@@ -3,7 +3,9 @@
 
 #include "engine/logging/CCLogLibrary.h"
 
-OrxLogLib& GetOrxLogLib() { return CCLogLibrary::Instance(); }
+OrxLogLib& GetOrxLogLib() {
+  return CCLogLibrary::Instance();
+}
 
 void QuickLog(const char* module, const char* logCase, const char* text, OrxLogLevel level,
               const char* channelName) {

@@ -4,9 +4,8 @@
 #include "engine/logging/ConfigRead.h"
 
 CCLogAdapter::CCLogAdapter(CCModuleLogging& module, const char* channelName,
-                           CCIndexedStrStreamList& moduleNames,
-                           CCIndexedStrStreamList& caseNames, const char* infoText,
-                           const CCRegionSet& regions)
+                           CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
+                           const char* infoText, const CCRegionSet& regions)
     : m_channelName(channelName != nullptr ? channelName : ""),
       m_caseNames(caseNames),
       m_moduleNames(moduleNames),
@@ -23,9 +22,13 @@ bool CCLogAdapter::Reconfigure(const CCRegionSet& regions, bool) {
   return true;
 }
 
-bool CCLogAdapter::Open(std::int16_t&, std::string&) { return true; }
+bool CCLogAdapter::Open(std::int16_t&, std::string&) {
+  return true;
+}
 
-void CCLogAdapter::WritePending() { WritePendingMessages(); }
+void CCLogAdapter::WritePending() {
+  WritePendingMessages();
+}
 
 std::string CCLogAdapter::CurrentOutput() {
   std::lock_guard<std::mutex> guard(m_outputLock);

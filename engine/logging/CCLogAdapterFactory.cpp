@@ -14,19 +14,16 @@ namespace {
 
 template <class Adapter>
 std::unique_ptr<CCLogAdapter> Make(const CCLogAdapterArgs& args) {
-  return std::make_unique<Adapter>(args.module, args.channelName, args.moduleNames,
-                                   args.caseNames, args.infoText, args.regions);
+  return std::make_unique<Adapter>(args.module, args.channelName, args.moduleNames, args.caseNames,
+                                   args.infoText, args.regions);
 }
 
 // The "LogDestination" values the library knows, compared exactly.
 const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
   static const std::map<std::string, CCLogAdapterFactory::Creator> table = {
-      {"FILE", Make<CCLogAdapterFileKLF>},
-      {"KLF", Make<CCLogAdapterFileKLF>},
-      {"NOTHING", Make<CCLogAdapterFileKLF>},
-      {"TXT", Make<CCLogAdapterFileTXT>},
-      {"HTML", Make<CCLogAdapterFileHTML>},
-      {"XML", Make<CCLogAdapterFileXML>},
+      {"FILE", Make<CCLogAdapterFileKLF>},    {"KLF", Make<CCLogAdapterFileKLF>},
+      {"NOTHING", Make<CCLogAdapterFileKLF>}, {"TXT", Make<CCLogAdapterFileTXT>},
+      {"HTML", Make<CCLogAdapterFileHTML>},   {"XML", Make<CCLogAdapterFileXML>},
       {"XLS", Make<CCLogAdapterFileXLS>},
   };
   return table;

@@ -10,8 +10,7 @@ CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
 
 CCLogChannel::~CCLogChannel() = default;
 
-OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase,
-                                     OrxLogLevel level) {
+OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) {
   try {
     if (!m_module->IsOpen()) return OrxLogMsg();
     CCLogModules targets;
@@ -33,7 +32,9 @@ bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char*
   return message.Send();
 }
 
-const char* CCLogChannel::GetName() { return m_name.c_str(); }
+const char* CCLogChannel::GetName() {
+  return m_name.c_str();
+}
 
 const char* CCLogChannel::GetCurrentLogFile() {
   std::lock_guard<std::mutex> guard(m_currentFileLock);
@@ -58,4 +59,6 @@ bool CCLogChannel::RemoveForward(const char* forwardLogChannelName) {
   return target != nullptr && m_module->RemoveForward(target);
 }
 
-bool CCLogChannel::IsOpen() { return m_module->IsOpen(); }
+bool CCLogChannel::IsOpen() {
+  return m_module->IsOpen();
+}

@@ -18,7 +18,9 @@ namespace {
 constexpr const char* kStandardChannel = "StdLog";
 constexpr int kChannelThreadPriority = 90;
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
 
 }  // namespace
 
@@ -40,14 +42,22 @@ std::unique_ptr<CCRegionSet> CCLogLibrary::BuiltInConfiguration(const char* appl
   regions->SetValue("StdConfig", "SourceType", "FILE");
   regions->SetValue("StdConfig", "SourceName", Text(configFileName).c_str(), "");
   const char* standardLog[][2] = {
-      {"LogDestination", "KLF"},        {"LogDirectory", ".\\Log"},
-      {"LogMaxFileSizeKB", "1000"},     {"LogMaxFiles", "5"},
-      {"LogMaxOldRunsToSave", "10"},    {"LogWriteBufferSize", "10000"},
-      {"LogWritePeriod", "1"},          {"UseStrategyDelOldMsg", "false"},
-      {"UseStrategyBlockSend", "false"}, {"UseStrategyNothing", "true"},
-      {"PreRegisteredModules", ""},     {"PreRegisteredCases", ""},
-      {"UseCreationFilter", "false"},   {"UseWriteOutFilter", "false"},
-      {"LogModules", "true"},           {"LogCases", "true"},
+      {"LogDestination", "KLF"},
+      {"LogDirectory", ".\\Log"},
+      {"LogMaxFileSizeKB", "1000"},
+      {"LogMaxFiles", "5"},
+      {"LogMaxOldRunsToSave", "10"},
+      {"LogWriteBufferSize", "10000"},
+      {"LogWritePeriod", "1"},
+      {"UseStrategyDelOldMsg", "false"},
+      {"UseStrategyBlockSend", "false"},
+      {"UseStrategyNothing", "true"},
+      {"PreRegisteredModules", ""},
+      {"PreRegisteredCases", ""},
+      {"UseCreationFilter", "false"},
+      {"UseWriteOutFilter", "false"},
+      {"LogModules", "true"},
+      {"LogCases", "true"},
   };
   for (const auto& [key, value] : standardLog) regions->SetValue(kStandardChannel, key, value);
   return regions;
@@ -257,7 +267,9 @@ const char* CCLogLibrary::Setting(bool machineWide, const char* keyName, const c
   return result ? result->c_str() : nullptr;
 }
 
-const char* CCLogLibrary::DebugCommand(const char*) { return ""; }
+const char* CCLogLibrary::DebugCommand(const char*) {
+  return "";
+}
 
 void CCLogLibrary::SetLastError(std::int16_t code, const std::string& text) {
   m_lastErrorCode = code;

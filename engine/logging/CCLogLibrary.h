@@ -40,8 +40,7 @@ class CCLogLibrary : public OrxLogLib {
   bool RunApplication(const char* application, const char* parameterString,
                       const char* defaultWorkingDir) override;
   const char* GetRegistrySettingCurrentUser(const char* keyName, const char* valueName) override;
-  const char* GetRegistrySettingLocalMachine(const char* keyName,
-                                             const char* valueName) override;
+  const char* GetRegistrySettingLocalMachine(const char* keyName, const char* valueName) override;
   const char* DebugCommand(const char* command) override;
 
   // Counts initialisations: a message belongs to the run it was created in.

@@ -1,6 +1,5 @@
 #include "engine/logging/CCLogObject.h"
 
-
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/LogValueFormat.h"
@@ -9,7 +8,9 @@
 
 namespace {
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
 
 }  // namespace
 
@@ -29,11 +30,19 @@ CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char
   m_targets.Add(target);
 }
 
-void CCLogObject::AddRef() { m_refCount.fetch_add(1); }
-int CCLogObject::Release() { return m_refCount.fetch_sub(1) - 1; }
-int CCLogObject::GetRefCount() { return m_refCount.load(); }
+void CCLogObject::AddRef() {
+  m_refCount.fetch_add(1);
+}
+int CCLogObject::Release() {
+  return m_refCount.fetch_sub(1) - 1;
+}
+int CCLogObject::GetRefCount() {
+  return m_refCount.load();
+}
 
-std::int16_t CCLogObject::GetLogLevel() { return m_level; }
+std::int16_t CCLogObject::GetLogLevel() {
+  return m_level;
+}
 
 const char* CCLogObject::GetTimeAsString() {
   CCTime time(m_time);
@@ -41,10 +50,18 @@ const char* CCLogObject::GetTimeAsString() {
   return m_timeText.c_str();
 }
 
-const char* CCLogObject::GetModule() { return m_module.c_str(); }
-const char* CCLogObject::GetCase() { return m_case.c_str(); }
-const char* CCLogObject::GetText() { return m_text.c_str(); }
-const char* CCLogObject::GetLogChannelName() { return ""; }
+const char* CCLogObject::GetModule() {
+  return m_module.c_str();
+}
+const char* CCLogObject::GetCase() {
+  return m_case.c_str();
+}
+const char* CCLogObject::GetText() {
+  return m_text.c_str();
+}
+const char* CCLogObject::GetLogChannelName() {
+  return "";
+}
 
 void CCLogObject::SetLogLevel(std::int16_t level) {
   if (!IsDone()) m_level = level;
@@ -54,12 +71,18 @@ void CCLogObject::AddLogLevel(std::int16_t level) {
   if (!IsDone()) m_level = static_cast<std::int16_t>(m_level | level);
 }
 
-CCBaseLog* CCLogObject::AppendFloat(float value) { return AppendText(FormatFloat(value).c_str()); }
+CCBaseLog* CCLogObject::AppendFloat(float value) {
+  return AppendText(FormatFloat(value).c_str());
+}
 CCBaseLog* CCLogObject::AppendDouble(double value) {
   return AppendText(FormatDouble(value).c_str());
 }
-CCBaseLog* CCLogObject::AppendInt(int value) { return AppendText(FormatInt(value).c_str()); }
-CCBaseLog* CCLogObject::AppendChar(char value) { return AppendText(std::string(1, value).c_str()); }
+CCBaseLog* CCLogObject::AppendInt(int value) {
+  return AppendText(FormatInt(value).c_str());
+}
+CCBaseLog* CCLogObject::AppendChar(char value) {
+  return AppendText(std::string(1, value).c_str());
+}
 
 CCBaseLog* CCLogObject::AppendText(const char* text) {
   if (!IsDone() && text != nullptr) m_text += text;
@@ -75,8 +98,7 @@ bool CCLogObject::AddParamDouble(const char* name, double value, bool copyValue,
 bool CCLogObject::AddParamInt(const char* name, int value, bool copyValue, bool copyName) {
   return AddParam(name, FormatInt(value), copyValue, copyName);
 }
-bool CCLogObject::AddParamText(const char* name, const char* value, bool copyValue,
-                               bool copyName) {
+bool CCLogObject::AddParamText(const char* name, const char* value, bool copyValue, bool copyName) {
   return AddParam(name, Text(value), copyValue, copyName);
 }
 bool CCLogObject::AddParamChar(const char* name, char value, bool copyValue, bool copyName) {
@@ -127,9 +149,13 @@ bool CCLogObject::Send() {
   return true;
 }
 
-bool CCLogObject::Cancel() { return !m_done.exchange(true); }
+bool CCLogObject::Cancel() {
+  return !m_done.exchange(true);
+}
 
-bool CCLogObject::WillBeLogged() { return !IsDone() && IsDeliverable(); }
+bool CCLogObject::WillBeLogged() {
+  return !IsDone() && IsDeliverable();
+}
 
 bool CCLogObject::WillBeLoggedTo(const char* channelName) {
   if (!WillBeLogged()) return false;
@@ -140,9 +166,13 @@ bool CCLogObject::WillBeLoggedTo(const char* channelName) {
   return false;
 }
 
-bool CCLogObject::IsNullLogMsg() { return false; }
+bool CCLogObject::IsNullLogMsg() {
+  return false;
+}
 
-void CCLogObject::SetTime(std::int64_t secondsSince1970) { m_time = secondsSince1970; }
+void CCLogObject::SetTime(std::int64_t secondsSince1970) {
+  m_time = secondsSince1970;
+}
 
 bool CCLogObject::IsDeliverable() const {
   // The targets belong to the library run the message was created in; after a

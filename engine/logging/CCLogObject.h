@@ -16,8 +16,7 @@ class CCLogObject : public CCBaseLog {
   CCLogObject(const CCLogModules& targets, const char* module, const char* logCase,
               std::int16_t level);
   // A message for one module: the engine's own notices.
-  CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
-              std::int16_t level);
+  CCLogObject(CCModuleLogging* target, const char* module, const char* logCase, std::int16_t level);
 
   void AddRef() override;
   int Release() override;

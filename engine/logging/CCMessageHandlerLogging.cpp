@@ -23,7 +23,9 @@ void CCMsgLogWrite::Execute() {
 
 CCMessageHandlerLogging::CCMessageHandlerLogging(CCModuleTimer& timer) : m_timer(timer) {}
 
-CCMessageHandlerLogging::~CCMessageHandlerLogging() { Stop(); }
+CCMessageHandlerLogging::~CCMessageHandlerLogging() {
+  Stop();
+}
 
 CCModuleLogging& CCMessageHandlerLogging::Owner() {
   return static_cast<CCModuleLogging&>(*GetModule());

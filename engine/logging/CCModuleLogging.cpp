@@ -90,7 +90,7 @@ void CCModuleLogging::ApplyBufferSettings(const CCRegionSet& regions) {
   m_pendingLimit = static_cast<std::size_t>(limit < 1 ? 1 : limit);
   bool delOldMsg = ReadBool(regions, GetName(), "UseStrategyDelOldMsg", false);
   bool blockSend = ReadBool(regions, GetName(), "UseStrategyBlockSend", false);
-  Strategy strategy = delOldMsg    ? Strategy::DelOldMsg
+  Strategy strategy = delOldMsg   ? Strategy::DelOldMsg
                       : blockSend ? Strategy::BlockSend
                                   : Strategy::Nothing;
   m_delOldMsg = strategy == Strategy::DelOldMsg;
@@ -271,7 +271,9 @@ CCLogModules CCModuleLogging::ForwardTargets() const {
   return m_forwardTargets;
 }
 
-void CCModuleLogging::OnOwnThreadStart() { m_ownThread = std::this_thread::get_id(); }
+void CCModuleLogging::OnOwnThreadStart() {
+  m_ownThread = std::this_thread::get_id();
+}
 
 void CCModuleLogging::SetError(std::int16_t code, const std::string& text) {
   CCModule::SetError(code, text.c_str());

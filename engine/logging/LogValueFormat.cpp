@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-std::string FormatInt(int value) { return std::to_string(value); }
+std::string FormatInt(int value) {
+  return std::to_string(value);
+}
 
 std::string FormatDouble(double value) {
   char buffer[64];
@@ -10,4 +12,6 @@ std::string FormatDouble(double value) {
   return buffer;
 }
 
-std::string FormatFloat(float value) { return FormatDouble(static_cast<double>(value)); }
+std::string FormatFloat(float value) {
+  return FormatDouble(static_cast<double>(value));
+}

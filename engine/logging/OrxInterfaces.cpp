@@ -3,10 +3,14 @@
 
 OrxLogLib::OrxLogLib() = default;
 OrxLogLib::OrxLogLib(const OrxLogLib&) = default;
-OrxLogLib& OrxLogLib::operator=(const OrxLogLib&) { return *this; }
+OrxLogLib& OrxLogLib::operator=(const OrxLogLib&) {
+  return *this;
+}
 OrxLogLib::~OrxLogLib() = default;
 
 OrxOutputLogChannel::OrxOutputLogChannel() = default;
 OrxOutputLogChannel::OrxOutputLogChannel(const OrxOutputLogChannel&) = default;
-OrxOutputLogChannel& OrxOutputLogChannel::operator=(const OrxOutputLogChannel&) { return *this; }
+OrxOutputLogChannel& OrxOutputLogChannel::operator=(const OrxOutputLogChannel&) {
+  return *this;
+}
 OrxOutputLogChannel::~OrxOutputLogChannel() = default;

@@ -6,13 +6,17 @@
 
 namespace {
 
-CCBaseLog* OrNull(CCBaseLog* object) { return object != nullptr ? object : &CCBaseLog::Null(); }
+CCBaseLog* OrNull(CCBaseLog* object) {
+  return object != nullptr ? object : &CCBaseLog::Null();
+}
 
 }  // namespace
 
 OrxLogMsg::OrxLogMsg() : m_object(&CCBaseLog::Null()) {}
 
-OrxLogMsg::OrxLogMsg(CCBaseLog* object) : m_object(&CCBaseLog::Null()) { AssignObject(object); }
+OrxLogMsg::OrxLogMsg(CCBaseLog* object) : m_object(&CCBaseLog::Null()) {
+  AssignObject(object);
+}
 
 OrxLogMsg::OrxLogMsg(const OrxLogMsg& other) : m_object(&CCBaseLog::Null()) {
   AssignObject(other.m_object);
@@ -43,10 +47,16 @@ OrxLogMsg& OrxLogMsg::operator=(CCBaseLog* object) {
   return *this;
 }
 
-OrxLogMsg& OrxLogMsg::operator=(const OrxLogMsg& other) { return *this = other.m_object; }
+OrxLogMsg& OrxLogMsg::operator=(const OrxLogMsg& other) {
+  return *this = other.m_object;
+}
 
-bool OrxLogMsg::operator==(const OrxLogMsg& other) const { return m_object == other.m_object; }
-bool OrxLogMsg::operator!=(const OrxLogMsg& other) const { return m_object != other.m_object; }
+bool OrxLogMsg::operator==(const OrxLogMsg& other) const {
+  return m_object == other.m_object;
+}
+bool OrxLogMsg::operator!=(const OrxLogMsg& other) const {
+  return m_object != other.m_object;
+}
 
 void OrxLogMsg::Create(const char* module, const char* logCase, OrxLogLevel level,
                        const char* channelName) {
@@ -104,15 +114,29 @@ void OrxLogMsg::SetLogLevel(OrxLogLevel level) {
 void OrxLogMsg::AddLogLevel(OrxLogLevel level) {
   m_object->AddLogLevel(static_cast<std::int16_t>(level));
 }
-short OrxLogMsg::GetLogLevel() { return m_object->GetLogLevel(); }
+short OrxLogMsg::GetLogLevel() {
+  return m_object->GetLogLevel();
+}
 
-const char* OrxLogMsg::GetTimeAsString() { return m_object->GetTimeAsString(); }
-const char* OrxLogMsg::GetModule() { return m_object->GetModule(); }
-const char* OrxLogMsg::GetCase() { return m_object->GetCase(); }
-const char* OrxLogMsg::GetText() { return m_object->GetText(); }
-const char* OrxLogMsg::GetLogChannelName() { return m_object->GetLogChannelName(); }
+const char* OrxLogMsg::GetTimeAsString() {
+  return m_object->GetTimeAsString();
+}
+const char* OrxLogMsg::GetModule() {
+  return m_object->GetModule();
+}
+const char* OrxLogMsg::GetCase() {
+  return m_object->GetCase();
+}
+const char* OrxLogMsg::GetText() {
+  return m_object->GetText();
+}
+const char* OrxLogMsg::GetLogChannelName() {
+  return m_object->GetLogChannelName();
+}
 
-bool OrxLogMsg::Send() { return m_object->Send(); }
+bool OrxLogMsg::Send() {
+  return m_object->Send();
+}
 
 bool OrxLogMsg::Cancel() {
   bool result = m_object->Cancel();
@@ -120,12 +144,18 @@ bool OrxLogMsg::Cancel() {
   return result;
 }
 
-bool OrxLogMsg::WillBeLogged() { return m_object->WillBeLogged(); }
+bool OrxLogMsg::WillBeLogged() {
+  return m_object->WillBeLogged();
+}
 bool OrxLogMsg::WillBeLoggedTo(const char* channelName) {
   return m_object->WillBeLoggedTo(channelName);
 }
-bool OrxLogMsg::IsNullLogMsg() { return m_object->IsNullLogMsg(); }
-CCBaseLog* OrxLogMsg::GetBaseLog() { return m_object; }
+bool OrxLogMsg::IsNullLogMsg() {
+  return m_object->IsNullLogMsg();
+}
+CCBaseLog* OrxLogMsg::GetBaseLog() {
+  return m_object;
+}
 
 void OrxLogMsg::AssignObject(CCBaseLog* object) {
   m_object = OrNull(object);

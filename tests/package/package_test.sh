@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix, builds the C++ example against it with CMake
 # (find_package) and with pkg-config, runs both and checks that every message sent is in the
-# KLF files they wrote.
+# KLF files they wrote; then the same for the C example and the Python example.
 # Usage: package_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$1
@@ -44,5 +44,42 @@ for variant in cmake-build pkgconfig-build; do
     echo "$variant: expected $expected messages and $threads thread lines" >&2
     exit 1
   fi
+done
+# The C example, built against the prefix with CMake (find_package) and with pkg-config, and the
+# Python example run with the installed package. Each writes KLF files of its own; every message
+# must be there, the one the C example leaves unsent with the warning added at de-initialisation.
+cmake -S "$source/examples/c" -B "$work/c-cmake-build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
+cmake --build "$work/c-cmake-build" >/dev/null
+mkdir -p "$work/c-pkgconfig-build"
+# shellcheck disable=SC2046
+cc -std=c99 -o "$work/c-pkgconfig-build/orxlog_c_example" "$source/examples/c/orxlog_c_example.c" \
+  $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs orxloglib2c) \
+  -Wl,-rpath,"$libdir"
+pythondir=$(dirname "$(dirname "$(find "$prefix" -path '*/orxloglib2/__init__.py' | head -1)")")
+
+count=50
+for variant in c-cmake-build c-pkgconfig-build python; do
+  logs=$work/logs-$variant
+  config=$work/$variant.kcf
+  printf '[StdLog]\nLogDirectory = %s\nLogWritePeriod = 1\n' "$logs" >"$config"
+  if [ "$variant" = python ]; then
+    (cd "$work" && PYTHONPATH="$pythondir" /usr/bin/python3 \
+      "$source/examples/python/orxlog_example.py" "$config" "$count") >/dev/null
+    wanted="message:$count record:$count"
+  else
+    (cd "$work" && "$work/$variant/orxlog_c_example" "$config" "$count") >/dev/null
+    wanted="message:$count one.call:1 never.sent.explicitly.n-----.nWarning:1"
+  fi
+  texts=$work/$variant.txt
+  python3 "$source/tests/package/klf_messages.py" "$logs" >"$texts"
+  for item in $wanted; do
+    found=$(grep -c "^${item%:*}" "$texts" || true)
+    echo "$variant: $found lines starting '${item%:*}'"
+    if [ "$found" -ne "${item##*:}" ]; then
+      echo "$variant: expected ${item##*:}" >&2
+      exit 1
+    fi
+  done
 done
 echo "package test passed"

@@ -21,8 +21,7 @@ class LibraryFixture : public ::testing::Test {
   void SetUp() override {
     RecordingLogAdapter::RegisterDestination();
     RecordingLogAdapter::ResetAll();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orxlogging-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orxlogging-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_dir = pattern;
     m_configPath = (m_dir / "test.kcf").string();

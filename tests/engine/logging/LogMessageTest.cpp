@@ -62,14 +62,14 @@ TEST_F(LogMessageTest, ParameterBlockInByteOrderWithRepeatedNamesConcatenated) {
   OrxLogMsg plain = Create();
   plain << "no parameters";
   plain.Send();
-  EXPECT_EQ(Written(), (std::vector<std::string>{kBlock + "B=2.5, a=x, c=z, f=0.1, n=56",
-                                                 "no parameters"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{kBlock + "B=2.5, a=x, c=z, f=0.1, n=56", "no parameters"}));
 }
 
 TEST_F(LogMessageTest, AppendsFormatNumbersWithSixSignificantDigits) {
   OrxLogMsg message = Create();
-  message << -42 << ' ' << 3.14159265 << ' ' << 1e-10 << ' ' << 123456789.0 << ' ' << 0.5f
-          << ' ' << static_cast<const char*>(nullptr) << "end";
+  message << -42 << ' ' << 3.14159265 << ' ' << 1e-10 << ' ' << 123456789.0 << ' ' << 0.5f << ' '
+          << static_cast<const char*>(nullptr) << "end";
   message.Send();
   EXPECT_EQ(Written(), std::vector<std::string>{"-42 3.14159 1e-10 1.23457e+08 0.5 end"});
 }
@@ -120,8 +120,8 @@ TEST_F(LogMessageTest, NullMessageDoesNothing) {
   EXPECT_EQ(null.GetLogLevel(), -1);
   null << "text" << 5;
   EXPECT_TRUE(null.AddParam("n", 5, true, true));
-  for (const char* text : {null.GetText(), null.GetModule(), null.GetCase(),
-                           null.GetTimeAsString(), null.GetLogChannelName()}) {
+  for (const char* text : {null.GetText(), null.GetModule(), null.GetCase(), null.GetTimeAsString(),
+                           null.GetLogChannelName()}) {
     EXPECT_STREQ(text, "");
   }
   EXPECT_FALSE(null.WillBeLogged());

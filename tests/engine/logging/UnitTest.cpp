@@ -18,8 +18,8 @@ TEST_P(CommaListSplit, TrimsAndDropsEmptyItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommaListSplit,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{" , ,\t", {}},
-                      SplitCase{"A, ,B", {"A", "B"}}, SplitCase{" Net ,,Db ", {"Net", "Db"}},
+    ::testing::Values(SplitCase{"", {}}, SplitCase{" , ,\t", {}}, SplitCase{"A, ,B", {"A", "B"}},
+                      SplitCase{" Net ,,Db ", {"Net", "Db"}},
                       SplitCase{"\t a b \t,c", {" a b ", "c"}},
                       // Spaces are trimmed before tabs: a space inside the tabs stays.
                       SplitCase{"\t x \t", {" x "}}, SplitCase{" \tx\t ", {"x"}},

@@ -59,9 +59,9 @@ TEST_F(WritePipelineTest, WithoutStrategyEveryMessageIsKept) {
 }
 
 TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
-  ASSERT_TRUE(Init(Channel("StdLog") +
-                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 2\nUseStrategyBlockSend = 1",
-                           "0")));
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Ch", kKnownNames + "LogWriteBufferSize = 2\nUseStrategyBlockSend = 1", "0")));
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   Sink("Ch").SetDelayMs(20);
@@ -98,6 +98,25 @@ TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
   EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2));
 }
 
+TEST_F(WritePipelineTest, ClosingTheChannelReleasesABlockedSender) {
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Ch", kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = 1")));
+  Sink("Ch").SetFailing(true);
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    SendNumbered(*channel, 1, 2);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(done.load());
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_TRUE(Eventually([&] { return done.load(); }));
+  sender.join();
+}
+
 TEST_F(WritePipelineTest, ChannelThreadNeverWaitsForRoomOnlyItCanMake) {
   std::string blocking = kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = true";
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", blocking, "0") + Channel("Other")));
@@ -120,9 +139,9 @@ TEST_F(WritePipelineTest, ChannelThreadNeverWaitsForRoomOnlyItCanMake) {
 }
 
 TEST_F(WritePipelineTest, ZeroPeriodWritesAtOnceAndZeroLimitStillAdmits) {
-  ASSERT_TRUE(Init(Channel("StdLog") +
-                   Channel("Ch", kKnownNames + "LogWriteBufferSize = 0\nUseStrategyBlockSend = 1",
-                           "0")));
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Ch", kKnownNames + "LogWriteBufferSize = 0\nUseStrategyBlockSend = 1", "0")));
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
   SendNumbered(*channel, 1, 3);

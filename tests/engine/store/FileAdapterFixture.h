@@ -41,8 +41,6 @@ class ProbeAdapter : public Base {
   // Fixes the clock at seconds since 1970 (nothing: the system clock).
   void SetClock(std::optional<std::int64_t> seconds) { m_clock = seconds; }
   const std::vector<ReportLine>& Reports() const { return m_reports; }
-  using Base::CurrentPath;
-  using Base::Writer;
 
  private:
   std::optional<std::int64_t> m_clock;

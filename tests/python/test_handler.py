@@ -1,0 +1,53 @@
+"""OrxLogHandler: Python logging records written through a channel."""
+
+import logging
+
+import pytest
+
+from orxloglib2 import OrxLogHandler
+from orxloglib2.handler import level_bits
+
+
+@pytest.mark.parametrize("levelno, bits", [
+    (logging.DEBUG, 1), (logging.INFO, 1), (25, 1), (logging.WARNING, 2), (35, 2),
+    (logging.ERROR, 4), (logging.CRITICAL, 8), (60, 8),
+])
+def test_logging_levels_map_to_level_bits(levelno, bits):
+    assert level_bits(levelno) == bits
+
+
+def test_unreadable_configuration_raises_with_the_library_error(tmp_path):
+    with pytest.raises(RuntimeError, match="-1001: Cannot open config file: "):
+        OrxLogHandler(config_file=str(tmp_path / "missing.kcf"))
+
+
+def test_records_reach_the_channel_and_shutdown_completes_the_files(run_py, config, tmp_path):
+    run_py("""
+        import logging, pathlib, sys, klf, orxloglib2
+        handler = orxloglib2.OrxLogHandler("Audit", config_file=sys.argv[1], app_name="HandlerApp")
+        log = logging.getLogger("app.db")
+        log.addHandler(handler)
+        log.setLevel(logging.DEBUG)
+
+        def connect():
+            log.debug("debug %d", 1)
+            log.warning("disk at %d%%", 93)
+            try:
+                raise ValueError("boom")
+            except ValueError:
+                log.exception("failed")
+            log.critical("down")
+
+        connect()
+        logging.shutdown()  # closes the handler, which releases the last library object
+        assert orxloglib2.OrxLogLib().IsInitialized is False
+        header, _ = klf.read_file(sorted(pathlib.Path(sys.argv[2]).rglob("*.klf"))[0])
+        assert header["Application"] == b"HandlerApp" and header["LogChannel"] == b"Audit"
+        records = klf.user_records(sys.argv[2])
+        assert [(r.module, r.case, r.level) for r in records] == \\
+            [("app.db", "connect", 1), ("app.db", "connect", 2), ("app.db", "connect", 4),
+             ("app.db", "connect", 8)]
+        assert [r.text for r in records[:2]] == ["debug 1", "disk at 93%"]
+        assert records[2].text.startswith("failed\\nTraceback")
+        assert records[2].text.endswith("ValueError: boom")
+    """, config, tmp_path / "log" / "Audit")
