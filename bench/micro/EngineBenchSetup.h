@@ -24,6 +24,8 @@ class EngineBenchSetup {
   bool Ok() const { return m_channel != nullptr; }
   const std::string& Error() const { return m_error; }
 
+  // The temporary directory; the channel writes below it.
+  const std::filesystem::path& Directory() const { return m_directory; }
   OrxOutputLogChannel& Channel();
   CCModuleLogging& Module();
   // Lets every pending handle of the channel go, unwritten.

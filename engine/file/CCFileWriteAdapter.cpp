@@ -1,5 +1,7 @@
 #include "engine/file/CCFileWriteAdapter.h"
 
+#include <algorithm>
+
 #include "engine/file/CCEndian.h"
 #include "engine/platform/FileSystem.h"
 
@@ -33,6 +35,7 @@ bool CCFileWriteAdapter::Open(const char* name) {
   if (!m_stream.is_open()) return false;
   m_stream.seekp(0, std::ios::end);
   m_bufferStart = static_cast<std::int64_t>(m_stream.tellp());
+  m_fileEnd = m_bufferStart;
   return m_bufferStart >= 0;
 }
 
@@ -43,7 +46,7 @@ std::int64_t CCFileWriteAdapter::GetFileSize(const char* name) {
 
 std::int64_t CCFileWriteAdapter::GetPosition() {
   if (m_bufferStart < 0) return -1;
-  return m_bufferStart + static_cast<std::int64_t>(m_buffer.size());
+  return m_bufferStart + static_cast<std::int64_t>(m_writeOffset);
 }
 
 bool CCFileWriteAdapter::Close() {
@@ -51,7 +54,9 @@ bool CCFileWriteAdapter::Close() {
   if (m_stream.is_open()) m_stream.close();
   m_stream.clear();
   m_buffer.clear();
+  m_writeOffset = 0;
   m_bufferStart = -1;
+  m_fileEnd = -1;
   return ok;
 }
 
@@ -59,28 +64,31 @@ bool CCFileWriteAdapter::RemoveFile(const char* name) { return orx::platform::Re
 
 void CCFileWriteAdapter::WriteText(const char* text) { WriteText(std::string_view(OrEmpty(text))); }
 
+// Writes at the write position inside the buffer: over buffered bytes that a SeekFromEnd went
+// back over, and appended after them.
 void CCFileWriteAdapter::WriteText(std::string_view bytes) {
   if (m_bufferStart < 0) return;
-  m_buffer.append(bytes);
+  const std::size_t overwritten = std::min(bytes.size(), m_buffer.size() - m_writeOffset);
+  m_buffer.replace(m_writeOffset, overwritten, bytes.data(), bytes.size());
+  m_writeOffset += bytes.size();
   FlushWhenFull();
 }
 
 void CCFileWriteAdapter::WriteByte(int value) {
-  if (m_bufferStart < 0) return;
-  m_buffer += static_cast<char>(value & 0xFF);
-  FlushWhenFull();
+  const char byte = static_cast<char>(value & 0xFF);
+  WriteText(std::string_view(&byte, 1));
 }
 
 void CCFileWriteAdapter::WriteInt16(std::uint16_t value) {
-  if (m_bufferStart < 0) return;
-  CCEndian::AppendInt16(m_buffer, value);
-  FlushWhenFull();
+  std::string bytes;
+  CCEndian::AppendInt16(bytes, value);
+  WriteText(std::string_view(bytes));
 }
 
 void CCFileWriteAdapter::WriteInt32(std::uint32_t value) {
-  if (m_bufferStart < 0) return;
-  CCEndian::AppendInt32(m_buffer, value);
-  FlushWhenFull();
+  std::string bytes;
+  CCEndian::AppendInt32(bytes, value);
+  WriteText(std::string_view(bytes));
 }
 
 void CCFileWriteAdapter::FlushWhenFull() {
@@ -88,10 +96,22 @@ void CCFileWriteAdapter::FlushWhenFull() {
 }
 
 void CCFileWriteAdapter::SeekFromEnd(std::int64_t n) {
+  if (m_bufferStart < 0) return;
+  // When buffered bytes reach the end of the file and the new position lies within them, only
+  // the write position moves: rewriting a file's tail after every record costs no system call.
+  // m_fileEnd is never below the file's real end (others may only cut the file, and only at or
+  // after a flush), so buffered bytes reaching it do hold the end.
+  const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_buffer.size());
+  const std::int64_t target = bufferEnd - n;
+  if (!m_buffer.empty() && bufferEnd >= m_fileEnd && n >= 0 && target >= m_bufferStart) {
+    m_writeOffset = static_cast<std::size_t>(target - m_bufferStart);
+    return;
+  }
   if (!Flush()) return;
   m_stream.seekp(-n, std::ios::end);
   const std::int64_t position = m_stream.fail() ? -1 : static_cast<std::int64_t>(m_stream.tellp());
   m_bufferStart = position;
+  m_fileEnd = position < 0 ? -1 : position + n;
 }
 
 bool CCFileWriteAdapter::Flush() {
@@ -99,11 +119,17 @@ bool CCFileWriteAdapter::Flush() {
   if (m_buffer.empty()) return true;
   m_stream.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
   m_stream.flush();
+  const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_buffer.size());
+  const std::int64_t position = m_bufferStart + static_cast<std::int64_t>(m_writeOffset);
+  // Bytes after the write position were written too; the next write goes back over them.
+  if (position != bufferEnd) m_stream.seekp(position);
   if (m_stream.fail()) {
     m_bufferStart = -1;
     return false;
   }
-  m_bufferStart += static_cast<std::int64_t>(m_buffer.size());
+  m_fileEnd = std::max(m_fileEnd, bufferEnd);
+  m_bufferStart = position;
   m_buffer.clear();
+  m_writeOffset = 0;
   return true;
 }

@@ -6,9 +6,10 @@
 #include <string_view>
 
 // Writes one file, text or binary, for the log file formats. Writes are collected in a buffer of
-// 64 KiB and reach the file when it is full, before SeekFromEnd, and at Flush and Close, so that
-// a batch of small records costs few system calls. Integers are written least significant byte
-// first (CCEndian). Paths are used as given ('/'-separated). Not thread-safe: one adapter serves
+// 64 KiB and reach the file when it is full, at Flush and Close, and before a SeekFromEnd that
+// goes back further than the buffer reaches, so that a batch of small records, each followed by a
+// tail that the next one overwrites, costs few system calls. Integers are written least
+// significant byte first (CCEndian). Paths are used as given ('/'-separated). Not thread-safe: one adapter serves
 // one thread.
 // Failures: the file operations report them by their results. The writing operations do not;
 // a failed write puts the adapter in error, which GetPosition (-1), Flush and Close report.
@@ -55,5 +56,7 @@ private:
 
   std::fstream m_stream;
   std::string m_buffer;
+  std::size_t m_writeOffset = 0;    // where in the buffer the next write goes
   std::int64_t m_bufferStart = -1;  // file position of the first buffered byte; -1 in error
+  std::int64_t m_fileEnd = -1;      // the file's end as this adapter wrote it
 };

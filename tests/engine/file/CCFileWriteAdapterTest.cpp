@@ -84,6 +84,45 @@ TEST(CCFileWriteAdapter, SeekFromEndRewritesTheTail) {
   EXPECT_EQ(dir.Read("page.htm"), "<html><body>\n<p>one</p>\n</body></html>\n<!-- end -->");
 }
 
+// The tail rewritten after every record while it is still buffered, going back further than the
+// buffer, writing less than was gone back over, and a file cut by someone else after a flush:
+// the file holds what writing and seeking on the file itself would have left.
+TEST(CCFileWriteAdapter, GoingBackFromTheEndLeavesTheSameFileInOrOutOfTheBuffer) {
+  TempDir dir;
+  const std::string path = dir / "t.txt";
+  CCFileWriteAdapter writer;
+  ASSERT_TRUE(writer.Open(path.c_str()));
+  writer.WriteText("headFOOT");
+  for (int i = 0; i < 3; ++i) {
+    writer.SeekFromEnd(4);
+    EXPECT_EQ(writer.GetPosition(), 4 + 3 * i);
+    writer.WriteText("recFOOT");
+  }
+  ASSERT_TRUE(writer.Flush());
+  writer.WriteText("XY");
+  writer.SeekFromEnd(5);  // back past the start of the buffer
+  EXPECT_EQ(writer.GetPosition(), 14);
+  writer.WriteText("Z");
+  writer.SeekFromEnd(0);
+  writer.WriteText("abcdef");
+  writer.SeekFromEnd(3);
+  writer.WriteText("_");  // less than was gone back over: "ef" stays
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(dir.Read("t.txt"), "headrecrecrecFZOTXYabc_ef");
+
+  ASSERT_TRUE(writer.Open(path.c_str()));
+  writer.WriteText("0123456789");
+  ASSERT_TRUE(writer.Flush());
+  std::filesystem::resize_file(path, 30);  // cut back behind the writer's back
+  writer.SeekFromEnd(0);
+  EXPECT_EQ(writer.GetPosition(), 30);
+  writer.WriteText("ab");
+  writer.SeekFromEnd(1);
+  writer.WriteText("!");
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(dir.Read("t.txt"), "headrecrecrecFZOTXYabc_ef01234a!");
+}
+
 TEST(CCFileWriteAdapter, BuffersSmallWritesUntilFlushOrClose) {
   TempDir dir;
   const std::string path = dir / "many.klf";
