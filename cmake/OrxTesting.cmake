@@ -9,7 +9,8 @@ function(orx_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   orx_set_warnings(${name})
-  gtest_discover_tests(${name}
+  # Value-parameterised tests keep their generated names: pretty values would print raw bytes.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ORX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
   # Discovery passes PROPERTIES on as a flat list, which splits a list of labels into property

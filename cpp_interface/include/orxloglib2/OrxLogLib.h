@@ -24,8 +24,9 @@ class CCBaseLog;  // the engine's message object; applications only hold pointer
 class OrxOutputLogChannel;
 
 // Level bits of a log message; combine them with |. Levels travel as 16-bit signed values and
-// -1 is the level of the null message.
-enum OrxLogLevel {
+// -1 is the level of the null message. The fixed underlying type makes every combination of
+// bits, and any value a C caller passes, a valid value of the type.
+enum OrxLogLevel : int {
   LEVEL_INFO = 1,
   LEVEL_WARNING = 2,
   LEVEL_ERROR = 4,

@@ -25,10 +25,14 @@ class LibraryFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_dir = pattern;
     m_configPath = (m_dir / "test.kcf").string();
+    // Channels left at the built-in relative log directory write below the test's own folder.
+    m_previousDir = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
   }
 
   void TearDown() override {
     Lib().Deinitialize();
+    std::filesystem::current_path(m_previousDir);
     std::filesystem::remove_all(m_dir);
   }
 
@@ -76,5 +80,6 @@ class LibraryFixture : public ::testing::Test {
   }
 
   std::filesystem::path m_dir;
+  std::filesystem::path m_previousDir;
   std::string m_configPath;
 };
