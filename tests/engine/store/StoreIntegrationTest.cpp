@@ -60,7 +60,8 @@ class StoreIntegrationTest : public testing::Test {
   void TearDown() override { GetOrxLogLib().Deinitialize(); }
 
   bool Initialize(const std::string& channelKeys) {
-    std::string config = "[LoggingApplication]\nApplicationName = <Store & \"Test\">\n";
+    std::string config = "[LoggingApplication]\nApplicationName = <Store & \"Test\">\n" +
+                         std::string("[StdLog]\nLogDirectory = ") + (m_dir / "StdLog") + "\n";
     for (int i = 0; i < 5; ++i) {
       config += std::string("[") + kChannels[i] + "]\nLogDestination = " + kDestinations[i] +
                 "\nLogDirectory = " + (m_dir / kChannels[i]) + "\n" + channelKeys;
