@@ -1,6 +1,8 @@
 #include "engine/logging/CCLogLibrary.h"
 
+#include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogChannel.h"
@@ -64,13 +66,15 @@ std::unique_ptr<CCRegionSet> CCLogLibrary::BuiltInConfiguration(const char* appl
 }
 
 bool CCLogLibrary::Initialize(const char* applicationName, const char* configFileName) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::unique_lock<std::recursive_mutex> guard(m_lock);
+  bool initialized = false;
   try {
-    return InitializeLocked(applicationName, configFileName);
+    initialized = InitializeLocked(applicationName, configFileName);
   } catch (const std::exception& error) {
     SetLastError(-1000, std::string("Initialization of OrxLogLib failed: ") + error.what());
-    return false;
   }
+  AwaitReload(guard);
+  return initialized;
 }
 
 bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* configFileName) {
@@ -123,17 +127,19 @@ void CCLogLibrary::DeinitializeLocked() {
 }
 
 OrxOutputLogChannel* CCLogLibrary::OpenLogChannel(const char* name) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::unique_lock<std::recursive_mutex> guard(m_lock);
   if (!IsInitialized()) {
     SetLastError(-1009, "OrxLogLib is not initialized.");
     return nullptr;
   }
+  OrxOutputLogChannel* channel = nullptr;
   try {
-    return OpenLogChannelLocked(Text(name));
+    channel = OpenLogChannelLocked(Text(name));
   } catch (const std::exception& error) {
     SetLastError(-1102, "Cannot open logchannel '" + Text(name) + "': " + error.what());
-    return nullptr;
   }
+  AwaitReload(guard);
+  return channel;
 }
 
 OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name) {
@@ -180,8 +186,21 @@ void CCLogLibrary::StartChannel(CCLogChannel& channel) {
   module.LoggingHandler().StartPeriodicWrite();
   m_configuration->Subscribe(&module);
   // Every subscriber gets the current configuration again: a channel whose forward list names
-  // this one picks it up now.
-  (new CCMsgConfigReload(m_configuration.get(), true))->Send();
+  // this one picks it up now. The token is released when the last notification is done.
+  auto applied = std::make_shared<std::promise<void>>();
+  m_reloadApplied = applied->get_future().share();
+  std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
+  (new CCMsgConfigReload(m_configuration.get(), true, std::move(completion)))->Send();
+}
+
+void CCLogLibrary::AwaitReload(std::unique_lock<std::recursive_mutex>& guard) {
+  // The reload rebuilds every channel's forward targets from the configuration; a caller that
+  // adds a forward target right after opening a channel must not have it undone by a reload
+  // still on its way. The wait is bounded: a channel thread busy writing a large batch only
+  // delays the caller, it never blocks it for good.
+  std::shared_future<void> applied = std::exchange(m_reloadApplied, {});
+  guard.unlock();
+  if (applied.valid()) applied.wait_for(std::chrono::seconds(5));
 }
 
 bool CCLogLibrary::CloseLogChannel(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,11 +59,15 @@ class CCLogLibrary : public OrxLogLib {
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
   bool ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
+  // Waits, without the library lock, for the forced reload that the last opening started.
+  void AwaitReload(std::unique_lock<std::recursive_mutex>& guard);
   void CloseChannel(const std::string& name);
   void SetLastError(std::int16_t code, const std::string& text);
   const char* Setting(bool machineWide, const char* keyName, const char* valueName);
 
   std::recursive_mutex m_lock;
+  // Ready when every channel has applied the forced reload of the last opening.
+  std::shared_future<void> m_reloadApplied;
   std::atomic<bool> m_initialized{false};
   std::atomic<std::uint64_t> m_generation{0};
   std::unique_ptr<CCModuleConfiguration> m_configuration;

@@ -46,12 +46,12 @@ void CCModuleConfiguration::Unsubscribe(CCModule* module) {
   m_subscribers.remove(module);
 }
 
-void CCModuleConfiguration::CheckAndNotify(bool force) {
+void CCModuleConfiguration::CheckAndNotify(bool force, const std::shared_ptr<void>& completion) {
   if (!ReloadIfChanged() && !force) return;
   const CCRegionSet current = CopyConfiguration();
   std::lock_guard guard(m_subscriberLock);
   for (CCModule* subscriber : m_subscribers) {
-    (new CCMsgChangeNotification(subscriber, current))->Send();
+    (new CCMsgChangeNotification(subscriber, current, completion))->Send();
   }
 }
 

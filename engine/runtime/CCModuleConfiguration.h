@@ -43,8 +43,9 @@ class CCModuleConfiguration : public CCModule {
   // Re-reads the file when it has changed; when it was read, or when force is set, sends every
   // subscriber, in subscription order, a change notification with its own copy of the current
   // configuration. A file that cannot be read leaves the configuration unchanged. Runs on the
-  // configuration thread (CCMsgConfigReload).
-  void CheckAndNotify(bool force);
+  // configuration thread (CCMsgConfigReload). Every notification keeps a share of completion
+  // until it has been executed or discarded, so its owner learns when all of them are done.
+  void CheckAndNotify(bool force, const std::shared_ptr<void>& completion = nullptr);
 
   CCMessageHandlerConfiguration& GetConfigurationHandler() const {
     return static_cast<CCMessageHandlerConfiguration&>(*GetHandler());

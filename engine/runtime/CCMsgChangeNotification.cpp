@@ -3,8 +3,11 @@
 #include "engine/runtime/CCModule.h"
 
 CCMsgChangeNotification::CCMsgChangeNotification(CCModule* subscriber,
-                                                 const CCRegionSet& configuration)
-    : CCMessage(subscriber, MsgPriorityHighest), m_configuration(configuration) {}
+                                                 const CCRegionSet& configuration,
+                                                 std::shared_ptr<void> completion)
+    : CCMessage(subscriber, MsgPriorityHighest),
+      m_configuration(configuration),
+      m_completion(std::move(completion)) {}
 
 void CCMsgChangeNotification::Execute() {
   GetTarget()->Reconfigure(m_configuration);

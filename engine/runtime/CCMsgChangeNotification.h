@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/config/CCRegionSet.h"
 #include "engine/runtime/CCMessage.h"
 
@@ -8,9 +10,13 @@
 // subscriber's Reconfigure.
 class CCMsgChangeNotification : public CCMessage {
  public:
-  CCMsgChangeNotification(CCModule* subscriber, const CCRegionSet& configuration);
+  // completion: shared with the other notifications of one check; this one's share is released
+  // with the message.
+  CCMsgChangeNotification(CCModule* subscriber, const CCRegionSet& configuration,
+                          std::shared_ptr<void> completion = nullptr);
   void Execute() override;
 
  private:
   CCRegionSet m_configuration;
+  std::shared_ptr<void> m_completion;
 };
