@@ -47,23 +47,21 @@ void CCLogAdapter::WriteIfImmediate() {
   if (GetWritePeriod() < 1) WritePending();
 }
 
-void CCLogAdapter::AddDropped(std::uint32_t count) {
-  std::lock_guard<std::mutex> guard(m_droppedLock);
-  m_droppedCount += count;
-}
+void CCLogAdapter::AddDropped(std::uint32_t count) { m_droppedCount += count; }
 
-std::uint32_t CCLogAdapter::DroppedCount() const {
-  std::lock_guard<std::mutex> guard(m_droppedLock);
-  return m_droppedCount;
-}
+std::uint32_t CCLogAdapter::DroppedCount() const { return m_droppedCount.load(); }
 
 bool CCLogAdapter::WritePendingMessages() {
-  OrxLogMsg message;
-  while (m_pending.PopFront(message)) {
-    if (!WriteDroppedNote() || !WriteMessage(*message.GetBaseLog())) {
-      m_pending.PushFront(message);
-      return false;
+  while (m_pending.TakeFront(m_chunk, kTakeChunk) > 0) {
+    for (std::size_t next = 0; next < m_chunk.size(); ++next) {
+      if (!WriteDroppedNote() || !WriteMessage(m_chunk[next].Message())) {
+        m_pending.ReturnFront(std::span(m_chunk).subspan(next));
+        m_chunk.clear();
+        return false;
+      }
+      m_pending.MarkWritten(1);
     }
+    m_chunk.clear();
   }
   return true;
 }
@@ -78,7 +76,6 @@ bool CCLogAdapter::WriteDroppedNote() {
   note.GetBaseLog()->Cancel();
   if (!WriteMessage(*note.GetBaseLog())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
-  std::lock_guard<std::mutex> guard(m_droppedLock);
   m_droppedCount -= count;
   return true;
 }

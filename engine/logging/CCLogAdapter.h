@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/logging/CCThreadSafeLogMsgManagedList.h"
 
@@ -72,6 +73,10 @@ class CCLogAdapter {
   CCIndexedStrStreamList& CaseNames() { return m_caseNames; }
 
  protected:
+  // How many pending messages the channel's thread takes from the list at a time: one lock per
+  // chunk instead of one per message, while senders never wait for more than a chunk's pointers.
+  static constexpr std::size_t kTakeChunk = 256;
+
   // The contract loop of WritePending: dropped-messages note, then the messages in order.
   // Returns false when a write failed (the rest stays pending).
   bool WritePendingMessages();
@@ -94,6 +99,6 @@ class CCLogAdapter {
   std::string m_infoText;
   std::atomic<int> m_writePeriod{1};
   CCModuleLogging& m_module;
-  mutable std::mutex m_droppedLock;
-  std::uint32_t m_droppedCount = 0;
+  std::atomic<std::uint32_t> m_droppedCount{0};
+  std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
 };

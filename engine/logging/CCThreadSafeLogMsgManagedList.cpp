@@ -1,43 +1,87 @@
 #include "engine/logging/CCThreadSafeLogMsgManagedList.h"
 
+#include <algorithm>
+#include <iterator>
+
 void CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
+  PendingLogMsg entry(message);
   std::lock_guard<std::mutex> guard(m_lock);
-  m_messages.push_back(message);
+  m_messages.push_back(std::move(entry));
 }
 
 void CCThreadSafeLogMsgManagedList::PushFront(const OrxLogMsg& message) {
+  PendingLogMsg entry(message);
   std::lock_guard<std::mutex> guard(m_lock);
-  m_messages.push_front(message);
+  m_messages.push_front(std::move(entry));
 }
 
 bool CCThreadSafeLogMsgManagedList::PopFront(OrxLogMsg& message) {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::unique_lock<std::mutex> guard(m_lock);
   if (m_messages.empty()) return false;
-  message = m_messages.front();
+  const PendingLogMsg entry = std::move(m_messages.front());
   m_messages.pop_front();
+  guard.unlock();
+  message = entry.Handle();
   return true;
 }
 
 std::size_t CCThreadSafeLogMsgManagedList::Count() const {
   std::lock_guard<std::mutex> guard(m_lock);
-  return m_messages.size();
+  return m_messages.size() + m_taken.load();
 }
 
 std::vector<OrxLogMsg> CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(
     const OrxLogMsg& message, std::size_t limit) {
-  std::vector<OrxLogMsg> dropped;
-  std::lock_guard<std::mutex> guard(m_lock);
-  while (!m_messages.empty() && m_messages.size() + 1 > limit) {
-    dropped.push_back(m_messages.front());
-    m_messages.pop_front();
+  PendingLogMsg entry(message);
+  std::vector<PendingLogMsg> taken;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    while (!m_messages.empty() && m_messages.size() + 1 > limit) {
+      taken.push_back(std::move(m_messages.front()));
+      m_messages.pop_front();
+    }
+    m_messages.push_back(std::move(entry));
   }
-  m_messages.push_back(message);
+  std::vector<OrxLogMsg> dropped;
+  dropped.reserve(taken.size());
+  for (const PendingLogMsg& old : taken) dropped.push_back(old.Handle());
   return dropped;
 }
 
 std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
-  std::lock_guard<std::mutex> guard(m_lock);
+  std::deque<PendingLogMsg> taken;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    taken.swap(m_messages);
+  }
   std::deque<OrxLogMsg> all;
-  all.swap(m_messages);
+  for (const PendingLogMsg& entry : taken) all.push_back(entry.Handle());
   return all;
+}
+
+std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>& out, std::size_t max) {
+  // Room is made before locking, growing geometrically, so that senders never wait for it.
+  if (out.capacity() - out.size() < max) out.reserve(std::max(2 * out.capacity(), out.size() + max));
+  std::lock_guard<std::mutex> guard(m_lock);
+  const std::size_t count = std::min(max, m_messages.size());
+  const auto end = m_messages.begin() + static_cast<std::ptrdiff_t>(count);
+  out.insert(out.end(), std::make_move_iterator(m_messages.begin()), std::make_move_iterator(end));
+  m_messages.erase(m_messages.begin(), end);
+  m_taken += count;
+  return count;
+}
+
+void CCThreadSafeLogMsgManagedList::MarkWritten(std::size_t count) { m_taken -= count; }
+
+void CCThreadSafeLogMsgManagedList::ReturnFront(std::span<PendingLogMsg> entries) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
+                    std::make_move_iterator(entries.end()));
+  m_taken -= entries.size();
+}
+
+void CCThreadSafeLogMsgManagedList::PutBackFront(std::span<PendingLogMsg> entries) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
+                    std::make_move_iterator(entries.end()));
 }

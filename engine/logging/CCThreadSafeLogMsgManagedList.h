@@ -1,14 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <orxloglib2/OrxLogLib.h>
 
+#include "engine/logging/PendingLogMsg.h"
+
 // The pending list of a channel: handles of sent messages waiting to be written, oldest first.
-// Senders push from their own threads; the channel's thread pops. Every operation is atomic.
+// Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
 class CCThreadSafeLogMsgManagedList {
  public:
   void PushBack(const OrxLogMsg& message);
@@ -24,7 +28,21 @@ class CCThreadSafeLogMsgManagedList {
   // Takes every handle out (used when an adapter goes away).
   std::deque<OrxLogMsg> TakeAll();
 
+  // Moves up to max (a chunk size) of the oldest entries to the end of out, in order; returns
+  // how many. One lock for the whole chunk, during which no message is touched. Taken entries
+  // still count as pending (Count) until the taker reports them written or returns them.
+  std::size_t TakeFront(std::vector<PendingLogMsg>& out, std::size_t max);
+  // count taken entries have been written: they no longer count as pending.
+  void MarkWritten(std::size_t count);
+  // Moves taken, unwritten entries back in front, in their order, ahead of everything pushed
+  // meanwhile, so that they are tried first at the next write. Leaves the entries empty.
+  void ReturnFront(std::span<PendingLogMsg> entries);
+  // Moves entries already reported written back in front, in their order (a write that turned
+  // out to have failed). Leaves the entries empty.
+  void PutBackFront(std::span<PendingLogMsg> entries);
+
  private:
   mutable std::mutex m_lock;
-  std::deque<OrxLogMsg> m_messages;
+  std::deque<PendingLogMsg> m_messages;
+  std::atomic<std::size_t> m_taken{0};  // taken, neither written nor returned yet
 };

@@ -139,19 +139,26 @@ bool CCLogAdapterFile::OpenCurrentFile() {
   return true;
 }
 
+// Messages taken but not written go back first, so that written ones a failed close returns end
+// up in front of them.
 bool CCLogAdapterFile::CloseFile() {
-  if (m_writer->Close()) {
-    if (!m_uncommitted.empty()) ReportRecovery();
-    m_uncommitted.clear();
-    return true;
+  ReturnUnwritten();
+  const bool closed = m_writer->Close();
+  if (closed) {
+    if (m_writtenCount > 0) ReportRecovery();
+  } else {
+    RollBackTo(m_openedSize);
+    Pending().PutBackFront(m_taken);
   }
-  RollBackTo(m_openedSize);
-  for (auto message = m_uncommitted.rbegin(); message != m_uncommitted.rend(); ++message) {
-    Pending().PushFront(*message);
-  }
-  m_uncommitted.clear();
-  ReportFailure("Cannot write logfile: ");
-  return false;
+  m_taken.clear();
+  m_writtenCount = 0;
+  if (!closed) ReportFailure("Cannot write logfile: ");
+  return closed;
+}
+
+void CCLogAdapterFile::ReturnUnwritten() {
+  Pending().ReturnFront(std::span(m_taken).subspan(m_writtenCount));
+  m_taken.erase(m_taken.begin() + static_cast<std::ptrdiff_t>(m_writtenCount), m_taken.end());
 }
 
 bool CCLogAdapterFile::SwitchFile() {
@@ -246,15 +253,14 @@ CCTime CCLogAdapterFile::NextCreationTime() const {
   return creation;
 }
 
-// A full file is finished before the next message. The message goes back first, so that messages
-// a failed close returns to the pending list stay in front of it; it is then written into the new
-// file whatever the size limit, which makes progress even with a limit of 0.
+// A full file is finished before the next message, which stays first (closing returns it to the
+// pending list behind anything a failed close returns) and is then written into the new file
+// whatever the size limit, which makes progress even with a limit of 0. On a failure the message
+// and those after it stay pending.
 void CCLogAdapterFile::WriteBatch() {
-  OrxLogMsg message;
   bool switched = false;
-  while (Pending().PopFront(message)) {
+  while (m_writtenCount < m_taken.size() || Pending().TakeFront(m_taken, kTakeChunk) > 0) {
     if (!switched && m_writer->GetPosition() >= m_maxFileSize) {
-      Pending().PushFront(message);
       if (!SwitchFile()) {
         ReportFailure("Cannot create or open logfile: ");
         return;
@@ -264,13 +270,11 @@ void CCLogAdapterFile::WriteBatch() {
     }
     switched = false;
     BeforeWrite();
-    const bool written = WriteDroppedNote() && WriteMessage(*message.GetBaseLog());
+    const bool written = WriteDroppedNote() && WriteMessage(m_taken[m_writtenCount].Message());
     AfterWrite();
-    if (!written || m_writer->GetPosition() < 0) {
-      Pending().PushFront(message);
-      return;
-    }
-    m_uncommitted.push_back(message);
+    if (!written || m_writer->GetPosition() < 0) return;
+    ++m_writtenCount;
+    Pending().MarkWritten(1);
   }
 }
 

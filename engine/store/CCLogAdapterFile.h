@@ -142,6 +142,11 @@ class CCLogAdapterFile : public CCLogAdapter {
   std::string m_createDateTime;
   bool m_errorReported = false;
   CCTime m_lastReportTime{-1};
-  std::vector<OrxLogMsg> m_uncommitted;  // written since the file was opened, not yet safe
+  void ReturnUnwritten();
+
+  // Messages taken from the pending list since the file was opened, in order: the first
+  // m_writtenCount are in the file but not yet safe, the rest are still to be written.
+  std::vector<PendingLogMsg> m_taken;
+  std::size_t m_writtenCount = 0;
   std::int64_t m_openedSize = 0;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <utility>
+
+#include <orxloglib2/OrxLogLib.h>
+
+#include "engine/logging/CCBaseLog.h"
+
+// One holder count of a sent log message, as the pending list and the channel's thread keep it.
+// Moving one changes no count and touches no message, so that the channel's thread can take
+// pending messages in chunks while holding the list's lock only for copying pointers.
+class PendingLogMsg {
+ public:
+  // Takes a count of its own on the message of handle (the null message for a null handle).
+  explicit PendingLogMsg(const OrxLogMsg& handle)
+      // GetBaseLog only reads; the handle stays as it is.
+      : m_object(const_cast<OrxLogMsg&>(handle).GetBaseLog()) {
+    m_object->AddRef();
+  }
+  PendingLogMsg(PendingLogMsg&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+  PendingLogMsg& operator=(PendingLogMsg&& other) noexcept {
+    if (this != &other) {
+      Release();
+      m_object = std::exchange(other.m_object, nullptr);
+    }
+    return *this;
+  }
+  PendingLogMsg(const PendingLogMsg&) = delete;
+  PendingLogMsg& operator=(const PendingLogMsg&) = delete;
+  ~PendingLogMsg() { Release(); }
+
+  CCBaseLog& Message() const { return *m_object; }
+  // A handle of its own on the message.
+  OrxLogMsg Handle() const { return OrxLogMsg(m_object); }
+
+ private:
+  // A message reaches the pending list by being sent, so unlike an application's last handle the
+  // last count here has nothing to send: it only lets the message go.
+  void Release() {
+    if (m_object != nullptr && m_object->Release() == 0) delete m_object;
+    m_object = nullptr;
+  }
+
+  CCBaseLog* m_object;
+};
