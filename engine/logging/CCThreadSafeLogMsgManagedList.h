@@ -44,5 +44,7 @@ class CCThreadSafeLogMsgManagedList {
  private:
   mutable std::mutex m_lock;
   std::deque<PendingLogMsg> m_messages;
-  std::atomic<std::size_t> m_taken{0};  // taken, neither written nor returned yet
+  // Taken, neither written nor returned yet. On a cache line of its own: the channel's thread
+  // counts every message written, and senders lock m_lock meanwhile.
+  alignas(64) std::atomic<std::size_t> m_taken{0};
 };

@@ -17,6 +17,10 @@ CCLogAdapterFileHTML::CCLogAdapterFileHTML(CCModuleLogging& module, const char* 
 
 std::string CCLogAdapterFileHTML::Extension() const { return "htm"; }
 
-std::string CCLogAdapterFileHTML::EscapeText(std::string_view text) const { return EscapeHtml(text); }
+void CCLogAdapterFileHTML::AppendEscapedText(std::string& out, std::string_view text) const {
+  AppendEscapedHtml(out, text);
+}
 
-std::string CCLogAdapterFileHTML::EscapeValue(std::string_view text) const { return EscapeHtml(text); }
+void CCLogAdapterFileHTML::AppendEscapedValue(std::string& out, std::string_view text) const {
+  AppendEscapedHtml(out, text);
+}

@@ -14,8 +14,8 @@ class CCLogAdapterFileHTML : public CCLogAdapterFileTXT {
                        const char* infoText, const CCRegionSet& regions);
 
   std::string Extension() const override;
-  std::string EscapeText(std::string_view text) const override;
+  void AppendEscapedText(std::string& out, std::string_view text) const override;
 
  protected:
-  std::string EscapeValue(std::string_view text) const override;
+  void AppendEscapedValue(std::string& out, std::string_view text) const override;
 };

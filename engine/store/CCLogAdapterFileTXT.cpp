@@ -1,6 +1,5 @@
 #include "engine/store/CCLogAdapterFileTXT.h"
 
-#include <cstring>
 
 #include "engine/file/CCFileAdapterFactory.h"
 #include "engine/logging/CCBaseLog.h"
@@ -16,6 +15,10 @@ namespace {
 constexpr std::int64_t kMaxTemplateSize = 4 * 1024 * 1024;
 
 const TemplateFormat kTextFormat = {"LogFileTemplateTXT", BuiltinTemplateTXT, ParseLineTemplate};
+
+// The body's variables, in the order in which a message body replaces them.
+enum BodyVariable : std::size_t { kLevel, kTimestamp, kModule, kCase, kText };
+constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$", "$Text$"};
 
 // The template text of a file: every line (a CR before its LF dropped) followed by "\r\n"; a
 // file that ends with a line feed has one more, empty, line. Nothing when it cannot be read.
@@ -53,21 +56,38 @@ bool CCLogAdapterFileTXT::Reconfigure(const CCRegionSet& regions, bool construct
   return CCLogAdapterFile::Reconfigure(regions, construction);
 }
 
+// The body is built in a buffer that keeps its capacity, so that a message costs no allocation.
 bool CCLogAdapterFileTXT::WriteMessage(CCBaseLog& message) {
-  const char* text = message.GetText();
-  const std::vector<TemplateVariable> variables = {
-      {"$Level$", LevelText(message.GetLogLevel())},
-      {"$Timestamp$", CCTime(message.GetTime()).FormatDateTime()},
-      {"$Module$", EscapeValue(message.GetModule())},
-      {"$Case$", EscapeValue(message.GetCase())},
-      {"$Text$", EscapeText(std::string_view(text, std::strlen(text)))}};
-  Write(ReplaceVariables(m_sections.body, variables, true));
+  m_record.clear();
+  m_body.AppendTo(m_record, [this, &message](std::string& out, std::size_t variable) {
+    AppendBodyValue(out, variable, message);
+  });
+  Write(m_record);
   return true;
+}
+
+void CCLogAdapterFileTXT::AppendBodyValue(std::string& out, std::size_t variable, CCBaseLog& message) {
+  switch (variable) {
+    case kLevel: out += LevelText(message.GetLogLevel()); break;
+    case kTimestamp: out += TimestampText(message.GetTime()); break;
+    case kModule: AppendEscapedValue(out, message.GetModule()); break;
+    case kCase: AppendEscapedValue(out, message.GetCase()); break;
+    case kText: AppendEscapedText(out, message.GetText()); break;
+  }
+}
+
+// Messages of one second share their time stamp text: local time is converted once a second.
+const std::string& CCLogAdapterFileTXT::TimestampText(std::int64_t seconds) {
+  if (m_timestampText.empty() || seconds != m_timestampSeconds) {
+    m_timestampSeconds = seconds;
+    m_timestampText = CCTime(seconds).FormatDateTime();
+  }
+  return m_timestampText;
 }
 
 void CCLogAdapterFileTXT::WriteHeader() {
   if (m_nextSections) {
-    m_sections = std::move(*m_nextSections);
+    UseSections(std::move(*m_nextSections));
     m_nextSections.reset();
   }
   m_fileEnd = Writer().GetPosition();
@@ -82,7 +102,9 @@ void CCLogAdapterFileTXT::PrepareSwitch(const std::string& newPath) {
 
 void CCLogAdapterFileTXT::BeforeWrite() { PositionBeforeFooter(); }
 
-void CCLogAdapterFileTXT::AfterWrite() { WriteFooter(); }
+// The footer's values change only with the file or between batches, so it is rendered then
+// and written as rendered after every message.
+void CCLogAdapterFileTXT::AfterWrite() { WriteRenderedFooter(); }
 
 std::string CCLogAdapterFileTXT::Extension() const {
   const std::size_t dot = m_templatePath.rfind('.');
@@ -92,7 +114,13 @@ std::string CCLogAdapterFileTXT::Extension() const {
   return extension;
 }
 
-std::string CCLogAdapterFileTXT::EscapeValue(std::string_view text) const { return std::string(text); }
+std::string CCLogAdapterFileTXT::EscapeValue(std::string_view text) const {
+  std::string escaped;
+  AppendEscapedValue(escaped, text);
+  return escaped;
+}
+
+void CCLogAdapterFileTXT::AppendEscapedValue(std::string& out, std::string_view text) const { out += text; }
 
 // A new header or body waits for the next file, which is started at once; a new footer replaces
 // the current file's footer in place. Changes are judged against the layout of the current file.
@@ -100,7 +128,7 @@ void CCLogAdapterFileTXT::ApplyTemplate(const CCRegionSet& regions, bool constru
   m_templatePath = ReadString(regions, GetChannelName(), m_format.key, "");
   TemplateSections sections = m_format.parse(LoadTemplate());
   if (construction || !CurrentFileHasContent()) {
-    m_sections = std::move(sections);
+    UseSections(std::move(sections));
     m_nextSections.reset();
     return;
   }
@@ -117,6 +145,11 @@ void CCLogAdapterFileTXT::ApplyTemplate(const CCRegionSet& regions, bool constru
   CloseFile();
 }
 
+void CCLogAdapterFileTXT::UseSections(TemplateSections sections) {
+  m_sections = std::move(sections);
+  m_body = TemplatePieces(m_sections.body, kBodyNames, true);
+}
+
 std::string CCLogAdapterFileTXT::LoadTemplate() const {
   if (!m_templatePath.empty()) {
     if (std::optional<std::string> text = ReadTemplateFile(m_templatePath)) return std::move(*text);
@@ -130,7 +163,11 @@ bool CCLogAdapterFileTXT::CurrentFileHasContent() const {
   return status && !status->isDirectory && status->size > 0;
 }
 
-void CCLogAdapterFileTXT::OnFileOpened() { m_openedFooterLength = m_footerLength; }
+// Values may have changed since the last batch (a reconfiguration): the footer is rendered anew.
+void CCLogAdapterFileTXT::OnFileOpened() {
+  m_openedFooterLength = m_footerLength;
+  RenderFooter();
+}
 
 // The footer written when the file was opened was overwritten by the first message: cut the file
 // back to where that footer began and end it with the footer again.
@@ -148,12 +185,22 @@ void CCLogAdapterFileTXT::PositionBeforeFooter() {
   Writer().SeekFromEnd(m_footerLength);
 }
 
-// Writes the footer at the current position. When the file ends earlier than before (a shorter
-// footer), the rest of the old content is cut off, so the file always ends with the footer.
+void CCLogAdapterFileTXT::RenderFooter() {
+  m_footerText = ReplaceVariables(m_sections.footer, FileVariables(true), false);
+}
+
+// Writes the footer with the current values at the current position.
 void CCLogAdapterFileTXT::WriteFooter() {
-  const std::string footer = ReplaceVariables(m_sections.footer, FileVariables(true), false);
-  Write(footer);
-  m_footerLength = static_cast<std::int64_t>(footer.size());
+  RenderFooter();
+  WriteRenderedFooter();
+}
+
+// Writes the footer as last rendered at the current position. When the file ends earlier than
+// before (a shorter footer), the rest of the old content is cut off, so the file always ends with
+// the footer.
+void CCLogAdapterFileTXT::WriteRenderedFooter() {
+  Write(m_footerText);
+  m_footerLength = static_cast<std::int64_t>(m_footerText.size());
   const std::int64_t end = Writer().GetPosition();
   if (end >= 0 && end < m_fileEnd && Writer().Flush()) orx::platform::TruncateFile(CurrentPath(), end);
   m_fileEnd = end;

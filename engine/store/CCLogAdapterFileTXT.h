@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/store/CCLogAdapterFile.h"
+#include "engine/store/TemplatePieces.h"
 #include "engine/store/TemplateSections.h"
 #include "engine/store/TemplateVariables.h"
 
@@ -48,8 +49,11 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
                       CCIndexedStrStreamList& caseNames, const char* infoText,
                       const CCRegionSet& regions);
 
-  // The text to write for every other value: names, header and footer values (unchanged here).
-  virtual std::string EscapeValue(std::string_view text) const;
+  // The text to write for every other value: names, header and footer values; what
+  // AppendEscapedValue appends.
+  std::string EscapeValue(std::string_view text) const;
+  // Appends the text to write for a name or a header or footer value to out (unchanged here).
+  virtual void AppendEscapedValue(std::string& out, std::string_view text) const;
 
   void OnFileOpened() override;
   void RollBackTo(std::int64_t openedSize) override;
@@ -58,16 +62,26 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
 
  private:
   void ApplyTemplate(const CCRegionSet& regions, bool construction);
+  void UseSections(TemplateSections sections);
+  void AppendBodyValue(std::string& out, std::size_t variable, CCBaseLog& message);
+  const std::string& TimestampText(std::int64_t seconds);
   std::string LoadTemplate() const;
   bool CurrentFileHasContent() const;
   void PositionBeforeFooter();
+  void RenderFooter();
   void WriteFooter();
+  void WriteRenderedFooter();
   void RewriteFooter();
   std::vector<TemplateVariable> FileVariables(bool footer) const;
   void Write(const std::string& text);
 
   const TemplateFormat& m_format;
   TemplateSections m_sections;
+  TemplatePieces m_body;                   // m_sections.body split into pieces
+  std::string m_record;                    // one message's body, reused
+  std::string m_footerText;                // the footer with the file's values, as last rendered
+  std::int64_t m_timestampSeconds = -1;    // the time m_timestampText shows
+  std::string m_timestampText;             // "" until a time was formatted
   std::optional<TemplateSections> m_nextSections;  // a new layout, taken up by the next file
   std::int64_t m_footerLength = 0;         // of the footer that ends the current file
   std::int64_t m_openedFooterLength = 0;   // the same when the file was opened

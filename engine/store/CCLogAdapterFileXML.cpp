@@ -17,6 +17,10 @@ CCLogAdapterFileXML::CCLogAdapterFileXML(CCModuleLogging& module, const char* ch
 
 std::string CCLogAdapterFileXML::Extension() const { return "xml"; }
 
-std::string CCLogAdapterFileXML::EscapeText(std::string_view text) const { return EscapeXmlCData(text); }
+void CCLogAdapterFileXML::AppendEscapedText(std::string& out, std::string_view text) const {
+  AppendEscapedXmlCData(out, text);
+}
 
-std::string CCLogAdapterFileXML::EscapeValue(std::string_view text) const { return EscapeXmlValue(text); }
+void CCLogAdapterFileXML::AppendEscapedValue(std::string& out, std::string_view text) const {
+  AppendEscapedXmlValue(out, text);
+}

@@ -22,13 +22,14 @@ void AppendNamesLine(std::string& out, std::string_view key, const std::vector<s
   out += '\n';
 }
 
-void AppendUInt16(std::string& out, std::uint16_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>(value >> 8);
+// Integers least significant byte first, at bytes[offset].
+void StoreUInt16(char* bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>(value >> 8);
 }
 
-void AppendUInt32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
+void StoreUInt32(char* bytes, std::size_t offset, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 std::uint16_t IndexField(std::int64_t index) {
@@ -54,12 +55,15 @@ void AppendKlfRecord(std::string& out, const KlfRecordFields& record) {
   // The time field is unsigned: it reads every existing file alike and lasts until 2106.
   const auto time = static_cast<std::uint32_t>(
       std::clamp<std::int64_t>(record.time, 0, std::numeric_limits<std::uint32_t>::max()));
-  AppendUInt16(out, level);
-  AppendUInt32(out, time);
-  AppendUInt16(out, IndexField(record.moduleIndex));
-  AppendUInt16(out, IndexField(record.caseIndex));
-  AppendUInt16(out, static_cast<std::uint16_t>(text.size() + 1));
-  AppendUInt16(out, 0);
+  // The fixed part is put together first and appended at once.
+  char fixed[kKlfFixedLength];
+  StoreUInt16(fixed, 0, level);
+  StoreUInt32(fixed, 2, time);
+  StoreUInt16(fixed, 6, IndexField(record.moduleIndex));
+  StoreUInt16(fixed, 8, IndexField(record.caseIndex));
+  StoreUInt16(fixed, 10, static_cast<std::uint16_t>(text.size() + 1));
+  StoreUInt16(fixed, 12, 0);
+  out.append(fixed, sizeof fixed);
   out += text;
   out += '\0';
 }

@@ -8,6 +8,8 @@
 // Byte encoding of KLF log files: a header of eight text lines, each ended by a byte 0 and a
 // line feed, followed by one binary record per message, integers least significant byte first.
 
+// Bytes of a record in front of its text.
+inline constexpr std::size_t kKlfFixedLength = 14;
 // Longest message text a record carries; longer texts are cut to it.
 inline constexpr std::size_t kKlfMaxTextLength = 65534;
 // Module or case index written for a name the channel's list does not hold.

@@ -37,65 +37,73 @@ std::size_t XmlCharacterLength(std::string_view text, std::size_t pos) {
   return overlong || surrogate || notCharacter ? 0 : length;
 }
 
-// Copies text, passing each admitted character to escape (which appends it, escaped or not, and
-// returns how many bytes it consumed) and replacing each byte XML cannot carry by U+FFFD.
+// Appends text to out, passing each admitted character to escape (which appends it, escaped or
+// not, and returns how many bytes it consumed) and replacing each byte XML cannot carry by U+FFFD.
 template <typename EscapeCharacter>
-std::string SanitizeXml(std::string_view text, EscapeCharacter escape) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 8);
+void AppendSanitizedXml(std::string& out, std::string_view text, EscapeCharacter escape) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t length = XmlCharacterLength(text, pos);
     if (length == 0) {
-      result += kReplacementCharacter;
+      out += kReplacementCharacter;
       ++pos;
       continue;
     }
-    pos += escape(result, text, pos, length);
+    pos += escape(out, text, pos, length);
   }
+}
+
+// The returning form of an appending escape.
+std::string Escaped(void (*append)(std::string&, std::string_view), std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  append(result, text);
   return result;
 }
 
 }  // namespace
 
-std::string EscapeHtml(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 8);
+void AppendEscapedHtml(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '&': result += "&amp;"; break;
-      case '"': result += "&quot;"; break;
-      case '<': result += "&lt;"; break;
-      case '>': result += "&gt;"; break;
-      default: result += c;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
     }
   }
-  return result;
 }
 
-std::string EscapeXmlCData(std::string_view text) {
-  return SanitizeXml(text, [](std::string& out, std::string_view in, std::size_t pos,
-                              std::size_t length) -> std::size_t {
+void AppendEscapedXmlCData(std::string& out, std::string_view text) {
+  AppendSanitizedXml(out, text, [](std::string& to, std::string_view in, std::size_t pos,
+                                   std::size_t length) -> std::size_t {
     if (in.substr(pos).starts_with("]]>")) {
-      out += "]]&#62;";
+      to += "]]&#62;";
       return 3;
     }
-    out.append(in, pos, length);
+    to.append(in, pos, length);
     return length;
   });
 }
 
-std::string EscapeXmlValue(std::string_view text) {
-  return SanitizeXml(text, [](std::string& out, std::string_view in, std::size_t pos,
-                              std::size_t length) -> std::size_t {
+void AppendEscapedXmlValue(std::string& out, std::string_view text) {
+  AppendSanitizedXml(out, text, [](std::string& to, std::string_view in, std::size_t pos,
+                                   std::size_t length) -> std::size_t {
     const char c = in[pos];
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '\'') out += "&apos;";
-    else if (c == '-' && pos > 0 && in[pos - 1] == '-') out += "&#45;";
-    else out.append(in, pos, length);
+    if (c == '&') to += "&amp;";
+    else if (c == '<') to += "&lt;";
+    else if (c == '>') to += "&gt;";
+    else if (c == '"') to += "&quot;";
+    else if (c == '\'') to += "&apos;";
+    else if (c == '-' && pos > 0 && in[pos - 1] == '-') to += "&#45;";
+    else to.append(in, pos, length);
     return length;
   });
 }
+
+std::string EscapeHtml(std::string_view text) { return Escaped(AppendEscapedHtml, text); }
+
+std::string EscapeXmlCData(std::string_view text) { return Escaped(AppendEscapedXmlCData, text); }
+
+std::string EscapeXmlValue(std::string_view text) { return Escaped(AppendEscapedXmlValue, text); }

@@ -1,32 +1,16 @@
 #include "engine/store/TemplateVariables.h"
 
+#include "engine/store/TemplatePieces.h"
+
 std::string ReplaceVariables(std::string_view section, const std::vector<TemplateVariable>& variables,
                              bool firstOnly) {
-  std::vector<bool> used(variables.size(), false);
+  std::vector<std::string_view> names;
+  names.reserve(variables.size());
+  for (const TemplateVariable& variable : variables) names.push_back(variable.name);
   std::string result;
   result.reserve(section.size() + 64);
-  std::size_t pos = 0;
-  while (pos < section.size()) {
-    const std::size_t dollar = section.find('$', pos);
-    if (dollar == std::string_view::npos) break;
-    result.append(section, pos, dollar - pos);
-    pos = dollar;
-    std::size_t matched = variables.size();
-    for (std::size_t i = 0; i < variables.size(); ++i) {
-      if ((!firstOnly || !used[i]) && section.substr(pos).starts_with(variables[i].name)) {
-        matched = i;
-        break;
-      }
-    }
-    if (matched == variables.size()) {
-      result += '$';
-      ++pos;
-      continue;
-    }
-    result += variables[matched].value;
-    pos += variables[matched].name.size();
-    used[matched] = true;
-  }
-  result.append(section.substr(pos));
+  TemplatePieces(section, names, firstOnly).AppendTo(result, [&variables](std::string& out, std::size_t index) {
+    out += variables[index].value;
+  });
   return result;
 }

@@ -60,6 +60,23 @@ TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
   EXPECT_EQ(std::string(longMessage.GetBaseLog()->GetText()).size(), 70000u);
 }
 
+// Records of one name in a row share a look-up; a name unknown at one record and registered
+// before the next gets its number there.
+TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
+  auto adapter = Make<CCLogAdapterFileKLF>();
+  adapter->Pending().PushBack(Message("before", "Net", "Late"));
+  adapter->WritePending();
+  m_module.ModuleNames().Append(CCStrStream("Net"));
+  m_module.CaseNames().Append(CCStrStream("Late"));
+  for (const char* module : {"Net", "Net", "LOG", "Net"}) adapter->Pending().PushBack(Message(module, module, "Late"));
+  adapter->WritePending();
+  const KlfTestFile file = ReadKlfTestFile(adapter->CurrentOutput());
+  ASSERT_TRUE(file.valid);
+  std::vector<std::pair<int, int>> indices;
+  for (const KlfTestRecord& record : file.records) indices.emplace_back(record.moduleIndex, record.caseIndex);
+  EXPECT_EQ(indices, (std::vector<std::pair<int, int>>{{65535, 65535}, {1, 3}, {1, 3}, {0, 3}, {1, 3}}));
+}
+
 TEST_F(KlfAdapterTest, NamesRegisteredLaterAreAnnouncedAndListedInTheNextFile) {
   Set("LogMaxFileSizeKB", "0");  // every message in a file of its own
   auto adapter = Make<CCLogAdapterFileKLF>();

@@ -5,7 +5,10 @@
 
 #include "FileAdapterFixture.h"
 #include "KlfTestReader.h"
+#include "engine/store/CCLogAdapterFileHTML.h"
 #include "engine/store/CCLogAdapterFileKLF.h"
+#include "engine/store/CCLogAdapterFileTXT.h"
+#include "engine/store/CCLogAdapterFileXML.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -212,24 +215,76 @@ class ScopedFileSizeLimit {
   sighandler_t m_previousHandler;
 };
 
+// A batch of several chunks that cannot be written goes back whole, in order.
 TEST_F(StoreTest, FailedWritesAreRolledBackAndWrittenOnceLater) {
   auto adapter = Make<CCLogAdapterFileKLF>();
   WriteBatch(*adapter, {"a"});
   const std::string path = adapter->CurrentOutput();
   const auto size = fs::file_size(path);
+  const std::vector<std::string> texts = Numbered(600, 30);
   {
     ScopedFileSizeLimit limit(size + 40);
-    WriteBatch(*adapter, Numbered(3, 30));
+    WriteBatch(*adapter, texts);
   }
   EXPECT_EQ(fs::file_size(path), size);
-  EXPECT_EQ(adapter->Pending().Count(), 3u);
+  EXPECT_EQ(adapter->Pending().Count(), texts.size());
   ASSERT_EQ(adapter->Reports().size(), 1u);
   EXPECT_EQ(adapter->Reports()[0].text, "Cannot write logfile: \"" + path + "\"!");
   adapter->WritePending();
   std::vector<std::string> expected = {"a"};
-  for (const std::string& text : Numbered(3, 30)) expected.push_back(text);
+  for (const std::string& text : texts) expected.push_back(text);
   EXPECT_EQ(TextsOf({path}), expected);
   EXPECT_EQ(adapter->Reports().size(), 2u);
 }
+
+struct FormatCase {
+  const char* name;
+  const char* extension;
+  FileAdapterFixture::Maker make;
+};
+
+class BatchEquivalenceTest : public StoreTest, public testing::WithParamInterface<FormatCase> {};
+
+// Many messages in one batch (taken in chunks, the writer's buffer flushed and the file switched
+// midway, the footer rewritten within and across flushes) give the same files as the same
+// messages written one batch each.
+TEST_P(BatchEquivalenceTest, OneBatchWritesWhatSingleBatchesWrite) {
+  Set("LogFileUseSubDirectory", "false");
+  Set("LogMaxFileSizeKB", "100");
+  const char* const modules[] = {"LOG", "Net", "<M&\"m\">"};
+  const char* const cases[] = {"UNREG MOD", "Recv", "C]]>--"};
+  std::vector<std::vector<std::string>> runs;
+  for (const bool eachAlone : {true, false}) {
+    const std::string directory = m_dir.Path() + (eachAlone ? "/alone" : "/batch");
+    Set("LogDirectory", directory);
+    auto adapter = GetParam().make(*this);
+    for (int i = 0; i < 600; ++i) {
+      const std::string text = std::to_string(i) + " a<b & ]]> $Text$ " + std::string(i * 7 % 300, 'x');
+      adapter->Pending().PushBack(Message(text, modules[i % 3], cases[i / 3 % 3], static_cast<std::int16_t>(i % 16),
+                                          kStart + i / 100));
+      if (eachAlone) adapter->WritePending();
+    }
+    adapter->WritePending();
+    std::vector<std::string> contents;
+    for (const std::string& file : FilesIn(directory, GetParam().extension)) {
+      std::string content = ReadFile(file);
+      for (std::size_t pos = content.find(directory); pos != std::string::npos; pos = content.find(directory, pos)) {
+        content.replace(pos, directory.size(), "@DIR@");
+      }
+      contents.push_back(FileName(file) + "\n" + content);
+    }
+    runs.push_back(contents);
+  }
+  EXPECT_EQ(runs[0].size(), 2u);
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, BatchEquivalenceTest,
+    testing::Values(FormatCase{"KLF", "klf", FileAdapterFixture::MakeAtStart<CCLogAdapterFileKLF>},
+                    FormatCase{"TXT", "txt", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
+                    FormatCase{"HTML", "htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    FormatCase{"XML", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 }  // namespace
