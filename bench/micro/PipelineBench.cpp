@@ -26,24 +26,28 @@ OrxLogMsg FilledMessage(int id) {
   return message;
 }
 
-// A KLF adapter of its own over the channel's registries, whose file the benchmark keeps open.
-class OpenKlfFile final : public CCLogAdapterFileKLF {
+// A KLF adapter of its own over the channel's registries, writing into a folder of the set-up's
+// directory. No channel thread drives it, so the benchmark's thread is its only writer.
+class OwnKlfAdapter final : public CCLogAdapterFileKLF {
  public:
-  OpenKlfFile(CCModuleLogging& module, const CCRegionSet& regions)
+  OwnKlfAdapter(CCModuleLogging& module, const CCRegionSet& regions)
       : CCLogAdapterFileKLF(module, "Micro", module.ModuleNames(), module.CaseNames(), "",
                             regions) {}
   using CCLogAdapterFile::CloseFile;
   using CCLogAdapterFile::EnsureOpen;
 };
 
-void KlfRecordWrite(benchmark::State& state) {
-  EngineBenchSetup& setup = EngineBenchSetup::Current();
+CCRegionSet OwnAdapterRegions(const char* folder) {
   CCRegionSet regions;
-  const std::string directory = (setup.Directory() / "records").string();
+  const std::string directory = (EngineBenchSetup::Current().Directory() / folder).string();
   regions.SetValue("Micro", "LogDirectory", directory.c_str());
   regions.SetValue("Micro", "LogMaxFileSizeKB", "1000000");
   regions.SetValue("Micro", "LogMaxFiles", "0");
-  OpenKlfFile adapter(setup.Module(), regions);
+  return regions;
+}
+
+void KlfRecordWrite(benchmark::State& state) {
+  OwnKlfAdapter adapter(EngineBenchSetup::Current().Module(), OwnAdapterRegions("records"));
   if (!adapter.EnsureOpen()) {
     state.SkipWithError("cannot open the KLF file");
     return;
@@ -56,12 +60,11 @@ void KlfRecordWrite(benchmark::State& state) {
 }
 BENCHMARK(KlfRecordWrite)->Iterations(1'000'000);
 
+// The channel's own adapter would race with the channel's thread, which writes it too.
 void WritePendingBatch(benchmark::State& state) {
-  EngineBenchSetup& setup = EngineBenchSetup::Current();
-  CCLogAdapter& adapter = *setup.Module().Adapter();
+  OwnKlfAdapter adapter(EngineBenchSetup::Current().Module(), OwnAdapterRegions("batches"));
   std::vector<OrxLogMsg> messages;
   for (int id = 0; id < kBatchMessages; ++id) messages.push_back(FilledMessage(id));
-  setup.DropPending();
   for (auto _ : state) {
     state.PauseTiming();
     for (const auto& message : messages) adapter.Pending().PushBack(message);

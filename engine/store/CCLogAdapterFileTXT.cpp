@@ -1,6 +1,5 @@
 #include "engine/store/CCLogAdapterFileTXT.h"
 
-
 #include "engine/file/CCFileAdapterFactory.h"
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/ConfigRead.h"
