@@ -254,9 +254,15 @@ void CCModuleLogging::Admit(const OrxLogMsg& message) {
   if (m_delOldMsg) {
     std::vector<OrxLogMsg> dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
     if (!dropped.empty()) adapter->AddDropped(static_cast<std::uint32_t>(dropped.size()));
-  } else {
-    if (m_blockSend) WaitForRoom(*adapter, limit);
+  } else if (m_blockSend) {
+    WaitForRoom(*adapter, limit);
     adapter->Pending().PushBack(message);
+  } else {
+    // Without a strategy the list has no bound. Each time it grows by another limit's worth
+    // within one write period, the channel's thread is asked to write at once: a burst is
+    // written as it comes instead of piling up in memory until the period ends. Once per
+    // limit's worth, so that an output that keeps failing is not retried for every message.
+    if (adapter->Pending().PushBack(message) % limit == 0) LoggingHandler().RequestEarlyWrite();
   }
   if (adapter->GetWritePeriod() < 1) LoggingHandler().RequestImmediateWrite();
 }

@@ -1,8 +1,9 @@
 #include "engine/logging/CCThreadSafeLogMsgManagedList.h"
 
-void CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
+std::size_t CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_messages.push_back(message);
+  return m_messages.size();
 }
 
 void CCThreadSafeLogMsgManagedList::PushFront(const OrxLogMsg& message) {
