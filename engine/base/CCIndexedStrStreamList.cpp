@@ -1,18 +1,46 @@
 #include "engine/base/CCIndexedStrStreamList.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 using Position = CCIndexedStrStreamList::Position;
+
+namespace {
+
+std::atomic<std::uint64_t> g_nextRegistryId{1};
+
+struct RememberedLookup {
+  std::uint64_t registry = 0;
+  std::uint64_t epoch = 0;
+  std::string name;
+  int number = -1;
+};
+
+// The last few names a thread found: a thread mostly logs under a handful of module and case
+// names, and finding one of those again then needs no lock.
+struct RememberedLookups {
+  std::array<RememberedLookup, 4> entries;
+  std::size_t next = 0;
+};
+
+thread_local RememberedLookups t_remembered;
+
+}  // namespace
+
+CCIndexedStrStreamList::CCIndexedStrStreamList() : m_id(g_nextRegistryId.fetch_add(1)) {}
 
 bool CCIndexedStrStreamList::Remove(Position position) {
   std::lock_guard guard(m_lock);
   if (position == Base::End()) return false;
+  m_epoch.fetch_add(1, std::memory_order_release);
   Unindex(position);
   return Base::Remove(position);
 }
 
 void CCIndexedStrStreamList::Clear() {
   std::lock_guard guard(m_lock);
+  m_epoch.fetch_add(1, std::memory_order_release);
   m_lowest.clear();
   Base::Clear();
 }
@@ -83,9 +111,26 @@ const CCStrStream* CCIndexedStrStreamList::NameOf(unsigned number) const {
 }
 
 int CCIndexedStrStreamList::Lookup(std::string_view name) const {
-  std::lock_guard guard(m_lock);
-  auto it = m_lowest.find(name);
-  return it == m_lowest.end() ? -1 : static_cast<int>(it->second);
+  // Read before the look-up: an answer found under an epoch that has moved on is never used.
+  const std::uint64_t epoch = m_epoch.load(std::memory_order_acquire);
+  for (const RememberedLookup& entry : t_remembered.entries) {
+    if (entry.registry == m_id && entry.epoch == epoch && entry.name == name) return entry.number;
+  }
+  int number = -1;
+  {
+    std::lock_guard guard(m_lock);
+    auto it = m_lowest.find(name);
+    if (it != m_lowest.end()) number = static_cast<int>(it->second);
+  }
+  // Only found names are remembered: a name registered later would make "not found" wrong.
+  if (number >= 0) {
+    RememberedLookup& slot = t_remembered.entries[t_remembered.next++ % t_remembered.entries.size()];
+    slot.registry = m_id;
+    slot.epoch = epoch;
+    slot.name.assign(name);
+    slot.number = number;
+  }
+  return number;
 }
 
 void CCIndexedStrStreamList::IndexNew(const CCStrStream& name, unsigned number) {

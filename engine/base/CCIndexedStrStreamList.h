@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -11,13 +13,15 @@
 // 0, 1, 2, ... in registration order; the same name may be registered twice and then has two
 // numbers, of which lookup by name returns the lowest. Lookup by name is a hash lookup.
 //
-// Thread-safe: every operation takes the registry's own lock. Returned name pointers point
+// Thread-safe: every operation takes the registry's own lock, except a look-up by name that the
+// calling thread made shortly before: each thread remembers its last few answers, which stay
+// good until a name loses its number (Remove, Clear). Returned name pointers point
 // into the registry and stay valid until that entry is removed or the registry is cleared or
 // destroyed (names never change once registered). Positions stay valid while other names are
 // added.
 class CCIndexedStrStreamList : public CCIndexedList<unsigned, CCStrStream> {
  public:
-  CCIndexedStrStreamList() = default;
+  CCIndexedStrStreamList();
 
   bool Remove(Position position) override;
   void Clear() override;
@@ -55,6 +59,9 @@ class CCIndexedStrStreamList : public CCIndexedList<unsigned, CCStrStream> {
   void Unindex(Position position);
 
   mutable std::mutex m_lock;
+  const std::uint64_t m_id;  // names this registry in the threads' remembered answers
+  // Changes whenever a name loses its number; remembered answers of an older epoch are void.
+  std::atomic<std::uint64_t> m_epoch{0};
   // Each name's lowest number; the keys view the registered names themselves.
   std::unordered_map<std::string_view, unsigned> m_lowest;
 };

@@ -1,5 +1,7 @@
 #include "engine/logging/CCLogChannel.h"
 
+#include <utility>
+
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
@@ -19,7 +21,8 @@ OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase, Or
       if (target->Offer(module, logCase)) targets.Add(target);
     }
     if (targets.Empty()) return OrxLogMsg();
-    return OrxLogMsg(new CCLogObject(targets, module, logCase, static_cast<std::int16_t>(level)));
+    return OrxLogMsg(
+        new CCLogObject(std::move(targets), module, logCase, static_cast<std::int16_t>(level)));
   } catch (...) {
     return OrxLogMsg();
   }

@@ -4,17 +4,32 @@
 
 bool CCLogModules::Add(CCModuleLogging* module) {
   if (Contains(module)) return false;
-  m_modules.push_back(module);
+  if (m_overflow.empty() && m_count < kInline) {
+    m_inline[m_count++] = module;
+    return true;
+  }
+  if (m_overflow.empty()) m_overflow.assign(m_inline.begin(), m_inline.end());
+  m_overflow.push_back(module);
+  ++m_count;
   return true;
 }
 
 bool CCLogModules::Remove(CCModuleLogging* module) {
-  auto it = std::find(m_modules.begin(), m_modules.end(), module);
-  if (it == m_modules.end()) return false;
-  m_modules.erase(it);
+  CCModuleLogging** first = Data();
+  CCModuleLogging** last = first + m_count;
+  CCModuleLogging** found = std::find(first, last, module);
+  if (found == last) return false;
+  std::copy(found + 1, last, found);
+  --m_count;
+  if (!m_overflow.empty()) m_overflow.pop_back();
   return true;
 }
 
 bool CCLogModules::Contains(const CCModuleLogging* module) const {
-  return std::find(m_modules.begin(), m_modules.end(), module) != m_modules.end();
+  return std::find(begin(), end(), module) != end();
+}
+
+void CCLogModules::Clear() {
+  m_count = 0;
+  m_overflow.clear();
 }

@@ -1,5 +1,7 @@
 #include "engine/logging/CCLogObject.h"
 
+#include <utility>
+
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/LogValueFormat.h"
@@ -8,20 +10,25 @@
 
 namespace {
 
+// Room reserved for the text when a message is created: typical messages then fill their text
+// without growing it.
+constexpr std::size_t kInitialTextCapacity = 120;
+
 std::string Text(const char* text) {
   return text != nullptr ? text : "";
 }
 
 }  // namespace
 
-CCLogObject::CCLogObject(const CCLogModules& targets, const char* module, const char* logCase,
+CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
                          std::int16_t level)
     : m_level(level),
       m_case(Text(logCase)),
       m_module(Text(module)),
-      m_targets(targets),
+      m_targets(std::move(targets)),
       m_generation(CCLogLibrary::Instance().Generation()) {
   m_time = CCTime().Seconds();
+  m_text.reserve(kInitialTextCapacity);
 }
 
 CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
@@ -46,8 +53,9 @@ std::int16_t CCLogObject::GetLogLevel() {
 
 const char* CCLogObject::GetTimeAsString() {
   CCTime time(m_time);
-  m_timeText = time.FormatDateTime();
-  return m_timeText.c_str();
+  if (!m_timeText) m_timeText = std::make_unique<std::string>();
+  *m_timeText = time.FormatDateTime();
+  return m_timeText->c_str();
 }
 
 const char* CCLogObject::GetModule() {
@@ -117,17 +125,18 @@ bool CCLogObject::AddParam(const char* name, const std::string& value, bool copy
   } else if (copyValueToMsgText) {
     AppendText(value.c_str());
   }
-  m_params[key] += value;
+  if (!m_params) m_params = std::make_unique<Parameters>();
+  (*m_params)[key] += value;
   return true;
 }
 
 void CCLogObject::AppendParameterBlock() {
-  if (m_params.empty()) return;
+  if (!m_params) return;
   m_text += '\n';
   m_text.append(80, '=');
   m_text += "\nLogMsg-Parameter(s): ";
   bool first = true;
-  for (const auto& [name, value] : m_params) {
+  for (const auto& [name, value] : *m_params) {
     if (!first) m_text += ", ";
     first = false;
     m_text += name;

@@ -2,21 +2,26 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogModules.h"
+#include "engine/logging/MessageArena.h"
 
 // A real log message: level, module and case names, text, named parameters, time stamp and the
 // logging modules it is addressed to. Filled by one thread, then sent (or cancelled) once; after
 // that only its holder count changes and the writer threads read it.
 class CCLogObject : public CCBaseLog {
  public:
-  // A message for the given target modules (copied); the time stamp is now.
-  CCLogObject(const CCLogModules& targets, const char* module, const char* logCase,
-              std::int16_t level);
+  // A message for the given target modules; the time stamp is now.
+  CCLogObject(CCLogModules targets, const char* module, const char* logCase, std::int16_t level);
   // A message for one module: the engine's own notices.
   CCLogObject(CCModuleLogging* target, const char* module, const char* logCase, std::int16_t level);
+
+  // Messages and their texts live in the message arena.
+  static void* operator new(std::size_t bytes) { return MessageArena::Allocate(bytes); }
+  static void operator delete(void* block) noexcept { MessageArena::Free(block); }
 
   void AddRef() override;
   int Release() override;
@@ -67,14 +72,16 @@ class CCLogObject : public CCBaseLog {
   void AppendParameterBlock();
   bool IsDeliverable() const;
 
-  std::string m_text;
+  MessageString m_text;
   std::atomic<bool> m_done{false};
   std::int16_t m_level;
   std::atomic<int> m_refCount{0};
-  std::string m_case;
-  std::string m_module;
+  MessageString m_case;
+  MessageString m_module;
   CCLogModules m_targets;
-  std::map<std::string, std::string> m_params;  // std::string orders by unsigned bytes
-  std::string m_timeText;
+  // Named parameters and the time text are rare: made when first needed.
+  using Parameters = std::map<std::string, std::string>;  // std::string orders by unsigned bytes
+  std::unique_ptr<Parameters> m_params;
+  std::unique_ptr<std::string> m_timeText;
   std::uint64_t m_generation;  // the library run the targets belong to
 };

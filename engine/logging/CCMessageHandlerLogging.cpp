@@ -7,18 +7,24 @@
 #include "engine/runtime/CCMsgTimerCancel.h"
 #include "engine/runtime/CCMsgTimerPeriod.h"
 
-CCMsgLogWrite::CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority, bool immediate)
-    : CCMessageLogging(&target, priority), m_immediate(immediate) {}
+CCMsgLogWrite::CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority, Trigger trigger)
+    : CCMessageLogging(&target, priority), m_trigger(trigger) {}
 
 void CCMsgLogWrite::Execute() {
   auto& module = static_cast<CCModuleLogging&>(*GetTarget());
   CCLogAdapter* adapter = module.Adapter();
-  if (m_immediate) {
-    module.LoggingHandler().ImmediateWriteStarted();
-    if (adapter != nullptr) adapter->WriteIfImmediate();
-  } else if (adapter != nullptr) {
-    adapter->WritePending();
+  switch (m_trigger) {
+    case Trigger::Immediate:
+      module.LoggingHandler().ImmediateWriteStarted();
+      if (adapter != nullptr) adapter->WriteIfImmediate();
+      return;
+    case Trigger::Early:
+      module.LoggingHandler().EarlyWriteStarted();
+      break;
+    case Trigger::Period:
+      break;
   }
+  if (adapter != nullptr) adapter->WritePending();
 }
 
 CCMessageHandlerLogging::CCMessageHandlerLogging(CCModuleTimer& timer) : m_timer(timer) {}
@@ -88,5 +94,10 @@ void CCMessageHandlerLogging::PostFinalWrite() {
 
 void CCMessageHandlerLogging::RequestImmediateWrite() {
   if (m_immediateQueued.exchange(true)) return;
-  Post(new CCMsgLogWrite(Owner(), MsgPriorityNormal, true));
+  Post(new CCMsgLogWrite(Owner(), MsgPriorityNormal, CCMsgLogWrite::Trigger::Immediate));
+}
+
+void CCMessageHandlerLogging::RequestEarlyWrite() {
+  if (m_earlyQueued.exchange(true)) return;
+  Post(new CCMsgLogWrite(Owner(), MsgPriorityNormal, CCMsgLogWrite::Trigger::Early));
 }

@@ -19,12 +19,17 @@ class CCMessageLogging : public CCMessage {
 
 class CCMsgLogWrite : public CCMessageLogging {
  public:
-  // immediate: a write requested by a sender because the write period is 0.
-  CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority, bool immediate = false);
+  enum class Trigger {
+    Period,     // the periodic write, and the closing one
+    Immediate,  // asked for by a sender because the write period is 0
+    Early,      // asked for by a sender because the list reached its limit before the period
+  };
+  CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority,
+                Trigger trigger = Trigger::Period);
   void Execute() override;
 
  private:
-  bool m_immediate;
+  Trigger m_trigger;
 };
 
 // The thread of one log channel. The timer module re-sends its kept write request every
@@ -53,6 +58,9 @@ class CCMessageHandlerLogging : public CCMessageHandler {
   void RequestImmediateWrite();
   // Called by an immediate write request when it runs.
   void ImmediateWriteStarted() { m_immediateQueued = false; }
+  // Queues one write request ahead of the period unless one is already waiting.
+  void RequestEarlyWrite();
+  void EarlyWriteStarted() { m_earlyQueued = false; }
 
  private:
   CCModuleLogging& Owner();
@@ -68,4 +76,5 @@ class CCMessageHandlerLogging : public CCMessageHandler {
   bool m_active = false;  // between StartPeriodicWrite and Shutdown
   CCModuleTimer& m_timer;
   std::atomic<bool> m_immediateQueued{false};
+  std::atomic<bool> m_earlyQueued{false};
 };

@@ -117,6 +117,8 @@ void CCModuleLogging::RebuildFilters(const CCRegionSet& regions) {
     caseFilter = BuildFilter(regions, "LogCases", "LogSuppressCases", false);
   }
   std::lock_guard<std::mutex> guard(m_filterLock);
+  m_everythingPasses = moduleFilter->GetMode() == CCWriteOutFilter::AllPass &&
+                       caseFilter->GetMode() == CCWriteOutFilter::AllPass;
   m_moduleFilter = std::move(moduleFilter);
   m_caseFilter = std::move(caseFilter);
 }
@@ -159,6 +161,7 @@ void CCModuleLogging::RebuildForwardTargets(const CCRegionSet& regions) {
   }
   std::lock_guard<std::mutex> guard(m_forwardLock);
   m_forwardTargets = targets;
+  m_hasForwardTargets = !m_forwardTargets.Empty();
 }
 
 void CCModuleLogging::Close() {
@@ -169,10 +172,20 @@ void CCModuleLogging::Close() {
 }
 
 unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name, bool& added) {
-  std::lock_guard<std::mutex> guard(m_registerLock);
+  // Known names, by far the common case, need only the registry's own lock; numbers never
+  // change once given. A new name is looked up again under the registration lock, so that two
+  // threads never number it twice.
   int existing = names.IndexOf(name);
-  added = existing < 0;
-  return added ? names.Append(CCStrStream(name)) : static_cast<unsigned>(existing);
+  if (existing < 0) {
+    std::lock_guard<std::mutex> guard(m_registerLock);
+    existing = names.IndexOf(name);
+    if (existing < 0) {
+      added = true;
+      return names.Append(CCStrStream(name));
+    }
+  }
+  added = false;
+  return static_cast<unsigned>(existing);
 }
 
 unsigned CCModuleLogging::RegisterModule(const char* name) {
@@ -186,19 +199,19 @@ unsigned CCModuleLogging::RegisterCase(const char* name) {
 }
 
 bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
-  std::shared_ptr<const CCWriteOutFilter> moduleFilter;
-  std::shared_ptr<const CCWriteOutFilter> caseFilter;
-  {
-    std::lock_guard<std::mutex> guard(m_filterLock);
-    moduleFilter = m_moduleFilter;
-    caseFilter = m_caseFilter;
-  }
   auto nameOf = [](CCIndexedStrStreamList& names, unsigned number) -> const char* {
     const CCStrStream* name = names.NameOf(number);
     return name != nullptr ? name->Text() : nullptr;
   };
-  if (moduleFilter && !moduleFilter->Lets(nameOf(m_moduleNames, moduleNumber))) return false;
-  return !caseFilter || caseFilter->Lets(nameOf(m_caseNames, caseNumber));
+  return PassesNames(nameOf(m_moduleNames, moduleNumber), nameOf(m_caseNames, caseNumber));
+}
+
+bool CCModuleLogging::PassesNames(const char* moduleName, const char* caseName) {
+  // Channels without a creation filter, the usual case, need no lock here.
+  if (m_everythingPasses) return true;
+  std::lock_guard<std::mutex> guard(m_filterLock);
+  if (m_moduleFilter && !m_moduleFilter->Lets(moduleName)) return false;
+  return !m_caseFilter || m_caseFilter->Lets(caseName);
 }
 
 bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
@@ -216,7 +229,8 @@ bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
     QueueNotice(kUnregCase, kLevelWarning,
                 Announcement(false, logCase, caseNumber, ") not registered explicitely."));
   }
-  return Passes(moduleNumber, caseNumber);
+  // The names just registered are the names of these numbers.
+  return PassesNames(module, logCase);
 }
 
 void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
@@ -240,9 +254,15 @@ void CCModuleLogging::Admit(const OrxLogMsg& message) {
   if (m_delOldMsg) {
     std::vector<OrxLogMsg> dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
     if (!dropped.empty()) adapter->AddDropped(static_cast<std::uint32_t>(dropped.size()));
-  } else {
-    if (m_blockSend) WaitForRoom(*adapter, limit);
+  } else if (m_blockSend) {
+    WaitForRoom(*adapter, limit);
     adapter->Pending().PushBack(message);
+  } else {
+    // Without a strategy the list has no bound. Each time it grows by another limit's worth
+    // within one write period, the channel's thread is asked to write at once: a burst is
+    // written as it comes instead of piling up in memory until the period ends. Once per
+    // limit's worth, so that an output that keeps failing is not retried for every message.
+    if (adapter->Pending().PushBack(message) % limit == 0) LoggingHandler().RequestEarlyWrite();
   }
   if (adapter->GetWritePeriod() < 1) LoggingHandler().RequestImmediateWrite();
 }
@@ -258,15 +278,21 @@ void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
 
 bool CCModuleLogging::AddForward(CCModuleLogging* target) {
   std::lock_guard<std::mutex> guard(m_forwardLock);
+  m_hasForwardTargets = true;
   return m_forwardTargets.Add(target);
 }
 
 bool CCModuleLogging::RemoveForward(CCModuleLogging* target) {
   std::lock_guard<std::mutex> guard(m_forwardLock);
-  return m_forwardTargets.Remove(target);
+  const bool removed = m_forwardTargets.Remove(target);
+  m_hasForwardTargets = !m_forwardTargets.Empty();
+  return removed;
 }
 
 CCLogModules CCModuleLogging::ForwardTargets() const {
+  // Most channels forward nowhere; they skip the lock. A target added at the same moment may or
+  // may not see this message, as with the lock.
+  if (!m_hasForwardTargets) return CCLogModules();
   std::lock_guard<std::mutex> guard(m_forwardLock);
   return m_forwardTargets;
 }

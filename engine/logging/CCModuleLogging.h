@@ -74,6 +74,8 @@ class CCModuleLogging : public CCModule {
   enum class Strategy { DelOldMsg, BlockSend, Nothing };
 
   unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
+  // Passes by the names themselves (null: a number the channel cannot name).
+  bool PassesNames(const char* moduleName, const char* caseName);
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
   void Admit(const OrxLogMsg& message);
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
@@ -90,11 +92,13 @@ class CCModuleLogging : public CCModule {
   mutable std::mutex m_filterLock;
   std::shared_ptr<const CCWriteOutFilter> m_moduleFilter;
   std::shared_ptr<const CCWriteOutFilter> m_caseFilter;
+  std::atomic<bool> m_everythingPasses{true};  // both filters let every name through
   CCIndexedStrStreamList m_moduleNames;
   CCIndexedStrStreamList m_caseNames;
   std::mutex m_registerLock;  // makes look-up and registration of a name one step
   std::atomic<bool> m_open{false};
   CCLogModules m_forwardTargets;
+  std::atomic<bool> m_hasForwardTargets{false};
   mutable std::mutex m_forwardLock;
   std::atomic<std::size_t> m_pendingLimit{10000};
   std::atomic<bool> m_blockSend{true};

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-void CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
+std::size_t CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
   PendingLogMsg entry(message);
   std::lock_guard<std::mutex> guard(m_lock);
   m_messages.push_back(std::move(entry));
+  return m_messages.size();
 }
 
 void CCThreadSafeLogMsgManagedList::PushFront(const OrxLogMsg& message) {

@@ -15,7 +15,8 @@
 // Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
 class CCThreadSafeLogMsgManagedList {
  public:
-  void PushBack(const OrxLogMsg& message);
+  // Appends; returns the number of handles in the list afterwards (taken ones not counted).
+  std::size_t PushBack(const OrxLogMsg& message);
   // Puts a message back in front, to be tried first at the next write.
   void PushFront(const OrxLogMsg& message);
   // Takes the oldest handle; false (and message untouched) when the list is empty.

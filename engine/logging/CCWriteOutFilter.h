@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 // The module filter or the case filter of a channel: decides by name whether a message passes.
 // Built whole at every reconfiguration and then only read, so it needs no lock of its own.
@@ -16,7 +18,7 @@ class CCWriteOutFilter {
   bool Add(const std::string& name) { return m_names.insert(name).second; }
   bool Remove(const std::string& name) { return m_names.erase(name) > 0; }
   void Clear() { m_names.clear(); }
-  bool Contains(const std::string& name) const { return m_names.count(name) > 0; }
+  bool Contains(std::string_view name) const { return m_names.find(name) != m_names.end(); }
 
   Mode GetMode() const { return m_mode; }
   bool IsSuppress() const { return m_suppress; }
@@ -28,5 +30,5 @@ class CCWriteOutFilter {
  private:
   Mode m_mode = AllPass;
   bool m_suppress = false;
-  std::set<std::string> m_names;
+  std::set<std::string, std::less<>> m_names;  // looked up by view, without a copy
 };

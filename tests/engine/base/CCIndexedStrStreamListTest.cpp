@@ -42,6 +42,7 @@ TEST(CCIndexedStrStreamList, RemovalKeepsNumbersAndNeverReusesThem) {
   list.Append("a");  // 0
   list.Append("b");  // 1
   list.Append("a");  // 2
+  EXPECT_EQ(list.IndexOf("a"), 0);  // a thread's remembered answer must not outlive the removal
   EXPECT_TRUE(list.Remove(list.First()));
   EXPECT_FALSE(list.Remove(list.End()));
   EXPECT_EQ(list.IndexOf("a"), 2);
@@ -50,10 +51,21 @@ TEST(CCIndexedStrStreamList, RemovalKeepsNumbersAndNeverReusesThem) {
   EXPECT_EQ(*list.NameOf(1), "b");
   EXPECT_EQ(ListOrder(list), (std::vector<std::string>{"1:b", "2:a", "3:c"}));
 
+  EXPECT_EQ(list.IndexOf("b"), 1);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.IndexOf("b"), -1);
   EXPECT_EQ(list.Append("b"), 0u);
+}
+
+// Answers a thread remembers belong to one registry, even when a later one takes its place.
+TEST(CCIndexedStrStreamList, RegistriesNeverShareRememberedAnswers) {
+  for (int round = 0; round < 3; ++round) {
+    CCIndexedStrStreamList list;
+    for (int i = 0; i < round; ++i) list.Append(("other" + std::to_string(i)).c_str());
+    list.Append("Net");
+    EXPECT_EQ(list.IndexOf("Net"), round);
+  }
 }
 
 // Threads register overlapping names while others look them up: every number is handed out

@@ -58,6 +58,28 @@ TEST_F(WritePipelineTest, WithoutStrategyEveryMessageIsKept) {
   EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 20000));
 }
 
+// Without a strategy, every limit's worth of messages within one period is written at once
+// instead of waiting for the period (an hour here); a failing output is retried once per
+// limit's worth, not for every message.
+TEST_F(WritePipelineTest, WithoutStrategyEachFullLimitIsWrittenBeforeThePeriodEnds) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", kKnownNames + "LogWriteBufferSize = 5")));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  SendNumbered(*channel, 1, 5);
+  ASSERT_TRUE(Sink("Ch").WaitForCount(5, 5000));
+
+  Sink("Ch").SetFailing(true);
+  SendNumbered(*channel, 6, 10);
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() == 2; }));
+  SendNumbered(*channel, 11, 14);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Sink("Ch").WriteBatchCount(), 2u);
+
+  Sink("Ch").SetFailing(false);
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 14));
+}
+
 TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
   ASSERT_TRUE(
       Init(Channel("StdLog") +

@@ -1,0 +1,180 @@
+#include "engine/logging/MessageArena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "engine/platform/PageMemory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORX_ARENA_USES_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORX_ARENA_USES_HEAP 1
+#endif
+#endif
+
+#if defined(ORX_ARENA_USES_HEAP)
+
+void* MessageArena::Allocate(std::size_t bytes) {
+  return ::operator new(bytes);
+}
+
+void MessageArena::Free(void* block) noexcept {
+  ::operator delete(block);
+}
+
+#else
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// Chunks are mapped, and given back to the system, a slab at a time: each mapping or unmapping
+// is a system call, and giving memory back makes every core flush its address cache.
+constexpr std::size_t kChunksPerSlab = 32;
+// Spare chunks kept at least; slabs whose chunks are all spare beyond these are given back.
+constexpr std::size_t kMaxSpareChunks = 256;
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
+
+struct Slab {
+  void* base;
+  std::size_t spareChunks;
+};
+
+struct Chunk {
+  explicit Chunk(Slab* owner) : slab(owner) {}
+  // Blocks in use, plus one while a thread still carves from the chunk.
+  std::atomic<std::int64_t> users{1};
+  Slab* const slab;
+};
+
+// Precedes every block: the chunk it was carved from, or null for a block from the heap.
+struct alignas(kAlignment) BlockHeader {
+  Chunk* chunk;
+};
+
+constexpr std::size_t kFirstBlock = (sizeof(Chunk) + kAlignment - 1) / kAlignment * kAlignment;
+// Blocks larger than this come from the heap, so that a chunk always holds several blocks.
+constexpr std::size_t kMaxCarved = kChunkBytes / 8;
+
+class SpareChunks {
+ public:
+  static SpareChunks& Instance() {
+    // Never destroyed: threads may free messages while the process's statics are torn down.
+    static SpareChunks* const spares = new SpareChunks;
+    return *spares;
+  }
+
+  Chunk* Take() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_spares.empty()) MapSlab();
+    const Spare spare = m_spares.back();
+    m_spares.pop_back();
+    --spare.slab->spareChunks;
+    return new (spare.memory) Chunk(spare.slab);
+  }
+
+  void Give(Chunk* chunk) {
+    Slab* slab = chunk->slab;
+    chunk->~Chunk();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_spares.push_back({chunk, slab});
+    if (++slab->spareChunks == kChunksPerSlab && m_spares.size() > kMaxSpareChunks) {
+      UnmapSlab(slab);
+    }
+  }
+
+ private:
+  struct Spare {
+    void* memory;
+    Slab* slab;
+  };
+
+  void MapSlab() {
+    void* base = orx::platform::MapPresentPages(kChunkBytes * kChunksPerSlab);
+    if (base == nullptr) throw std::bad_alloc();
+    auto* slab = new Slab{base, kChunksPerSlab};
+    for (std::size_t i = kChunksPerSlab; i-- > 0;) {
+      m_spares.push_back({static_cast<char*>(base) + i * kChunkBytes, slab});
+    }
+  }
+
+  void UnmapSlab(Slab* slab) {
+    std::erase_if(m_spares, [slab](const Spare& spare) { return spare.slab == slab; });
+    orx::platform::UnmapPages(slab->base, kChunkBytes * kChunksPerSlab);
+    delete slab;
+  }
+
+  std::mutex m_lock;
+  std::vector<Spare> m_spares;
+};
+
+void Release(Chunk* chunk) {
+  // The last user hands the chunk back; acq_rel orders every use of its blocks before that.
+  if (chunk->users.fetch_sub(1, std::memory_order_acq_rel) == 1) SpareChunks::Instance().Give(chunk);
+}
+
+// The chunk the calling thread carves from.
+class ThreadChunk {
+ public:
+  ~ThreadChunk() { Retire(); }
+
+  void* Carve(std::size_t bytes) {
+    if (m_chunk == nullptr || bytes > static_cast<std::size_t>(m_end - m_next)) Renew();
+    auto* header = reinterpret_cast<BlockHeader*>(m_next);
+    m_next += bytes;
+    m_chunk->users.fetch_add(1, std::memory_order_relaxed);
+    header->chunk = m_chunk;
+    return header + 1;
+  }
+
+ private:
+  void Renew() {
+    Chunk* fresh = SpareChunks::Instance().Take();
+    Retire();
+    m_chunk = fresh;
+    m_next = reinterpret_cast<char*>(fresh) + kFirstBlock;
+    m_end = reinterpret_cast<char*>(fresh) + kChunkBytes;
+  }
+
+  void Retire() {
+    if (m_chunk != nullptr) Release(m_chunk);
+    m_chunk = nullptr;
+  }
+
+  Chunk* m_chunk = nullptr;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+};
+
+thread_local ThreadChunk t_chunk;
+
+std::size_t BlockBytes(std::size_t bytes) {
+  return (sizeof(BlockHeader) + bytes + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+}  // namespace
+
+void* MessageArena::Allocate(std::size_t bytes) {
+  const std::size_t blockBytes = BlockBytes(bytes);
+  if (blockBytes > kMaxCarved) {
+    auto* header = static_cast<BlockHeader*>(::operator new(blockBytes));
+    header->chunk = nullptr;
+    return header + 1;
+  }
+  return t_chunk.Carve(blockBytes);
+}
+
+void MessageArena::Free(void* block) noexcept {
+  if (block == nullptr) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  if (header->chunk == nullptr) {
+    ::operator delete(header);
+  } else {
+    Release(header->chunk);
+  }
+}
+
+#endif

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Memory for log messages and their texts.
+//
+// Each thread carves the blocks it allocates, one after another, from a chunk of its own; a
+// chunk goes back to a shared stock of spare chunks when every block carved from it has been
+// freed, on whatever thread. Messages are freed roughly in the order they were made (the
+// channel writes them oldest first), so chunks empty quickly, and the spares are used again
+// without touching fresh pages: allocating costs a pointer bump and no lock, freeing one atomic
+// decrement. Chunks come with their pages present (orx::platform::MapPresentPages).
+//
+// A block kept for long keeps its whole chunk (64 KiB). Large blocks come from the general heap.
+// Builds with AddressSanitizer take every block from the general heap, so that the sanitizer
+// sees each one.
+class MessageArena {
+ public:
+  // A block of at least bytes, aligned for any scalar; throws std::bad_alloc when no memory.
+  static void* Allocate(std::size_t bytes);
+  // Frees a block from Allocate; null is ignored. Any thread.
+  static void Free(void* block) noexcept;
+};
+
+// Standard allocator over the message arena, for the containers inside a message.
+template <class T>
+struct MessageAllocator {
+  using value_type = T;
+
+  MessageAllocator() = default;
+  template <class U>
+  MessageAllocator(const MessageAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) { return static_cast<T*>(MessageArena::Allocate(count * sizeof(T))); }
+  void deallocate(T* block, std::size_t) noexcept { MessageArena::Free(block); }
+
+  template <class U>
+  bool operator==(const MessageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// The text type of a message's fields.
+using MessageString = std::basic_string<char, std::char_traits<char>, MessageAllocator<char>>;
