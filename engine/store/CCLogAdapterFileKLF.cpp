@@ -34,8 +34,8 @@ bool CCLogAdapterFileKLF::WriteMessage(CCBaseLog& message) {
   m_buffer.clear();
   AppendKlfRecord(m_buffer, {.level = message.GetLogLevel(),
                              .time = message.GetTime(),
-                             .moduleIndex = m_moduleIndex.Lookup(ModuleNames(), message.GetModule()),
-                             .caseIndex = m_caseIndex.Lookup(CaseNames(), message.GetCase()),
+                             .moduleIndex = ModuleNames().IndexOf(message.GetModule()),
+                             .caseIndex = CaseNames().IndexOf(message.GetCase()),
                              .text = std::string_view(text, std::strlen(text))});
   Writer().WriteText(std::string_view(m_buffer));
   return true;

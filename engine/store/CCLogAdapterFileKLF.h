@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/store/CCLogAdapterFile.h"
-#include "engine/store/RecentNameIndex.h"
 
 // Writes KLF files: a header of eight text lines naming the computer, application, channel and
 // the channel's module and case names known when the file is created, then one binary record per
@@ -24,6 +23,4 @@ class CCLogAdapterFileKLF : public CCLogAdapterFile {
 
  private:
   std::string m_buffer;  // one record or the header, reused so that writing allocates nothing
-  RecentNameIndex m_moduleIndex;
-  RecentNameIndex m_caseIndex;
 };

@@ -60,8 +60,7 @@ TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
   EXPECT_EQ(std::string(longMessage.GetBaseLog()->GetText()).size(), 70000u);
 }
 
-// Records of one name in a row share a look-up; a name unknown at one record and registered
-// before the next gets its number there.
+// A name unknown at one record and registered before the next gets its number there.
 TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
   auto adapter = Make<CCLogAdapterFileKLF>();
   adapter->Pending().PushBack(Message("before", "Net", "Late"));
