@@ -68,21 +68,29 @@ std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>&
   const auto end = m_messages.begin() + static_cast<std::ptrdiff_t>(count);
   out.insert(out.end(), std::make_move_iterator(m_messages.begin()), std::make_move_iterator(end));
   m_messages.erase(m_messages.begin(), end);
-  m_taken += count;
+  AddTaken(static_cast<std::ptrdiff_t>(count));
   return count;
 }
 
-void CCThreadSafeLogMsgManagedList::MarkWritten(std::size_t count) { m_taken -= count; }
+void CCThreadSafeLogMsgManagedList::MarkWritten(std::size_t count) {
+  AddTaken(-static_cast<std::ptrdiff_t>(count));
+}
 
 void CCThreadSafeLogMsgManagedList::ReturnFront(std::span<PendingLogMsg> entries) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
                     std::make_move_iterator(entries.end()));
-  m_taken -= entries.size();
+  AddTaken(-static_cast<std::ptrdiff_t>(entries.size()));
 }
 
 void CCThreadSafeLogMsgManagedList::PutBackFront(std::span<PendingLogMsg> entries) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
                     std::make_move_iterator(entries.end()));
+}
+
+// No read-modify-write is needed with a single writer: a message written costs a plain store.
+void CCThreadSafeLogMsgManagedList::AddTaken(std::ptrdiff_t change) {
+  m_taken.store(m_taken.load(std::memory_order_relaxed) + static_cast<std::size_t>(change),
+                std::memory_order_relaxed);
 }

@@ -31,7 +31,9 @@ class CCThreadSafeLogMsgManagedList {
 
   // Moves up to max (a chunk size) of the oldest entries to the end of out, in order; returns
   // how many. One lock for the whole chunk, during which no message is touched. Taken entries
-  // still count as pending (Count) until the taker reports them written or returns them.
+  // still count as pending (Count) until the taker reports them written or returns them. One
+  // thread takes (the channel's): TakeFront, MarkWritten and ReturnFront are never called
+  // concurrently with each other.
   std::size_t TakeFront(std::vector<PendingLogMsg>& out, std::size_t max);
   // count taken entries have been written: they no longer count as pending.
   void MarkWritten(std::size_t count);
@@ -45,7 +47,10 @@ class CCThreadSafeLogMsgManagedList {
  private:
   mutable std::mutex m_lock;
   std::deque<PendingLogMsg> m_messages;
-  // Taken, neither written nor returned yet. On a cache line of its own: the channel's thread
+  void AddTaken(std::ptrdiff_t change);
+
+  // Taken, neither written nor returned yet. Only the taking thread changes it (so a plain load
+  // and store will do); others read it in Count. On a cache line of its own: the taking thread
   // counts every message written, and senders lock m_lock meanwhile.
   alignas(64) std::atomic<std::size_t> m_taken{0};
 };
