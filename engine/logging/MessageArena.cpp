@@ -43,10 +43,17 @@ struct Slab {
   std::size_t spareChunks;
 };
 
-struct Chunk {
+// While a thread carves from a chunk, nothing counts its blocks: the carving thread and the
+// threads that free them would otherwise pass the count's cache line back and forth for every
+// message. The balance starts at kOpenBalance and every freed block takes one off; when the
+// thread moves on, it takes off kOpenBalance less the blocks it carved. The balance then reaches
+// 0 exactly when the last block is free, whichever comes last.
+constexpr std::int64_t kOpenBalance = std::int64_t{1} << 62;
+
+// On a cache line of its own, apart from the blocks that follow.
+struct alignas(64) Chunk {
   explicit Chunk(Slab* owner) : slab(owner) {}
-  // Blocks in use, plus one while a thread still carves from the chunk.
-  std::atomic<std::int64_t> users{1};
+  std::atomic<std::int64_t> balance{kOpenBalance};
   Slab* const slab;
 };
 
@@ -111,9 +118,12 @@ class SpareChunks {
   std::vector<Spare> m_spares;
 };
 
-void Release(Chunk* chunk) {
-  // The last user hands the chunk back; acq_rel orders every use of its blocks before that.
-  if (chunk->users.fetch_sub(1, std::memory_order_acq_rel) == 1) SpareChunks::Instance().Give(chunk);
+void Release(Chunk* chunk, std::int64_t amount) {
+  // Whoever settles the balance hands the chunk back; acq_rel orders every use of its blocks
+  // before that.
+  if (chunk->balance.fetch_sub(amount, std::memory_order_acq_rel) == amount) {
+    SpareChunks::Instance().Give(chunk);
+  }
 }
 
 // The chunk the calling thread carves from.
@@ -125,7 +135,7 @@ class ThreadChunk {
     if (m_chunk == nullptr || bytes > static_cast<std::size_t>(m_end - m_next)) Renew();
     auto* header = reinterpret_cast<BlockHeader*>(m_next);
     m_next += bytes;
-    m_chunk->users.fetch_add(1, std::memory_order_relaxed);
+    ++m_carved;
     header->chunk = m_chunk;
     return header + 1;
   }
@@ -135,16 +145,18 @@ class ThreadChunk {
     Chunk* fresh = SpareChunks::Instance().Take();
     Retire();
     m_chunk = fresh;
+    m_carved = 0;
     m_next = reinterpret_cast<char*>(fresh) + kFirstBlock;
     m_end = reinterpret_cast<char*>(fresh) + kChunkBytes;
   }
 
   void Retire() {
-    if (m_chunk != nullptr) Release(m_chunk);
+    if (m_chunk != nullptr) Release(m_chunk, kOpenBalance - m_carved);
     m_chunk = nullptr;
   }
 
   Chunk* m_chunk = nullptr;
+  std::int64_t m_carved = 0;
   char* m_next = nullptr;
   char* m_end = nullptr;
 };
@@ -173,7 +185,7 @@ void MessageArena::Free(void* block) noexcept {
   if (header->chunk == nullptr) {
     ::operator delete(header);
   } else {
-    Release(header->chunk);
+    Release(header->chunk, 1);
   }
 }
 
