@@ -25,6 +25,19 @@ TEST(KlfEncodingTest, HeaderHasEightLinesEndedByZeroAndLineFeed) {
             "[LOG-DATA]\0\n"s);
 }
 
+// Names are free text; in the header they must not break the tab-separated list or the line.
+TEST(KlfEncodingTest, HeaderNamesKeepTheirPlaceWhateverTheyContain) {
+  std::string out;
+  AppendKlfHeader(out, {.logInfo = "",
+                        .computer = "host",
+                        .application = "App",
+                        .channel = "StdLog",
+                        .modules = {"LOG", "Tab\there", "Line\r\nbreak"},
+                        .cases = {"a\tb"}});
+  EXPECT_NE(out.find("Modules=LOG\tTab here\tLine  break\t\0\n"s), std::string::npos);
+  EXPECT_NE(out.find("Cases=a b\t\0\n"s), std::string::npos);
+}
+
 TEST(KlfEncodingTest, RecordLayoutIsLittleEndianWithoutPadding) {
   std::string out;
   AppendKlfRecord(out, {.level = 6, .time = 0x01020304, .moduleIndex = 2, .caseIndex = 0x0105, .text = "abc"});
