@@ -25,6 +25,11 @@ orx::python::ComState& orx::python::State() {
 
 namespace {
 
+// For calls that may wait in the engine (for room in a channel, for a channel's thread, for a
+// configuration reload): other Python threads run meanwhile. These calls touch no Python object
+// and no message object that another Python thread could be filling.
+using ReleasesInterpreter = py::call_guard<py::gil_scoped_release>;
+
 void BindLogLevel(py::module_& m) {
   py::enum_<OrxLogLevel>(m, "OrxLogLevel", py::arithmetic(), "Level bits of a log message.")
       .value("LEVEL_INFO", LEVEL_INFO)
@@ -82,7 +87,7 @@ void BindOutputLogChannel(py::module_& m) {
       .def_property_readonly("Name", &CComOrxOutputLogChannel::Name)
       .def_property_readonly("CurrentLogFile", &CComOrxOutputLogChannel::CurrentLogFile)
       .def("QuickLog", &CComOrxOutputLogChannel::QuickLog, "Module"_a, "Case"_a, "Text"_a,
-           "LogLevel"_a = 1)
+           "LogLevel"_a = 1, ReleasesInterpreter())
       .def("CreateLogMsg", &CComOrxOutputLogChannel::CreateLogMsg, "Module"_a, "Case"_a,
            "LogLevel"_a = 1)
       .def_property_readonly("IsOpen", &CComOrxOutputLogChannel::IsOpen)
@@ -103,21 +108,24 @@ void BindLogLib(py::module_& m) {
       "The process's logging library. When the last OrxLogLib object is released after a "
       "successful Initialize, the library is de-initialised and every file completed.");
   cls.def(py::init<>())
-      .def("Initialize", &CComOrxLogLib::Initialize, "AppName"_a, "ConfigFile"_a)
-      .def("Deinitialize", &CComOrxLogLib::Deinitialize)
+      .def("Initialize", &CComOrxLogLib::Initialize, "AppName"_a, "ConfigFile"_a,
+           ReleasesInterpreter())
+      .def("Deinitialize", &CComOrxLogLib::Deinitialize, ReleasesInterpreter())
       .def_property_readonly("IsInitialized", &CComOrxLogLib::IsInitialized)
       .def_property("Enabled", &CComOrxLogLib::GetEnabled, &CComOrxLogLib::SetEnabled)
-      .def("OpenLogChannel", &CComOrxLogLib::OpenLogChannel, "LogChannelName"_a)
+      .def("OpenLogChannel", &CComOrxLogLib::OpenLogChannel, "LogChannelName"_a,
+           ReleasesInterpreter())
       .def_property_readonly("ConfigFile", &CComOrxLogLib::ConfigFile)
       .def_property_readonly("LastErrorCode", &CComOrxLogLib::LastErrorCode)
       .def_property_readonly("LastErrorDescription", &CComOrxLogLib::LastErrorDescription)
       .def("LogChannel", &CComOrxLogLib::LogChannel, "LogChannelName"_a)
       .def_property_readonly("NumOrxLogLibInstances", &CComOrxLogLib::NumOrxLogLibInstances)
       .def("QuickLog", &CComOrxLogLib::QuickLog, "Module"_a, "Case"_a, "Text"_a,
-           "LogLevel"_a = 1, "LogChannel"_a = "StdLog")
+           "LogLevel"_a = 1, "LogChannel"_a = "StdLog", ReleasesInterpreter())
       .def_property("ShowAutoDeinitMsgBox", &CComOrxLogLib::GetShowAutoDeinitMsgBox,
                     &CComOrxLogLib::SetShowAutoDeinitMsgBox)
-      .def("CloseLogChannel", &CComOrxLogLib::CloseLogChannel, "LogChannelName"_a)
+      .def("CloseLogChannel", &CComOrxLogLib::CloseLogChannel, "LogChannelName"_a,
+           ReleasesInterpreter())
       .def("RunApplication", &CComOrxLogLib::RunApplication, "Application"_a,
            "ParameterString"_a = "", "DefaultWorkingDir"_a = "")
       .def("GetRegistrySettingLocalMachine", &CComOrxLogLib::GetRegistrySettingLocalMachine,
