@@ -172,9 +172,9 @@ void CCModuleLogging::Close() {
 }
 
 unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name, bool& added) {
-  // Known names, by far the common case, need only the registry's own lock; numbers never
-  // change once given. A new name is looked up again under the registration lock, so that two
-  // threads never number it twice.
+  // Known names, by far the common case, skip the registration lock; numbers never change once
+  // given. A new name is looked up again under that lock, so that two threads never number it
+  // twice.
   int existing = names.IndexOf(name);
   if (existing < 0) {
     std::lock_guard<std::mutex> guard(m_registerLock);

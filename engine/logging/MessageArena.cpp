@@ -1,6 +1,7 @@
 #include "engine/logging/MessageArena.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -77,8 +78,10 @@ class SpareChunks {
   Chunk* Take() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_spares.empty()) MapSlab();
-    const Spare spare = m_spares.back();
-    m_spares.pop_back();
+    // Oldest spare first: a chunk the channel's thread has just emptied is still in that
+    // thread's processor cache, and carving from it at once would pull every line across.
+    const Spare spare = m_spares.front();
+    m_spares.pop_front();
     --spare.slab->spareChunks;
     return new (spare.memory) Chunk(spare.slab);
   }
@@ -115,7 +118,7 @@ class SpareChunks {
   }
 
   std::mutex m_lock;
-  std::vector<Spare> m_spares;
+  std::deque<Spare> m_spares;
 };
 
 void Release(Chunk* chunk, std::int64_t amount) {
