@@ -1,11 +1,10 @@
 #include "engine/logging/MessageArena.h"
 
 #include <atomic>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include "engine/platform/PageMemory.h"
 
