@@ -32,7 +32,9 @@ struct MessageAllocator {
   template <class U>
   MessageAllocator(const MessageAllocator<U>&) noexcept {}
 
-  T* allocate(std::size_t count) { return static_cast<T*>(MessageArena::Allocate(count * sizeof(T))); }
+  T* allocate(std::size_t count) {
+    return static_cast<T*>(MessageArena::Allocate(count * sizeof(T)));
+  }
   void deallocate(T* block, std::size_t) noexcept { MessageArena::Free(block); }
 
   template <class U>
