@@ -14,7 +14,8 @@ namespace {
 // without growing it.
 constexpr std::size_t kInitialTextCapacity = 120;
 
-std::string Text(const char* text) {
+// The caller's text, or "" for none.
+const char* OrEmpty(const char* text) {
   return text != nullptr ? text : "";
 }
 
@@ -23,8 +24,8 @@ std::string Text(const char* text) {
 CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
                          std::int16_t level)
     : m_level(level),
-      m_case(Text(logCase)),
-      m_module(Text(module)),
+      m_case(OrEmpty(logCase)),
+      m_module(OrEmpty(module)),
       m_targets(std::move(targets)),
       m_generation(CCLogLibrary::Instance().Generation()) {
   m_time = CCTime().Seconds();
@@ -107,7 +108,7 @@ bool CCLogObject::AddParamInt(const char* name, int value, bool copyValue, bool 
   return AddParam(name, FormatInt(value), copyValue, copyName);
 }
 bool CCLogObject::AddParamText(const char* name, const char* value, bool copyValue, bool copyName) {
-  return AddParam(name, Text(value), copyValue, copyName);
+  return AddParam(name, OrEmpty(value), copyValue, copyName);
 }
 bool CCLogObject::AddParamChar(const char* name, char value, bool copyValue, bool copyName) {
   return AddParam(name, std::string(1, value), copyValue, copyName);
@@ -115,7 +116,7 @@ bool CCLogObject::AddParamChar(const char* name, char value, bool copyValue, boo
 
 bool CCLogObject::AddParam(const char* name, const std::string& value, bool copyValueToMsgText,
                            bool copyParamNameToMsgText) {
-  std::string key = Text(name);
+  std::string key = OrEmpty(name);
   if (copyParamNameToMsgText) {
     AppendText(key.c_str());
     if (copyValueToMsgText) {
@@ -168,7 +169,7 @@ bool CCLogObject::WillBeLogged() {
 
 bool CCLogObject::WillBeLoggedTo(const char* channelName) {
   if (!WillBeLogged()) return false;
-  std::string name = Text(channelName);
+  std::string name = OrEmpty(channelName);
   for (CCModuleLogging* module : m_targets) {
     if (name == module->GetName()) return true;
   }

@@ -199,16 +199,14 @@ unsigned CCModuleLogging::RegisterCase(const char* name) {
 }
 
 bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
+  // Channels without a creation filter, the usual case, need neither a name nor a lock here.
+  if (m_everythingPasses) return true;
   auto nameOf = [](CCIndexedStrStreamList& names, unsigned number) -> const char* {
     const CCStrStream* name = names.NameOf(number);
     return name != nullptr ? name->Text() : nullptr;
   };
-  return PassesNames(nameOf(m_moduleNames, moduleNumber), nameOf(m_caseNames, caseNumber));
-}
-
-bool CCModuleLogging::PassesNames(const char* moduleName, const char* caseName) {
-  // Channels without a creation filter, the usual case, need no lock here.
-  if (m_everythingPasses) return true;
+  const char* moduleName = nameOf(m_moduleNames, moduleNumber);
+  const char* caseName = nameOf(m_caseNames, caseNumber);
   std::lock_guard<std::mutex> guard(m_filterLock);
   if (m_moduleFilter && !m_moduleFilter->Lets(moduleName)) return false;
   return !m_caseFilter || m_caseFilter->Lets(caseName);
@@ -229,8 +227,7 @@ bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
     QueueNotice(kUnregCase, kLevelWarning,
                 Announcement(false, logCase, caseNumber, ") not registered explicitely."));
   }
-  // The names just registered are the names of these numbers.
-  return PassesNames(module, logCase);
+  return Passes(moduleNumber, caseNumber);
 }
 
 void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
@@ -252,8 +249,8 @@ void CCModuleLogging::Admit(const OrxLogMsg& message) {
   if (adapter == nullptr) return;
   std::size_t limit = m_pendingLimit;
   if (m_delOldMsg) {
-    std::vector<OrxLogMsg> dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
-    if (!dropped.empty()) adapter->AddDropped(static_cast<std::uint32_t>(dropped.size()));
+    const std::size_t dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
+    if (dropped > 0) adapter->AddDropped(static_cast<std::uint32_t>(dropped));
   } else if (m_blockSend) {
     WaitForRoom(*adapter, limit);
     adapter->Pending().PushBack(message);

@@ -74,8 +74,6 @@ class CCModuleLogging : public CCModule {
   enum class Strategy { DelOldMsg, BlockSend, Nothing };
 
   unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
-  // Passes by the names themselves (null: a number the channel cannot name).
-  bool PassesNames(const char* moduleName, const char* caseName);
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
   void Admit(const OrxLogMsg& message);
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);

@@ -10,43 +10,24 @@ std::size_t CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
   return m_messages.size();
 }
 
-void CCThreadSafeLogMsgManagedList::PushFront(const OrxLogMsg& message) {
-  PendingLogMsg entry(message);
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_messages.push_front(std::move(entry));
-}
-
-bool CCThreadSafeLogMsgManagedList::PopFront(OrxLogMsg& message) {
-  std::unique_lock<std::mutex> guard(m_lock);
-  if (m_messages.empty()) return false;
-  const PendingLogMsg entry = std::move(m_messages.front());
-  m_messages.pop_front();
-  guard.unlock();
-  message = entry.Handle();
-  return true;
-}
-
 std::size_t CCThreadSafeLogMsgManagedList::Count() const {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_messages.size() + m_taken.load();
 }
 
-std::vector<OrxLogMsg> CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(
-    const OrxLogMsg& message, std::size_t limit) {
+std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(const OrxLogMsg& message,
+                                                                  std::size_t limit) {
   PendingLogMsg entry(message);
-  std::vector<PendingLogMsg> taken;
+  std::vector<PendingLogMsg> dropped;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     while (!m_messages.empty() && m_messages.size() + 1 > limit) {
-      taken.push_back(std::move(m_messages.front()));
+      dropped.push_back(std::move(m_messages.front()));
       m_messages.pop_front();
     }
     m_messages.push_back(std::move(entry));
   }
-  std::vector<OrxLogMsg> dropped;
-  dropped.reserve(taken.size());
-  for (const PendingLogMsg& old : taken) dropped.push_back(old.Handle());
-  return dropped;
+  return dropped.size();
 }
 
 std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {

@@ -93,12 +93,6 @@ void CCLogAdapterFile::BeforeWrite() {}
 
 void CCLogAdapterFile::AfterWrite() {}
 
-std::string CCLogAdapterFile::EscapeText(std::string_view text) const {
-  std::string escaped;
-  AppendEscapedText(escaped, text);
-  return escaped;
-}
-
 void CCLogAdapterFile::AppendEscapedText(std::string& out, std::string_view text) const { out += text; }
 
 std::string CCLogAdapterFile::LevelText(std::int16_t level) const {

@@ -65,8 +65,6 @@ class CCLogAdapterFile : public CCLogAdapter {
   virtual void AfterWrite();
   // The file extension, without the dot.
   virtual std::string Extension() const = 0;
-  // The text to write for a message text: what AppendEscapedText appends.
-  std::string EscapeText(std::string_view text) const;
   // Appends the text to write for a message text to out (unchanged here).
   virtual void AppendEscapedText(std::string& out, std::string_view text) const;
   // Four characters for the level bits 1, 2, 4 and 8: "I", "W", "E", "A", or '-' when clear.

@@ -5,11 +5,8 @@ import time
 
 from orxloglib2 import OrxLogLib
 
-CONFIG = """\
-[StdLog]
-LogDirectory = {log}/StdLog
-LogWritePeriod = 1
-
+# One message fits into this channel's list; a further sender waits for the next write.
+SLOW_CHANNEL = """
 [Slow]
 LogDestination = KLF
 LogDirectory = {log}/Slow
@@ -19,9 +16,9 @@ UseStrategyBlockSend = true
 """
 
 
-def test_a_sender_waiting_for_room_lets_other_threads_run(tmp_path):
-    config = tmp_path / "test.kcf"
-    config.write_text(CONFIG.format(log=tmp_path / "log"))
+def test_a_sender_waiting_for_room_lets_other_threads_run(config):
+    with config.open("a") as file:
+        file.write(SLOW_CHANNEL.format(log=config.parent / "log"))
     lib = OrxLogLib()
     assert lib.Initialize("ThreadTests", str(config)), lib.LastErrorDescription
     channel = lib.OpenLogChannel("Slow")
