@@ -31,9 +31,10 @@ void MessageArena::Free(void* block) noexcept {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-// Chunks are mapped, and given back to the system, a slab at a time: each mapping or unmapping
-// is a system call, and giving memory back makes every core flush its address cache.
-constexpr std::size_t kChunksPerSlab = 32;
+// Chunks are mapped, and given back to the system, a slab (one large page) at a time: each
+// mapping or unmapping is a system call, and giving memory back makes every core flush its
+// address cache.
+constexpr std::size_t kChunksPerSlab = orx::platform::kLargePageBytes / kChunkBytes;
 // Spare chunks kept at least; slabs whose chunks are all spare beyond these are given back.
 constexpr std::size_t kMaxSpareChunks = 256;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);

@@ -10,7 +10,8 @@
 // freed, on whatever thread. Messages are freed roughly in the order they were made (the
 // channel writes them oldest first), so chunks empty quickly, and the spares are used again
 // without touching fresh pages: allocating costs a pointer bump and no lock, freeing one atomic
-// decrement. Chunks come with their pages present (orx::platform::MapPresentPages).
+// decrement. Chunks come with their pages present, in huge pages where the system offers them
+// (orx::platform::MapPresentPages).
 //
 // A block kept for long keeps its whole chunk (64 KiB). Large blocks come from the general heap.
 // Builds with AddressSanitizer take every block from the general heap, so that the sanitizer

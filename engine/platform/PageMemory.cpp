@@ -1,13 +1,38 @@
 #include "engine/platform/PageMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace orx::platform {
+namespace {
+
+void UnmapRange(std::uintptr_t begin, std::uintptr_t end) {
+  if (end > begin) munmap(reinterpret_cast<void*>(begin), end - begin);
+}
+
+}  // namespace
 
 void* MapPresentPages(std::size_t bytes) {
-  void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return address == MAP_FAILED ? nullptr : address;
+  // Mapped with a large page to spare, so that an aligned range fits; the rest goes back.
+  const std::size_t mapped = bytes + kLargePageBytes;
+  void* address =
+      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+  UnmapRange(start, aligned);
+  UnmapRange(aligned + bytes, start + mapped);
+
+  char* memory = reinterpret_cast<char*>(aligned);
+  // Only a hint: where huge pages are off, the range keeps small pages.
+  madvise(memory, bytes, MADV_HUGEPAGE);
+  const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t offset = 0; offset < bytes; offset += pageBytes) {
+    static_cast<volatile char*>(memory)[offset] = 0;
+  }
+  return memory;
 }
 
 void UnmapPages(void* address, std::size_t bytes) {
