@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/runtime/CCAutoLock.h"
+
 std::size_t CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
   PendingLogMsg entry(message);
-  std::lock_guard<std::mutex> guard(m_lock);
+  CCAutoLock guard(m_lock);
   m_messages.push_back(std::move(entry));
   return m_messages.size();
 }
 
 std::size_t CCThreadSafeLogMsgManagedList::Count() const {
-  std::lock_guard<std::mutex> guard(m_lock);
+  CCAutoLock guard(m_lock);
   return m_messages.size() + m_taken.load();
 }
 
@@ -20,7 +22,7 @@ std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(const OrxLogMs
   PendingLogMsg entry(message);
   std::vector<PendingLogMsg> dropped;
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    CCAutoLock guard(m_lock);
     while (!m_messages.empty() && m_messages.size() + 1 > limit) {
       dropped.push_back(std::move(m_messages.front()));
       m_messages.pop_front();
@@ -33,7 +35,7 @@ std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(const OrxLogMs
 std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
   std::deque<PendingLogMsg> taken;
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    CCAutoLock guard(m_lock);
     taken.swap(m_messages);
   }
   std::deque<OrxLogMsg> all;
@@ -44,7 +46,7 @@ std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
 std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>& out, std::size_t max) {
   // Room is made before locking, growing geometrically, so that senders never wait for it.
   if (out.capacity() - out.size() < max) out.reserve(std::max(2 * out.capacity(), out.size() + max));
-  std::lock_guard<std::mutex> guard(m_lock);
+  CCAutoLock guard(m_lock);
   const std::size_t count = std::min(max, m_messages.size());
   const auto end = m_messages.begin() + static_cast<std::ptrdiff_t>(count);
   out.insert(out.end(), std::make_move_iterator(m_messages.begin()), std::make_move_iterator(end));
@@ -58,14 +60,14 @@ void CCThreadSafeLogMsgManagedList::MarkWritten(std::size_t count) {
 }
 
 void CCThreadSafeLogMsgManagedList::ReturnFront(std::span<PendingLogMsg> entries) {
-  std::lock_guard<std::mutex> guard(m_lock);
+  CCAutoLock guard(m_lock);
   m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
                     std::make_move_iterator(entries.end()));
   AddTaken(-static_cast<std::ptrdiff_t>(entries.size()));
 }
 
 void CCThreadSafeLogMsgManagedList::PutBackFront(std::span<PendingLogMsg> entries) {
-  std::lock_guard<std::mutex> guard(m_lock);
+  CCAutoLock guard(m_lock);
   m_messages.insert(m_messages.begin(), std::make_move_iterator(entries.begin()),
                     std::make_move_iterator(entries.end()));
 }

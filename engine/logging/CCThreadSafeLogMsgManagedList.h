@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <span>
 #include <vector>
 
 #include <orxloglib2/OrxLogLib.h>
 
 #include "engine/logging/PendingLogMsg.h"
+#include "engine/runtime/CCLock.h"
 
 // The pending list of a channel: handles of sent messages waiting to be written, oldest first.
 // Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
@@ -41,7 +41,7 @@ class CCThreadSafeLogMsgManagedList {
   void PutBackFront(std::span<PendingLogMsg> entries);
 
  private:
-  mutable std::mutex m_lock;
+  mutable CCLock m_lock;
   std::deque<PendingLogMsg> m_messages;
   void AddTaken(std::ptrdiff_t change);
 

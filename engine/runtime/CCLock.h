@@ -1,11 +1,14 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 
 // A non-recursive lock with the behaviour of a binary semaphore: any thread may release it, not
 // only the one that took it, and releasing a lock that is not held has no effect.
 // Thread-safe.
+//
+// Taking a free lock and releasing one nobody waits for cost one atomic operation each. A thread
+// that finds the lock held spins briefly before it sleeps: the engine holds its locks for well
+// under a microsecond, far less than putting a thread to sleep and waking it costs.
 class CCLock {
  public:
   CCLock() = default;
@@ -20,7 +23,9 @@ class CCLock {
   virtual void Unlock();
 
  private:
-  std::mutex m_mutex;
-  std::condition_variable m_released;
-  bool m_held = false;
+  enum State : int { kFree, kHeld, kHeldWithSleepers };
+
+  bool TrySpinning();
+
+  std::atomic<int> m_state{kFree};
 };

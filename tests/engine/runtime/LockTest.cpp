@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "engine/runtime/CCAutoLock.h"
 #include "engine/runtime/CCLock.h"
@@ -33,6 +34,27 @@ TEST(CCLock, WaitingLockBlocksUntilReleased) {
   lock.Unlock();
   waiter.join();
   EXPECT_TRUE(obtained.load());
+}
+
+TEST(CCLock, ExcludesEveryOtherThreadWhileHeld) {
+  // More threads than cores, so that holders are preempted and waiters both spin and sleep.
+  CCLock lock;
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 20000;
+  long counter = 0;  // guarded by lock only
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        CCAutoLock guard(lock);
+        const long seen = counter;
+        if (round % 64 == 0) std::this_thread::yield();  // holds on while others queue up
+        counter = seen + 1;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(counter, long{kThreads} * kRounds);
 }
 
 TEST(CCThreadLock, OwnerNestsAndOnlyTheOwnerReleases) {
