@@ -1,5 +1,6 @@
 #include "engine/logging/CCLogObject.h"
 
+#include <charconv>
 #include <utility>
 
 #include "engine/logging/CCLogLibrary.h"
@@ -87,10 +88,15 @@ CCBaseLog* CCLogObject::AppendDouble(double value) {
   return AppendText(FormatDouble(value).c_str());
 }
 CCBaseLog* CCLogObject::AppendInt(int value) {
-  return AppendText(FormatInt(value).c_str());
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  if (!IsDone()) m_text.append(digits, end);
+  return this;
 }
 CCBaseLog* CCLogObject::AppendChar(char value) {
-  return AppendText(std::string(1, value).c_str());
+  // The text is a C string: a NUL character adds nothing, as it adds nothing to a text.
+  if (!IsDone() && value != '\0') m_text += value;
+  return this;
 }
 
 CCBaseLog* CCLogObject::AppendText(const char* text) {
