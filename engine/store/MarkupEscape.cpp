@@ -53,14 +53,6 @@ void AppendSanitizedXml(std::string& out, std::string_view text, EscapeCharacter
   }
 }
 
-// The returning form of an appending escape.
-std::string Escaped(void (*append)(std::string&, std::string_view), std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 8);
-  append(result, text);
-  return result;
-}
-
 }  // namespace
 
 void AppendEscapedHtml(std::string& out, std::string_view text) {
@@ -102,8 +94,3 @@ void AppendEscapedXmlValue(std::string& out, std::string_view text) {
   });
 }
 
-std::string EscapeHtml(std::string_view text) { return Escaped(AppendEscapedHtml, text); }
-
-std::string EscapeXmlCData(std::string_view text) { return Escaped(AppendEscapedXmlCData, text); }
-
-std::string EscapeXmlValue(std::string_view text) { return Escaped(AppendEscapedXmlValue, text); }
