@@ -16,6 +16,17 @@ void SendNumbered(OrxOutputLogChannel& channel, int first, int last) {
   }
 }
 
+// Sends messages 1 and 2 from a thread of its own, for a channel whose full list blocks it.
+struct BlockedSender {
+  explicit BlockedSender(OrxOutputLogChannel& channel)
+      : thread([this, &channel] {
+          SendNumbered(channel, 1, 2);
+          done = true;
+        }) {}
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
+
 std::vector<std::string> Numbered(int first, int last) {
   std::vector<std::string> texts;
   for (int i = first; i <= last; ++i) texts.push_back("m" + std::to_string(i));
@@ -101,20 +112,16 @@ TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
   Sink("Ch").SetFailing(true);
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
-  std::atomic<bool> done{false};
-  std::thread sender([&] {
-    SendNumbered(*channel, 1, 2);
-    done = true;
-  });
+  BlockedSender sender(*channel);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(done.load());
+  EXPECT_FALSE(sender.done.load());
   // A key left out of the file would keep its value: reading merges.
   WriteConfig(Channel("StdLog") +
               Channel("Ch", kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = false") +
               Channel("Other"));
   ASSERT_NE(Lib().OpenLogChannel("Other"), nullptr);
-  EXPECT_TRUE(Eventually([&] { return done.load(); }));
-  sender.join();
+  EXPECT_TRUE(Eventually([&] { return sender.done.load(); }));
+  sender.thread.join();
   Sink("Ch").SetFailing(false);
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
   EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2));
@@ -127,16 +134,12 @@ TEST_F(WritePipelineTest, ClosingTheChannelReleasesABlockedSender) {
   Sink("Ch").SetFailing(true);
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
-  std::atomic<bool> done{false};
-  std::thread sender([&] {
-    SendNumbered(*channel, 1, 2);
-    done = true;
-  });
+  BlockedSender sender(*channel);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(done.load());
+  EXPECT_FALSE(sender.done.load());
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
-  EXPECT_TRUE(Eventually([&] { return done.load(); }));
-  sender.join();
+  EXPECT_TRUE(Eventually([&] { return sender.done.load(); }));
+  sender.thread.join();
 }
 
 TEST_F(WritePipelineTest, ChannelThreadNeverWaitsForRoomOnlyItCanMake) {
