@@ -19,16 +19,13 @@ std::shared_ptr<OrxLogMsg> CCActiveLogMsgMap::Find(Key key) const {
   return it == m_messages.end() ? nullptr : it->second;
 }
 
-bool CCActiveLogMsgMap::Remove(Key key) {
-  std::shared_ptr<OrxLogMsg> removed;  // released after the lock, so no destructor runs under it
-  {
-    std::lock_guard<std::mutex> guard(m_lock);
-    const auto it = m_messages.find(key);
-    if (it == m_messages.end()) return false;
-    removed = std::move(it->second);
-    m_messages.erase(it);
-  }
-  return true;
+std::shared_ptr<OrxLogMsg> CCActiveLogMsgMap::Take(Key key) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  const auto it = m_messages.find(key);
+  if (it == m_messages.end()) return nullptr;
+  std::shared_ptr<OrxLogMsg> taken = std::move(it->second);
+  m_messages.erase(it);
+  return taken;
 }
 
 void CCActiveLogMsgMap::SendForgotten() {

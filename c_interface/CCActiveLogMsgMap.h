@@ -31,8 +31,9 @@ class CCActiveLogMsgMap {
   Key Register(std::shared_ptr<OrxLogMsg> msg);
   // The message of the key, or null when the key is not registered.
   std::shared_ptr<OrxLogMsg> Find(Key key) const;
-  // Unregisters the key; false when it was not registered.
-  bool Remove(Key key);
+  // Unregisters the key and hands out its message, or null when the key is not registered. The
+  // caller finishes the message outside the lock, and nobody else can reach it any more.
+  std::shared_ptr<OrxLogMsg> Take(Key key);
   // Sends every registered message, oldest first, with a warning that it was neither sent nor
   // cancelled by its owner, then unregisters all of them. Holds the lock throughout, so creates
   // and sends of other threads wait until the sweep is over.

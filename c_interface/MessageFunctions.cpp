@@ -8,9 +8,12 @@ using namespace orx::c_interface;
 
 CCActiveLogMsgMap& orx::c_interface::ActiveLogMsgs() {
   // The library object is made first, so that it outlives the table: at process end the table
-  // sends the messages still registered, and the library then writes them.
-  GetOrxLogLib();
-  static CCActiveLogMsgMap table;
+  // sends the messages still registered, and the library then writes them. Only the first call
+  // makes either.
+  static CCActiveLogMsgMap table = [] {
+    GetOrxLogLib();
+    return CCActiveLogMsgMap();
+  }();
   return table;
 }
 
@@ -35,13 +38,12 @@ int AddParam(OrxLogMsgHandle handle, const char* name, const Value& value, int c
   });
 }
 
-// Runs the final operation and unregisters the handle; 1 whenever the handle was registered.
+// Unregisters the handle and runs the final operation; 1 whenever the handle was registered.
 template <typename Operation>
 int Finish(OrxLogMsgHandle handle, Operation operation) {
-  const std::shared_ptr<OrxLogMsg> msg = ActiveLogMsgs().Find(ToKey(handle));
+  const std::shared_ptr<OrxLogMsg> msg = ActiveLogMsgs().Take(ToKey(handle));
   if (!msg) return 0;
   operation(*msg);
-  ActiveLogMsgs().Remove(ToKey(handle));
   return 1;
 }
 
