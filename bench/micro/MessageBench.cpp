@@ -100,7 +100,7 @@ void AdmissionStep(benchmark::State& state) {
     state.PauseTiming();
     EngineBenchSetup::Current().DropPending();
     state.ResumeTiming();
-    for (int i = 0; i < kBatch; ++i) module.AppendSent(message);
+    for (int i = 0; i < kBatch; ++i) module.AppendSent(*message.GetBaseLog());
   }
   EngineBenchSetup::Current().DropPending();
   message.Cancel();

@@ -67,7 +67,7 @@ void WritePendingBatch(benchmark::State& state) {
   for (int id = 0; id < kBatchMessages; ++id) messages.push_back(FilledMessage(id));
   for (auto _ : state) {
     state.PauseTiming();
-    for (const auto& message : messages) adapter.Pending().PushBack(message);
+    for (auto& message : messages) adapter.Pending().PushBack(*message.GetBaseLog());
     state.ResumeTiming();
     adapter.WritePending();
   }

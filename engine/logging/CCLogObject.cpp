@@ -160,8 +160,8 @@ bool CCLogObject::Send() {
   if (m_done.exchange(true)) return false;
   if (!IsDeliverable()) return true;
   AppendParameterBlock();
-  OrxLogMsg handle(this);
-  for (CCModuleLogging* module : m_targets) module->AppendSent(handle);
+  // The caller's handle keeps the message alive meanwhile; each pending list takes its own count.
+  for (CCModuleLogging* module : m_targets) module->AppendSent(*this);
   return true;
 }
 

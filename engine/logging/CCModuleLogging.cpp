@@ -234,17 +234,17 @@ void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
                                   const std::string& text) {
   OrxLogMsg notice(new CCLogObject(this, kLogModule, logCase, level));
   notice.GetBaseLog()->AppendText(text.c_str());
-  Admit(notice);
+  Admit(*notice.GetBaseLog());
   // Handed on directly: the handle must not send it a second time.
   notice.GetBaseLog()->Cancel();
 }
 
-void CCModuleLogging::AppendSent(const OrxLogMsg& message) {
+void CCModuleLogging::AppendSent(CCBaseLog& message) {
   // A channel closed since the message was created takes nothing more.
   if (IsOpen()) Admit(message);
 }
 
-void CCModuleLogging::Admit(const OrxLogMsg& message) {
+void CCModuleLogging::Admit(CCBaseLog& message) {
   CCLogAdapter* adapter = m_adapter.get();
   if (adapter == nullptr) return;
   std::size_t limit = m_pendingLimit;

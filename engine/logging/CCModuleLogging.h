@@ -12,11 +12,11 @@
 #include "engine/logging/CCWriteOutFilter.h"
 #include "engine/runtime/CCModule.h"
 
+class CCBaseLog;
 class CCLogAdapter;
 class CCMessageHandlerLogging;
 class CCModuleTimer;
 class CCRegionSet;
-class OrxLogMsg;
 
 // The logging module of one channel: its output adapter, its module and case name registries,
 // its filters, its forward targets and its buffering strategy. It runs one handler thread that
@@ -52,7 +52,7 @@ class CCModuleLogging : public CCModule {
   // Unknown names are registered with a notice.
   bool Offer(const char* moduleName, const char* caseName);
   // A sent message for this channel: admission step, then onto the pending list.
-  void AppendSent(const OrxLogMsg& message);
+  void AppendSent(CCBaseLog& message);
 
   // Forward targets, under the module's lock.
   bool AddForward(CCModuleLogging* target);
@@ -75,7 +75,7 @@ class CCModuleLogging : public CCModule {
 
   unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
-  void Admit(const OrxLogMsg& message);
+  void Admit(CCBaseLog& message);
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
   bool CreateAdapter(const CCRegionSet& regions);
   void ApplyBufferSettings(const CCRegionSet& regions);

@@ -5,7 +5,7 @@
 
 #include "engine/runtime/CCAutoLock.h"
 
-std::size_t CCThreadSafeLogMsgManagedList::PushBack(const OrxLogMsg& message) {
+std::size_t CCThreadSafeLogMsgManagedList::PushBack(CCBaseLog& message) {
   PendingLogMsg entry(message);
   CCAutoLock guard(m_lock);
   m_messages.push_back(std::move(entry));
@@ -17,7 +17,7 @@ std::size_t CCThreadSafeLogMsgManagedList::Count() const {
   return m_messages.size() + m_taken.load();
 }
 
-std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(const OrxLogMsg& message,
+std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(CCBaseLog& message,
                                                                   std::size_t limit) {
   PendingLogMsg entry(message);
   std::vector<PendingLogMsg> dropped;

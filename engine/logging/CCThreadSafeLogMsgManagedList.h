@@ -15,13 +15,13 @@
 // Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
 class CCThreadSafeLogMsgManagedList {
  public:
-  // Appends; returns the number of handles in the list afterwards (taken ones not counted).
-  std::size_t PushBack(const OrxLogMsg& message);
+  // Appends a holder count of message; returns the number of handles in the list afterwards (taken ones not counted).
+  std::size_t PushBack(CCBaseLog& message);
   std::size_t Count() const;
   // Appends message after dropping as many of the oldest handles as needed for the list to hold
   // at most limit entries afterwards; returns how many were dropped. The dropped messages are
   // let go outside this list's lock.
-  std::size_t PushBackDroppingOldest(const OrxLogMsg& message, std::size_t limit);
+  std::size_t PushBackDroppingOldest(CCBaseLog& message, std::size_t limit);
   // Takes every handle out (used when an adapter goes away).
   std::deque<OrxLogMsg> TakeAll();
 

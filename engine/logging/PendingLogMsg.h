@@ -11,12 +11,8 @@
 // pending messages in chunks while holding the list's lock only for copying pointers.
 class PendingLogMsg {
  public:
-  // Takes a count of its own on the message of handle (the null message for a null handle).
-  explicit PendingLogMsg(const OrxLogMsg& handle)
-      // GetBaseLog only reads; the handle stays as it is.
-      : m_object(const_cast<OrxLogMsg&>(handle).GetBaseLog()) {
-    m_object->AddRef();
-  }
+  // Takes a count of its own on the message.
+  explicit PendingLogMsg(CCBaseLog& message) : m_object(&message) { m_object->AddRef(); }
   PendingLogMsg(PendingLogMsg&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
   PendingLogMsg& operator=(PendingLogMsg&& other) noexcept {
     if (this != &other) {

@@ -33,7 +33,7 @@ std::vector<std::string> Texts(const std::vector<PendingLogMsg>& entries) {
 }
 
 void Push(CCThreadSafeLogMsgManagedList& list, const std::string& text) {
-  list.PushBack(OrxLogMsg(new CountedLog(text)));
+  list.PushBack(*new CountedLog(text));
 }
 
 // The channel's thread takes chunks; what it does not write goes back ahead of later messages,

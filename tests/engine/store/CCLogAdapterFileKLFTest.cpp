@@ -34,10 +34,10 @@ TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
   auto adapter = Make<CCLogAdapterFileKLF>();
   const std::string longText(70000, 'x');
   OrxLogMsg longMessage = Message(longText, "App", "UNREG CASE", 6, kStart + 1);
-  adapter->Pending().PushBack(Message("low", "LOG", "UNREG MOD", 0));
-  adapter->Pending().PushBack(Message("high", "Gone", "Nope", 255));
-  adapter->Pending().PushBack(longMessage);
-  adapter->Pending().PushBack(Message("", "App", "DELETED LOGMSGS", -1));
+  Queue(*adapter, Message("low", "LOG", "UNREG MOD", 0));
+  Queue(*adapter, Message("high", "Gone", "Nope", 255));
+  Queue(*adapter, longMessage);
+  Queue(*adapter, Message("", "App", "DELETED LOGMSGS", -1));
   adapter->WritePending();
   const KlfTestFile file = ReadKlfTestFile(adapter->CurrentOutput());
   ASSERT_TRUE(file.valid);
@@ -63,11 +63,11 @@ TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
 // A name unknown at one record and registered before the next gets its number there.
 TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
   auto adapter = Make<CCLogAdapterFileKLF>();
-  adapter->Pending().PushBack(Message("before", "Net", "Late"));
+  Queue(*adapter, Message("before", "Net", "Late"));
   adapter->WritePending();
   m_module.ModuleNames().Append(CCStrStream("Net"));
   m_module.CaseNames().Append(CCStrStream("Late"));
-  for (const char* module : {"Net", "Net", "LOG", "Net"}) adapter->Pending().PushBack(Message(module, module, "Late"));
+  for (const char* module : {"Net", "Net", "LOG", "Net"}) Queue(*adapter, Message(module, module, "Late"));
   adapter->WritePending();
   const KlfTestFile file = ReadKlfTestFile(adapter->CurrentOutput());
   ASSERT_TRUE(file.valid);
@@ -82,8 +82,8 @@ TEST_F(KlfAdapterTest, NamesRegisteredLaterAreAnnouncedAndListedInTheNextFile) {
   WriteBatch(*adapter, {"first"});
   const std::string firstFile = adapter->CurrentOutput();
   m_module.ModuleNames().Append(CCStrStream("Net"));
-  adapter->Pending().PushBack(Message("Module 'Net' (1) not registered explicitely.", "LOG", "UNREG MOD", 2));
-  adapter->Pending().PushBack(Message("uses Net", "Net", "UNREG CASE"));
+  Queue(*adapter, Message("Module 'Net' (1) not registered explicitely.", "LOG", "UNREG MOD", 2));
+  Queue(*adapter, Message("uses Net", "Net", "UNREG CASE"));
   adapter->WritePending();
   const std::vector<std::string> files = FilesIn(m_dir.Path(), "klf");
   ASSERT_EQ(files.size(), 4u);  // the first file of the run holds only its header

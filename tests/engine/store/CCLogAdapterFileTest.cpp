@@ -260,8 +260,8 @@ TEST_P(BatchEquivalenceTest, OneBatchWritesWhatSingleBatchesWrite) {
     auto adapter = GetParam().make(*this);
     for (int i = 0; i < 600; ++i) {
       const std::string text = std::to_string(i) + " a<b & ]]> $Text$ " + std::string(i * 7 % 300, 'x');
-      adapter->Pending().PushBack(Message(text, modules[i % 3], cases[i / 3 % 3], static_cast<std::int16_t>(i % 16),
-                                          kStart + i / 100));
+      Queue(*adapter,
+            Message(text, modules[i % 3], cases[i / 3 % 3], static_cast<std::int16_t>(i % 16), kStart + i / 100));
       if (eachAlone) adapter->WritePending();
     }
     adapter->WritePending();

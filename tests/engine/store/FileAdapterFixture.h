@@ -93,9 +93,12 @@ class FileAdapterFixture : public testing::Test {
     return message;
   }
 
+  // Hands a sent message to the adapter's pending list.
+  static void Queue(CCLogAdapter& adapter, OrxLogMsg message) { adapter.Pending().PushBack(*message.GetBaseLog()); }
+
   // Hands the messages to the adapter's pending list and lets the adapter write them.
   void WriteBatch(CCLogAdapterFile& adapter, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) adapter.Pending().PushBack(Message(text));
+    for (const std::string& text : texts) Queue(adapter, Message(text));
     adapter.WritePending();
   }
 

@@ -56,8 +56,8 @@ class BuiltinTemplateTest : public TemplateAdapterTest, public testing::WithPara
 TEST_P(BuiltinTemplateTest, WritesTheExpectedFile) {
   Set("LogFileUseSubDirectory", "false");
   auto adapter = GetParam().make(*this);
-  adapter->Pending().PushBack(Message("first message", "App", "Start", 1));
-  adapter->Pending().PushBack(Message(kHostileText, kHostileModule, kHostileCase, 14, kStart + 61));
+  Queue(*adapter, Message("first message", "App", "Start", 1));
+  Queue(*adapter, Message(kHostileText, kHostileModule, kHostileCase, 14, kStart + 61));
   adapter->WritePending();
   const std::string path = adapter->CurrentOutput();
   EXPECT_EQ(path, m_dir.Path() + "/20120307140509." + GetParam().extension);
@@ -81,7 +81,7 @@ TEST_F(TemplateAdapterTest, TemplateFileSectionsAndVariables) {
   Set("LogFileUseSubDirectory", "false");
   auto adapter = Make<CCLogAdapterFileTXT>();
   adapter->SetClock(kStart);
-  adapter->Pending().PushBack(Message("t", "m$Case$", "c", 5));
+  Queue(*adapter, Message("t", "m$Case$", "c", 5));
   adapter->WritePending();
   EXPECT_EQ(adapter->Extension(), "tpl");
   EXPECT_EQ(ReadFile(adapter->CurrentOutput()),
@@ -139,7 +139,7 @@ TEST_P(WellFormedTest, FilesAreWellFormedAfterEveryBatch) {
   check("after opening");
   for (int batch = 0; batch < 3; ++batch) {
     for (int i = 0; i < 4; ++i) {
-      adapter->Pending().PushBack(Message(kHostileText + std::string(200, 'x'), kHostileModule, kHostileCase));
+      Queue(*adapter, Message(kHostileText + std::string(200, 'x'), kHostileModule, kHostileCase));
     }
     adapter->WritePending();
     check("after a batch");
