@@ -1,6 +1,7 @@
 #include "engine/logging/CCLogObject.h"
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "engine/logging/CCLogLibrary.h"
@@ -10,10 +11,6 @@
 #include "engine/time/CCTime.h"
 
 namespace {
-
-// Room reserved for the text when a message is created: typical messages then fill their text
-// without growing it.
-constexpr std::size_t kInitialTextCapacity = 120;
 
 // The caller's text, or "" for none.
 const char* OrEmpty(const char* text) {
@@ -25,12 +22,10 @@ const char* OrEmpty(const char* text) {
 CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
                          std::int16_t level)
     : m_level(level),
-      m_case(OrEmpty(logCase)),
-      m_module(OrEmpty(module)),
+      m_fields(OrEmpty(module), OrEmpty(logCase)),
       m_targets(std::move(targets)),
       m_generation(CCLogLibrary::Instance().Generation()) {
   m_time = CCTime().Seconds();
-  m_text.reserve(kInitialTextCapacity);
 }
 
 CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
@@ -61,13 +56,13 @@ const char* CCLogObject::GetTimeAsString() {
 }
 
 const char* CCLogObject::GetModule() {
-  return m_module.c_str();
+  return m_fields.Module();
 }
 const char* CCLogObject::GetCase() {
-  return m_case.c_str();
+  return m_fields.Case();
 }
 const char* CCLogObject::GetText() {
-  return m_text.c_str();
+  return m_fields.Text();
 }
 const char* CCLogObject::GetLogChannelName() {
   return "";
@@ -90,17 +85,17 @@ CCBaseLog* CCLogObject::AppendDouble(double value) {
 CCBaseLog* CCLogObject::AppendInt(int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  if (!IsDone()) m_text.append(digits, end);
+  if (!IsDone()) m_fields.Append(digits, static_cast<std::size_t>(end - digits));
   return this;
 }
 CCBaseLog* CCLogObject::AppendChar(char value) {
   // The text is a C string: a NUL character adds nothing, as it adds nothing to a text.
-  if (!IsDone() && value != '\0') m_text += value;
+  if (!IsDone() && value != '\0') m_fields.Append(&value, 1);
   return this;
 }
 
 CCBaseLog* CCLogObject::AppendText(const char* text) {
-  if (!IsDone() && text != nullptr) m_text += text;
+  if (!IsDone() && text != nullptr) m_fields.Append(text, std::strlen(text));
   return this;
 }
 
@@ -139,17 +134,16 @@ bool CCLogObject::AddParam(const char* name, const std::string& value, bool copy
 
 void CCLogObject::AppendParameterBlock() {
   if (!m_params) return;
-  m_text += '\n';
-  m_text.append(80, '=');
-  m_text += "\nLogMsg-Parameter(s): ";
+  std::string block = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
   bool first = true;
   for (const auto& [name, value] : *m_params) {
-    if (!first) m_text += ", ";
+    if (!first) block += ", ";
     first = false;
-    m_text += name;
-    m_text += '=';
-    m_text += value;
+    block += name;
+    block += '=';
+    block += value;
   }
+  m_fields.Append(block.data(), block.size());
 }
 
 bool CCLogObject::Send() {

@@ -8,6 +8,7 @@
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogModules.h"
 #include "engine/logging/MessageArena.h"
+#include "engine/logging/MessageFields.h"
 
 // A real log message: level, module and case names, text, named parameters, time stamp and the
 // logging modules it is addressed to. Filled by one thread, then sent (or cancelled) once; after
@@ -72,12 +73,10 @@ class CCLogObject : public CCBaseLog {
   void AppendParameterBlock();
   bool IsDeliverable() const;
 
-  MessageString m_text;
   std::atomic<bool> m_done{false};
   std::int16_t m_level;
   std::atomic<int> m_refCount{0};
-  MessageString m_case;
-  MessageString m_module;
+  MessageFields m_fields;
   CCLogModules m_targets;
   // Named parameters and the time text are rare: made when first needed.
   using Parameters = std::map<std::string, std::string>;  // std::string orders by unsigned bytes

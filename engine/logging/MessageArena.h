@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 // Memory for log messages and their texts.
 //
@@ -23,26 +22,3 @@ class MessageArena {
   // Frees a block from Allocate; null is ignored. Any thread.
   static void Free(void* block) noexcept;
 };
-
-// Standard allocator over the message arena, for the containers inside a message.
-template <class T>
-struct MessageAllocator {
-  using value_type = T;
-
-  MessageAllocator() = default;
-  template <class U>
-  MessageAllocator(const MessageAllocator<U>&) noexcept {}
-
-  T* allocate(std::size_t count) {
-    return static_cast<T*>(MessageArena::Allocate(count * sizeof(T)));
-  }
-  void deallocate(T* block, std::size_t) noexcept { MessageArena::Free(block); }
-
-  template <class U>
-  bool operator==(const MessageAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-
-// The text type of a message's fields.
-using MessageString = std::basic_string<char, std::char_traits<char>, MessageAllocator<char>>;
