@@ -22,9 +22,9 @@ const char* OrEmpty(const char* text) {
 CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
                          std::int16_t level)
     : m_level(level),
-      m_fields(OrEmpty(module), OrEmpty(logCase)),
       m_targets(std::move(targets)),
-      m_generation(CCLogLibrary::Instance().Generation()) {
+      m_generation(CCLogLibrary::Instance().Generation()),
+      m_fields(OrEmpty(module), OrEmpty(logCase)) {
   m_time = CCTime().Seconds();
 }
 
@@ -50,9 +50,9 @@ std::int16_t CCLogObject::GetLogLevel() {
 
 const char* CCLogObject::GetTimeAsString() {
   CCTime time(m_time);
-  if (!m_timeText) m_timeText = std::make_unique<std::string>();
-  *m_timeText = time.FormatDateTime();
-  return m_timeText->c_str();
+  std::string& text = GetExtras().timeText;
+  text = time.FormatDateTime();
+  return text.c_str();
 }
 
 const char* CCLogObject::GetModule() {
@@ -127,16 +127,15 @@ bool CCLogObject::AddParam(const char* name, const std::string& value, bool copy
   } else if (copyValueToMsgText) {
     AppendText(value.c_str());
   }
-  if (!m_params) m_params = std::make_unique<Parameters>();
-  (*m_params)[key] += value;
+  GetExtras().parameters[key] += value;
   return true;
 }
 
 void CCLogObject::AppendParameterBlock() {
-  if (!m_params) return;
+  if (!m_extras || m_extras->parameters.empty()) return;
   std::string block = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
   bool first = true;
-  for (const auto& [name, value] : *m_params) {
+  for (const auto& [name, value] : m_extras->parameters) {
     if (!first) block += ", ";
     first = false;
     block += name;
@@ -182,6 +181,11 @@ bool CCLogObject::IsNullLogMsg() {
 
 void CCLogObject::SetTime(std::int64_t secondsSince1970) {
   m_time = secondsSince1970;
+}
+
+CCLogObject::Extras& CCLogObject::GetExtras() {
+  if (!m_extras) m_extras = std::make_unique<Extras>();
+  return *m_extras;
 }
 
 bool CCLogObject::IsDeliverable() const {

@@ -73,14 +73,19 @@ class CCLogObject : public CCBaseLog {
   void AppendParameterBlock();
   bool IsDeliverable() const;
 
+  // Named parameters and the time text are rare: made when first needed.
+  struct Extras {
+    std::map<std::string, std::string> parameters;  // std::string orders by unsigned bytes
+    std::string timeText;
+  };
+  Extras& GetExtras();
+
   std::atomic<bool> m_done{false};
   std::int16_t m_level;
   std::atomic<int> m_refCount{0};
-  MessageFields m_fields;
   CCLogModules m_targets;
-  // Named parameters and the time text are rare: made when first needed.
-  using Parameters = std::map<std::string, std::string>;  // std::string orders by unsigned bytes
-  std::unique_ptr<Parameters> m_params;
-  std::unique_ptr<std::string> m_timeText;
+  std::unique_ptr<Extras> m_extras;
   std::uint64_t m_generation;  // the library run the targets belong to
+  // Last: the end of its room is the part of the message a short text leaves untouched.
+  MessageFields m_fields;
 };
