@@ -38,6 +38,7 @@ constexpr std::size_t kChunksPerSlab = orx::platform::kLargePageBytes / kChunkBy
 // Spare chunks kept at least; slabs whose chunks are all spare beyond these are given back.
 constexpr std::size_t kMaxSpareChunks = 256;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
+constexpr std::size_t kLineBytes = 64;
 
 struct Slab {
   void* base;
@@ -58,9 +59,11 @@ struct alignas(64) Chunk {
   Slab* const slab;
 };
 
-// Precedes every block: the chunk it was carved from, or null for a block from the heap.
+// Precedes every block: the chunk it was carved from, or null for a block from the heap, and the
+// bytes carved for it, header included.
 struct alignas(kAlignment) BlockHeader {
   Chunk* chunk;
+  std::size_t bytes;
 };
 
 constexpr std::size_t kFirstBlock = (sizeof(Chunk) + kAlignment - 1) / kAlignment * kAlignment;
@@ -129,6 +132,22 @@ void Release(Chunk* chunk, std::int64_t amount) {
   }
 }
 
+// Writes one byte in every cache line a carved block reaches into, so that the freeing thread's
+// processor holds each line alone. The freeing thread has mostly only read the block (the
+// channel's thread, writing the message out). A line that both processors hold for reading makes
+// the thread that carves it again wait, at its first write, until the other copy is dropped: a
+// wait the processor cannot start ahead of time. A line held by one processor moves over whole
+// and is fetched ahead while the carving thread works through the chunk. The block is still the
+// freeing thread's: its count has not been given back to the chunk yet.
+void TakeLines(BlockHeader* header) {
+  auto* const bytes = reinterpret_cast<volatile char*>(header);
+  const auto first = reinterpret_cast<std::uintptr_t>(header);
+  for (std::uintptr_t at = first; at < first + header->bytes;
+       at = (at / kLineBytes + 1) * kLineBytes) {
+    bytes[at - first] = 0;
+  }
+}
+
 // The chunk the calling thread carves from.
 class ThreadChunk {
  public:
@@ -140,6 +159,7 @@ class ThreadChunk {
     m_next += bytes;
     ++m_carved;
     header->chunk = m_chunk;
+    header->bytes = bytes;
     return header + 1;
   }
 
@@ -187,9 +207,11 @@ void MessageArena::Free(void* block) noexcept {
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->chunk == nullptr) {
     ::operator delete(header);
-  } else {
-    Release(header->chunk, 1);
+    return;
   }
+  Chunk* chunk = header->chunk;
+  TakeLines(header);
+  Release(chunk, 1);
 }
 
 #endif
