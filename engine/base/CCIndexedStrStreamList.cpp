@@ -1,5 +1,7 @@
 #include "engine/base/CCIndexedStrStreamList.h"
 
+#include "engine/base/HotPath.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -97,7 +99,7 @@ unsigned CCIndexedStrStreamList::Prepend(CCStrStream* name) {
   return number;
 }
 
-int CCIndexedStrStreamList::IndexOf(const char* name) const {
+ORX_HOT_PATH int CCIndexedStrStreamList::IndexOf(const char* name) const {
   return Lookup(name ? std::string_view(name) : std::string_view());
 }
 
@@ -110,7 +112,7 @@ const CCStrStream* CCIndexedStrStreamList::NameOf(unsigned number) const {
   return ItemOf(number);
 }
 
-int CCIndexedStrStreamList::Lookup(std::string_view name) const {
+ORX_HOT_PATH int CCIndexedStrStreamList::Lookup(std::string_view name) const {
   // Read before the look-up: an answer found under an epoch that has moved on is never used.
   const std::uint64_t epoch = m_epoch.load(std::memory_order_acquire);
   for (const RememberedLookup& entry : t_remembered.entries) {

@@ -1,5 +1,7 @@
 #include "engine/logging/CCBaseLog.h"
 
+#include "engine/base/HotPath.h"
+
 CCBaseLog::CCBaseLog() = default;
 CCBaseLog::~CCBaseLog() = default;
 
@@ -77,7 +79,7 @@ bool CCBaseLog::IsNullLogMsg() {
 }
 void CCBaseLog::SetTime(std::int64_t) {}
 
-CCBaseLog& CCBaseLog::Null() {
+ORX_HOT_PATH CCBaseLog& CCBaseLog::Null() {
   // Deliberately never destroyed: handles may still refer to it while static objects of the
   // process are torn down.
   static CCBaseLog* const nullMessage = new CCBaseLog;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
@@ -12,7 +13,8 @@ CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
 
 CCLogChannel::~CCLogChannel() = default;
 
-OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) {
+ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase,
+                                                  OrxLogLevel level) {
   try {
     if (!m_module->IsOpen()) return OrxLogMsg();
     CCLogModules targets;

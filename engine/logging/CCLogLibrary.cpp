@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/base/HotPath.h"
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
@@ -26,7 +27,7 @@ std::string Text(const char* text) {
 
 }  // namespace
 
-CCLogLibrary& CCLogLibrary::Instance() {
+ORX_HOT_PATH CCLogLibrary& CCLogLibrary::Instance() {
   static CCLogLibrary library;
   return library;
 }

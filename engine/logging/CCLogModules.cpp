@@ -1,8 +1,10 @@
 #include "engine/logging/CCLogModules.h"
 
+#include "engine/base/HotPath.h"
+
 #include <algorithm>
 
-bool CCLogModules::Add(CCModuleLogging* module) {
+ORX_HOT_PATH bool CCLogModules::Add(CCModuleLogging* module) {
   if (Contains(module)) return false;
   if (m_overflow.empty() && m_count < kInline) {
     m_inline[m_count++] = module;
@@ -25,7 +27,7 @@ bool CCLogModules::Remove(CCModuleLogging* module) {
   return true;
 }
 
-bool CCLogModules::Contains(const CCModuleLogging* module) const {
+ORX_HOT_PATH bool CCLogModules::Contains(const CCModuleLogging* module) const {
   return std::find(begin(), end(), module) != end();
 }
 

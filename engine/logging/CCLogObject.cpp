@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/HotPath.h"
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/LogValueFormat.h"
@@ -19,8 +20,8 @@ const char* OrEmpty(const char* text) {
 
 }  // namespace
 
-CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
-                         std::int16_t level)
+ORX_HOT_PATH CCLogObject::CCLogObject(CCLogModules targets, const char* module, const char* logCase,
+                                      std::int16_t level)
     : m_level(level),
       m_targets(std::move(targets)),
       m_generation(CCLogLibrary::Instance().Generation()),
@@ -34,13 +35,13 @@ CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char
   m_targets.Add(target);
 }
 
-void CCLogObject::AddRef() {
+ORX_HOT_PATH void CCLogObject::AddRef() {
   m_refCount.fetch_add(1);
 }
-int CCLogObject::Release() {
+ORX_HOT_PATH int CCLogObject::Release() {
   return m_refCount.fetch_sub(1) - 1;
 }
-int CCLogObject::GetRefCount() {
+ORX_HOT_PATH int CCLogObject::GetRefCount() {
   return m_refCount.load();
 }
 
@@ -82,19 +83,19 @@ CCBaseLog* CCLogObject::AppendFloat(float value) {
 CCBaseLog* CCLogObject::AppendDouble(double value) {
   return AppendText(FormatDouble(value).c_str());
 }
-CCBaseLog* CCLogObject::AppendInt(int value) {
+ORX_HOT_PATH CCBaseLog* CCLogObject::AppendInt(int value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   if (!IsDone()) m_fields.Append(digits, static_cast<std::size_t>(end - digits));
   return this;
 }
-CCBaseLog* CCLogObject::AppendChar(char value) {
+ORX_HOT_PATH CCBaseLog* CCLogObject::AppendChar(char value) {
   // The text is a C string: a NUL character adds nothing, as it adds nothing to a text.
   if (!IsDone() && value != '\0') m_fields.Append(&value, 1);
   return this;
 }
 
-CCBaseLog* CCLogObject::AppendText(const char* text) {
+ORX_HOT_PATH CCBaseLog* CCLogObject::AppendText(const char* text) {
   if (!IsDone() && text != nullptr) m_fields.Append(text, std::strlen(text));
   return this;
 }
@@ -145,7 +146,7 @@ void CCLogObject::AppendParameterBlock() {
   m_fields.Append(block.data(), block.size());
 }
 
-bool CCLogObject::Send() {
+ORX_HOT_PATH bool CCLogObject::Send() {
   // A done message answers at once: the last handle of a sent message calls Send on its way
   // out, possibly while the send lock is held by the thread that lets it go.
   if (IsDone()) return false;
@@ -188,7 +189,7 @@ CCLogObject::Extras& CCLogObject::GetExtras() {
   return *m_extras;
 }
 
-bool CCLogObject::IsDeliverable() const {
+ORX_HOT_PATH bool CCLogObject::IsDeliverable() const {
   // The targets belong to the library run the message was created in; after a
   // de-initialisation they are gone, and a message of that run delivers nothing.
   CCLogLibrary& library = CCLogLibrary::Instance();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogAdapterFactory.h"
 #include "engine/logging/CCLogObject.h"
@@ -171,7 +172,8 @@ void CCModuleLogging::Close() {
   SetInitialized(false);
 }
 
-unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name, bool& added) {
+ORX_HOT_PATH unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name,
+                                                bool& added) {
   // Known names, by far the common case, skip the registration lock; numbers never change once
   // given. A new name is looked up again under that lock, so that two threads never number it
   // twice.
@@ -198,7 +200,7 @@ unsigned CCModuleLogging::RegisterCase(const char* name) {
   return Register(m_caseNames, name, added);
 }
 
-bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
+ORX_HOT_PATH bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
   // Channels without a creation filter, the usual case, need neither a name nor a lock here.
   if (m_everythingPasses) return true;
   auto nameOf = [](CCIndexedStrStreamList& names, unsigned number) -> const char* {
@@ -212,7 +214,7 @@ bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
   return !m_caseFilter || m_caseFilter->Lets(caseName);
 }
 
-bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
+ORX_HOT_PATH bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
   if (!IsOpen()) return false;
   const char* module = moduleName != nullptr ? moduleName : "";
   const char* logCase = caseName != nullptr ? caseName : "";
@@ -239,12 +241,12 @@ void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
   notice.GetBaseLog()->Cancel();
 }
 
-void CCModuleLogging::AppendSent(CCBaseLog& message) {
+ORX_HOT_PATH void CCModuleLogging::AppendSent(CCBaseLog& message) {
   // A channel closed since the message was created takes nothing more.
   if (IsOpen()) Admit(message);
 }
 
-void CCModuleLogging::Admit(CCBaseLog& message) {
+ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message) {
   CCLogAdapter* adapter = m_adapter.get();
   if (adapter == nullptr) return;
   std::size_t limit = m_pendingLimit;
@@ -286,7 +288,7 @@ bool CCModuleLogging::RemoveForward(CCModuleLogging* target) {
   return removed;
 }
 
-CCLogModules CCModuleLogging::ForwardTargets() const {
+ORX_HOT_PATH CCLogModules CCModuleLogging::ForwardTargets() const {
   // Most channels forward nowhere; they skip the lock. A target added at the same moment may or
   // may not see this message, as with the lock.
   if (!m_hasForwardTargets) return CCLogModules();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/base/HotPath.h"
 #include "engine/runtime/CCAutoLock.h"
 
-std::size_t CCThreadSafeLogMsgManagedList::PushBack(CCBaseLog& message) {
+ORX_HOT_PATH std::size_t CCThreadSafeLogMsgManagedList::PushBack(CCBaseLog& message) {
   PendingLogMsg entry(message);
   CCAutoLock guard(m_lock);
   m_messages.push_back(std::move(entry));

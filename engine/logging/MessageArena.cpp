@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/base/HotPath.h"
 #include "engine/platform/PageMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,7 +125,7 @@ class SpareChunks {
   std::deque<Spare> m_spares;
 };
 
-void Release(Chunk* chunk, std::int64_t amount) {
+ORX_HOT_PATH void Release(Chunk* chunk, std::int64_t amount) {
   // Whoever settles the balance hands the chunk back; acq_rel orders every use of its blocks
   // before that.
   if (chunk->balance.fetch_sub(amount, std::memory_order_acq_rel) == amount) {
@@ -139,7 +140,7 @@ void Release(Chunk* chunk, std::int64_t amount) {
 // wait the processor cannot start ahead of time. A line held by one processor moves over whole
 // and is fetched ahead while the carving thread works through the chunk. The block is still the
 // freeing thread's: its count has not been given back to the chunk yet.
-void TakeLines(BlockHeader* header) {
+ORX_HOT_PATH void TakeLines(BlockHeader* header) {
   auto* const bytes = reinterpret_cast<volatile char*>(header);
   const auto first = reinterpret_cast<std::uintptr_t>(header);
   for (std::uintptr_t at = first; at < first + header->bytes;
@@ -153,7 +154,7 @@ class ThreadChunk {
  public:
   ~ThreadChunk() { Retire(); }
 
-  void* Carve(std::size_t bytes) {
+  ORX_HOT_PATH void* Carve(std::size_t bytes) {
     if (m_chunk == nullptr || bytes > static_cast<std::size_t>(m_end - m_next)) Renew();
     auto* header = reinterpret_cast<BlockHeader*>(m_next);
     m_next += bytes;
@@ -192,7 +193,7 @@ std::size_t BlockBytes(std::size_t bytes) {
 
 }  // namespace
 
-void* MessageArena::Allocate(std::size_t bytes) {
+ORX_HOT_PATH void* MessageArena::Allocate(std::size_t bytes) {
   const std::size_t blockBytes = BlockBytes(bytes);
   if (blockBytes > kMaxCarved) {
     auto* header = static_cast<BlockHeader*>(::operator new(blockBytes));
@@ -202,7 +203,7 @@ void* MessageArena::Allocate(std::size_t bytes) {
   return t_chunk.Carve(blockBytes);
 }
 
-void MessageArena::Free(void* block) noexcept {
+ORX_HOT_PATH void MessageArena::Free(void* block) noexcept {
   if (block == nullptr) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->chunk == nullptr) {

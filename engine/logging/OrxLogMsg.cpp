@@ -1,6 +1,7 @@
 // The application's handle of a log message (declared in the public header).
 #include <orxloglib2/OrxLogLib.h>
 
+#include "engine/base/HotPath.h"
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogLibrary.h"
 
@@ -14,7 +15,7 @@ CCBaseLog* OrNull(CCBaseLog* object) {
 
 OrxLogMsg::OrxLogMsg() : m_object(&CCBaseLog::Null()) {}
 
-OrxLogMsg::OrxLogMsg(CCBaseLog* object) : m_object(&CCBaseLog::Null()) {
+ORX_HOT_PATH OrxLogMsg::OrxLogMsg(CCBaseLog* object) : m_object(&CCBaseLog::Null()) {
   AssignObject(object);
 }
 
@@ -34,7 +35,7 @@ OrxLogMsg::OrxLogMsg(const char* module, const char* logCase, OrxLogLevel level,
   Create(module, logCase, level, channel);
 }
 
-OrxLogMsg::~OrxLogMsg() {
+ORX_HOT_PATH OrxLogMsg::~OrxLogMsg() {
   // The last handle of an unsent message sends it; Send of a done message does nothing.
   if (m_object->GetRefCount() == 1) m_object->Send();
   ReleaseObject();
@@ -75,11 +76,11 @@ OrxLogMsg& OrxLogMsg::operator<<(char value) {
   m_object->AppendChar(value);
   return *this;
 }
-OrxLogMsg& OrxLogMsg::operator<<(const char* value) {
+ORX_HOT_PATH OrxLogMsg& OrxLogMsg::operator<<(const char* value) {
   m_object->AppendText(value);
   return *this;
 }
-OrxLogMsg& OrxLogMsg::operator<<(const int& value) {
+ORX_HOT_PATH OrxLogMsg& OrxLogMsg::operator<<(const int& value) {
   m_object->AppendInt(value);
   return *this;
 }
@@ -134,7 +135,7 @@ const char* OrxLogMsg::GetLogChannelName() {
   return m_object->GetLogChannelName();
 }
 
-bool OrxLogMsg::Send() {
+ORX_HOT_PATH bool OrxLogMsg::Send() {
   return m_object->Send();
 }
 
@@ -157,12 +158,12 @@ CCBaseLog* OrxLogMsg::GetBaseLog() {
   return m_object;
 }
 
-void OrxLogMsg::AssignObject(CCBaseLog* object) {
+ORX_HOT_PATH void OrxLogMsg::AssignObject(CCBaseLog* object) {
   m_object = OrNull(object);
   m_object->AddRef();
 }
 
-void OrxLogMsg::ReleaseObject() {
+ORX_HOT_PATH void OrxLogMsg::ReleaseObject() {
   CCBaseLog* object = m_object;
   m_object = &CCBaseLog::Null();
   if (object->Release() == 0) delete object;

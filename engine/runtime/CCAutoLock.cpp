@@ -1,8 +1,10 @@
 #include "engine/runtime/CCAutoLock.h"
 
-CCGlobalAutoLocker::CCGlobalAutoLocker() : CCAutoLock(EngineLock()) {}
+#include "engine/base/HotPath.h"
 
-CCLock& CCGlobalAutoLocker::EngineLock() {
+ORX_HOT_PATH CCGlobalAutoLocker::CCGlobalAutoLocker() : CCAutoLock(EngineLock()) {}
+
+ORX_HOT_PATH CCLock& CCGlobalAutoLocker::EngineLock() {
   // Never destroyed: the library object is torn down during static destruction and may still
   // send through this lock then.
   static CCLock* const lock = new CCLock;

@@ -1,5 +1,7 @@
 #include "engine/runtime/CCLock.h"
 
+#include "engine/base/HotPath.h"
+
 namespace {
 
 // About a microsecond or two of polling before a waiting thread goes to sleep.
@@ -17,7 +19,7 @@ inline void CpuRelax() {
 
 }  // namespace
 
-bool CCLock::Lock(bool wait) {
+ORX_HOT_PATH bool CCLock::Lock(bool wait) {
   int expected = kFree;
   if (m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) return true;
   if (!wait) return false;
@@ -42,7 +44,7 @@ bool CCLock::TrySpinning() {
   return false;
 }
 
-void CCLock::Unlock() {
+ORX_HOT_PATH void CCLock::Unlock() {
   if (m_state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) {
     m_state.notify_one();
   }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <ctime>
 
+#include "engine/base/HotPath.h"
 #include "engine/platform/LocalTime.h"
 #include "engine/platform/WallClock.h"
 
@@ -41,7 +42,7 @@ bool ScanLiteral(const char*& cursor, char literal) {
 
 }  // namespace
 
-CCTime::CCTime() : CCTimeBase(orx::platform::CurrentTimeSeconds()) {}
+ORX_HOT_PATH CCTime::CCTime() : CCTimeBase(orx::platform::CurrentTimeSeconds()) {}
 
 CCTime::CCTime(const char* text) : CCTimeBase(-1) { Parse(text); }
 
