@@ -21,7 +21,7 @@ class CCRegionSet;
 //
 // Facade calls may come from several threads at once: they are serialised by one lock of the
 // library (sending messages takes the send lock, never this one).
-class CCLogLibrary : public OrxLogLib {
+class CCLogLibrary final : public OrxLogLib {
  public:
   // The process-wide instance; destroyed at process end, which de-initialises.
   static CCLogLibrary& Instance();
