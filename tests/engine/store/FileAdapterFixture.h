@@ -94,7 +94,9 @@ class FileAdapterFixture : public testing::Test {
   }
 
   // Hands a sent message to the adapter's pending list.
-  static void Queue(CCLogAdapter& adapter, OrxLogMsg message) { adapter.Pending().PushBack(*message.GetBaseLog()); }
+  static void Queue(CCLogAdapter& adapter, OrxLogMsg message) {
+    adapter.Pending().PushBack(*message.GetBaseLog());
+  }
 
   // Hands the messages to the adapter's pending list and lets the adapter write them.
   void WriteBatch(CCLogAdapterFile& adapter, const std::vector<std::string>& texts) {
