@@ -15,7 +15,8 @@
 // Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
 class CCThreadSafeLogMsgManagedList {
  public:
-  // Appends a holder count of message; returns the number of handles in the list afterwards (taken ones not counted).
+  // Appends a holder count of message; returns the number of handles in the list afterwards
+  // (taken ones not counted).
   std::size_t PushBack(CCBaseLog& message);
   std::size_t Count() const;
   // Appends message after dropping as many of the oldest handles as needed for the list to hold

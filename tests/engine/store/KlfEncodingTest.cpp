@@ -2,19 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace std::string_literals;
 
-TEST(KlfEncodingTest, HeaderHasEightLinesEndedByZeroAndLineFeed) {
+// The header of channel StdLog of application App on computer host, with these names.
+std::string HeaderWith(std::vector<std::string> modules, std::vector<std::string> cases) {
   std::string out;
   AppendKlfHeader(out, {.logInfo = "",
                         .computer = "host",
                         .application = "App",
                         .channel = "StdLog",
-                        .modules = {"LOG", "Net"},
-                        .cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS"}});
-  EXPECT_EQ(out,
+                        .modules = std::move(modules),
+                        .cases = std::move(cases)});
+  return out;
+}
+
+TEST(KlfEncodingTest, HeaderHasEightLinesEndedByZeroAndLineFeed) {
+  EXPECT_EQ(HeaderWith({"LOG", "Net"}, {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS"}),
             "[LOG-HEADER]\0\n"
             "LogInfo=\0\n"
             "Computer=host\0\n"
@@ -27,13 +36,7 @@ TEST(KlfEncodingTest, HeaderHasEightLinesEndedByZeroAndLineFeed) {
 
 // Names are free text; in the header they must not break the tab-separated list or the line.
 TEST(KlfEncodingTest, HeaderNamesKeepTheirPlaceWhateverTheyContain) {
-  std::string out;
-  AppendKlfHeader(out, {.logInfo = "",
-                        .computer = "host",
-                        .application = "App",
-                        .channel = "StdLog",
-                        .modules = {"LOG", "Tab\there", "Line\r\nbreak"},
-                        .cases = {"a\tb"}});
+  const std::string out = HeaderWith({"LOG", "Tab\there", "Line\r\nbreak"}, {"a\tb"});
   EXPECT_NE(out.find("Modules=LOG\tTab here\tLine  break\t\0\n"s), std::string::npos);
   EXPECT_NE(out.find("Cases=a b\t\0\n"s), std::string::npos);
 }
