@@ -24,11 +24,17 @@ inline OrxOutputLogChannel* ToChannel(OrxLogChannelHandle handle) {
   return reinterpret_cast<OrxOutputLogChannel*>(handle);
 }
 
-inline int ToInt(bool value) { return value ? 1 : 0; }
+inline int ToInt(bool value) {
+  return value ? 1 : 0;
+}
 // C callers pass levels as plain ints and may combine bits freely.
-inline OrxLogLevel ToLevel(int level) { return static_cast<OrxLogLevel>(level); }
+inline OrxLogLevel ToLevel(int level) {
+  return static_cast<OrxLogLevel>(level);
+}
 // A NULL string argument counts as "".
-inline const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+inline const char* OrEmpty(const char* text) {
+  return text != nullptr ? text : "";
+}
 
 }  // namespace orx::c_interface
 

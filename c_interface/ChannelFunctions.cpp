@@ -9,8 +9,7 @@ void QuickLog(const char* Module, const char* Case, const char* Text) {
 
 void QuickLogEx(const char* Module, const char* Case, const char* Text, int LogLevel,
                 const char* LogChannel) {
-  ::QuickLog(OrEmpty(Module), OrEmpty(Case), OrEmpty(Text), ToLevel(LogLevel),
-             OrEmpty(LogChannel));
+  ::QuickLog(OrEmpty(Module), OrEmpty(Case), OrEmpty(Text), ToLevel(LogLevel), OrEmpty(LogChannel));
 }
 
 int OrxLogChannelQuickLog(OrxLogChannelHandle channel, const char* Module, const char* Case,

@@ -15,9 +15,13 @@ int OrxLogLibDeinitialize(void) {
   return ToInt(GetOrxLogLib().Deinitialize());
 }
 
-int OrxLogLibIsInitialized(void) { return ToInt(GetOrxLogLib().IsInitialized()); }
+int OrxLogLibIsInitialized(void) {
+  return ToInt(GetOrxLogLib().IsInitialized());
+}
 
-const char* OrxLogLibGetConfigFile(void) { return GetOrxLogLib().GetConfigFile(); }
+const char* OrxLogLibGetConfigFile(void) {
+  return GetOrxLogLib().GetConfigFile();
+}
 
 OrxLogChannelHandle OrxLogLibOpenLogChannel(const char* LogChannelName) {
   return ToHandle(GetOrxLogLib().OpenLogChannel(OrEmpty(LogChannelName)));
@@ -42,7 +46,9 @@ OrxLogChannelHandle OrxLogLibFlushLogChannel(const char* LogChannelName) {
   return ToHandle(lib.OpenLogChannel(OrEmpty(LogChannelName)));
 }
 
-int OrxLogLibGetLastErrorCode(void) { return GetOrxLogLib().GetLastErrorCode(); }
+int OrxLogLibGetLastErrorCode(void) {
+  return GetOrxLogLib().GetLastErrorCode();
+}
 
 const char* OrxLogLibGetLastErrorDescription(void) {
   return GetOrxLogLib().GetLastErrorDescription();

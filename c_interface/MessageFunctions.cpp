@@ -85,8 +85,8 @@ int OrxLogMsgAddParamStrEx(OrxLogMsgHandle msg, const char* Name, const char* Va
                            int CopyValueToMsgText, int CopyParamNameToMsgText) {
   return AddParam(msg, Name, OrEmpty(Value), CopyValueToMsgText, CopyParamNameToMsgText);
 }
-int OrxLogMsgAddParamIntEx(OrxLogMsgHandle msg, const char* Name, int Value,
-                           int CopyValueToMsgText, int CopyParamNameToMsgText) {
+int OrxLogMsgAddParamIntEx(OrxLogMsgHandle msg, const char* Name, int Value, int CopyValueToMsgText,
+                           int CopyParamNameToMsgText) {
   return AddParam(msg, Name, Value, CopyValueToMsgText, CopyParamNameToMsgText);
 }
 int OrxLogMsgAddParamDblEx(OrxLogMsgHandle msg, const char* Name, double Value,
@@ -144,9 +144,8 @@ int OrxLogMsgWillBeLogged(OrxLogMsgHandle msg) {
   return WithMessage(msg, 0, [](OrxLogMsg& m) { return ToInt(m.WillBeLogged()); });
 }
 int OrxLogMsgWillBeLoggedTo(OrxLogMsgHandle msg, const char* LogChannelName) {
-  return WithMessage(msg, 0, [&](OrxLogMsg& m) {
-    return ToInt(m.WillBeLoggedTo(OrEmpty(LogChannelName)));
-  });
+  return WithMessage(
+      msg, 0, [&](OrxLogMsg& m) { return ToInt(m.WillBeLoggedTo(OrEmpty(LogChannelName))); });
 }
 int OrxLogMsgIsNullLogMsg(OrxLogMsgHandle msg) {
   return WithMessage(msg, 1, [](OrxLogMsg& m) { return ToInt(m.IsNullLogMsg()); });

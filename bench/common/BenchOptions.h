@@ -9,7 +9,7 @@ enum class BenchMode { Throughput, Latency };
 
 // What one run of a benchmark program measures. Each run is one process, one logger, one mode.
 struct BenchOptions {
-  std::string logger;     // the logger configuration to run; "" for the program's first one
+  std::string logger;  // the logger configuration to run; "" for the program's first one
   BenchMode mode = BenchMode::Throughput;
   std::uint32_t threads = 1;               // producer threads (throughput)
   std::uint32_t messages = 0;              // 0: 1,000,000 for throughput, 100,000 for latency

@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kMarker = kIdMarker;
 constexpr std::size_t kMaxIdDigits = 10;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

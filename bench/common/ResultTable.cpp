@@ -41,11 +41,15 @@ std::string OutputFaults(const std::vector<ResultLine>& runs) {
   return faults;
 }
 
-std::string Millions(double rate) { return Format("%.2f", rate / 1e6); }
+std::string Millions(double rate) {
+  return Format("%.2f", rate / 1e6);
+}
 std::string Ratio(double value, double reference) {
   return reference > 0 ? Format("%.2fx", value / reference) : "–";
 }
-std::string Verdict(bool met) { return met ? "met" : "NOT met"; }
+std::string Verdict(bool met) {
+  return met ? "met" : "NOT met";
+}
 
 }  // namespace
 
@@ -53,8 +57,8 @@ Spread SpreadOf(std::vector<double> values) {
   if (values.empty()) return {};
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
-  const double median = values.size() % 2 == 1 ? values[middle]
-                                                : (values[middle - 1] + values[middle]) / 2;
+  const double median =
+      values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
   return {median, values.front(), values.back()};
 }
 
@@ -134,14 +138,13 @@ std::string ResultTable::RenderLatency(const ScenarioRuns& scenario) const {
     const Spread p99 = FigureOf(runs, "p99_ns");
     const std::string faults = OutputFaults(runs);
     const auto value = [](double v) { return Format("%.0f", v); };
-    text += "| " + logger + " | " + std::to_string(runs.size()) + " | " + value(p50.median) +
-            " | " + value(p50.min) + "–" + value(p50.max) + " | " +
-            value(FigureOf(runs, "p90_ns").median) + " | " + value(p99.median) + " | " +
-            value(p99.min) + "–" + value(p99.max) + " | " +
-            value(FigureOf(runs, "p999_ns").median) + " | " +
-            value(FigureOf(runs, "max_ns").median) + " | " +
-            Ratio(p50.median, referenceP50) + " | " + Ratio(p99.median, referenceP99) + " | " +
-            (faults.empty() ? "complete" : "**" + faults + "**") + " |\n";
+    text +=
+        "| " + logger + " | " + std::to_string(runs.size()) + " | " + value(p50.median) + " | " +
+        value(p50.min) + "–" + value(p50.max) + " | " + value(FigureOf(runs, "p90_ns").median) +
+        " | " + value(p99.median) + " | " + value(p99.min) + "–" + value(p99.max) + " | " +
+        value(FigureOf(runs, "p999_ns").median) + " | " + value(FigureOf(runs, "max_ns").median) +
+        " | " + Ratio(p50.median, referenceP50) + " | " + Ratio(p99.median, referenceP99) + " | " +
+        (faults.empty() ? "complete" : "**" + faults + "**") + " |\n";
     const std::vector<double> runFloors = Values(runs, "floor_ns");
     floors.insert(floors.end(), runFloors.begin(), runFloors.end());
   }
@@ -178,8 +181,8 @@ std::string ResultTable::RenderGoals() const {
                              : "not measured\n";
   const auto mineP99 = median("latency", 1, m_reference, "p99_ns");
   text += "- " + m_reference + " 99th percentile per call: ";
-  text += mineP99 ? Format("%.0f ns", *mineP99) + " (goal under 1000 ns): " +
-                        Verdict(*mineP99 < 1000) + "\n"
+  text += mineP99 ? Format("%.0f ns", *mineP99) +
+                        " (goal under 1000 ns): " + Verdict(*mineP99 < 1000) + "\n"
                   : "not measured\n";
   double worstLoss = 0;
   for (const auto& [scenario, runs] : m_scenarios) {

@@ -49,14 +49,20 @@ EngineBenchSetup::~EngineBenchSetup() {
   if (!m_directory.empty()) std::filesystem::remove_all(m_directory, ignored);
 }
 
-OrxOutputLogChannel& EngineBenchSetup::Channel() { return *m_channel; }
+OrxOutputLogChannel& EngineBenchSetup::Channel() {
+  return *m_channel;
+}
 
 CCModuleLogging& EngineBenchSetup::Module() {
   return static_cast<CCLogChannel*>(m_channel)->Module();
 }
 
-void EngineBenchSetup::DropPending() { Module().Adapter()->Pending().TakeAll(); }
+void EngineBenchSetup::DropPending() {
+  Module().Adapter()->Pending().TakeAll();
+}
 
-EngineBenchSetup& EngineBenchSetup::Current() { return *g_current; }
+EngineBenchSetup& EngineBenchSetup::Current() {
+  return *g_current;
+}
 
 }  // namespace orx::bench

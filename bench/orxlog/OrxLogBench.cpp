@@ -65,8 +65,7 @@ class OrxLogLogger final : public BenchLogger {
 
 int main(int argc, char** argv) {
   using namespace orx::bench;
-  return RunBenchMain(
-      argc, argv,
-      {{"orxlog-klf", [] { return std::make_unique<OrxLogLogger>("KLF"); }},
-       {"orxlog-txt", [] { return std::make_unique<OrxLogLogger>("TXT"); }}});
+  return RunBenchMain(argc, argv,
+                      {{"orxlog-klf", [] { return std::make_unique<OrxLogLogger>("KLF"); }},
+                       {"orxlog-txt", [] { return std::make_unique<OrxLogLogger>("TXT"); }}});
 }

@@ -5,8 +5,8 @@
 #include <boost/log/core.hpp>
 #include <boost/log/expressions.hpp>
 #include <boost/log/sinks/async_frontend.hpp>
-#include <boost/log/sinks/bounded_fifo_queue.hpp>
 #include <boost/log/sinks/block_on_overflow.hpp>
+#include <boost/log/sinks/bounded_fifo_queue.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/log/sinks/text_file_backend.hpp>
 #include <boost/log/sources/record_ostream.hpp>
@@ -36,14 +36,14 @@ class BoostLogLogger final : public BenchLogger {
 
   bool Open(const std::string& directory, std::string& error) override {
     try {
-      auto backend = boost::make_shared<Backend>(
-          logging::keywords::file_name = directory + "/boost-log.log",
-          logging::keywords::auto_flush = false);
-      const auto format =
-          expr::stream << expr::format_date_time<boost::posix_time::ptime>(
-                              "TimeStamp", "%Y-%m-%d %H:%M:%S.%f")
-                       << ' ' << expr::attr<Severity>("Severity") << ' '
-                       << expr::attr<std::string>("Channel") << ' ' << expr::smessage;
+      auto backend =
+          boost::make_shared<Backend>(logging::keywords::file_name = directory + "/boost-log.log",
+                                      logging::keywords::auto_flush = false);
+      const auto format = expr::stream << expr::format_date_time<boost::posix_time::ptime>(
+                                              "TimeStamp", "%Y-%m-%d %H:%M:%S.%f")
+                                       << ' ' << expr::attr<Severity>("Severity") << ' '
+                                       << expr::attr<std::string>("Channel") << ' '
+                                       << expr::smessage;
       if (m_async) {
         m_asyncSink = boost::make_shared<AsyncSink>(backend);
         m_asyncSink->set_formatter(format);
@@ -91,8 +91,7 @@ class BoostLogLogger final : public BenchLogger {
 
 int main(int argc, char** argv) {
   using namespace orx::bench;
-  return RunBenchMain(
-      argc, argv,
-      {{"boost-log-sync", [] { return std::make_unique<BoostLogLogger>(false); }},
-       {"boost-log-async", [] { return std::make_unique<BoostLogLogger>(true); }}});
+  return RunBenchMain(argc, argv,
+                      {{"boost-log-sync", [] { return std::make_unique<BoostLogLogger>(false); }},
+                       {"boost-log-async", [] { return std::make_unique<BoostLogLogger>(true); }}});
 }

@@ -24,8 +24,8 @@ class Log4cxxLogger final : public BenchLogger {
   bool Open(const std::string& directory, std::string& error) override {
     using namespace log4cxx;
     try {
-      auto layout = std::make_shared<PatternLayout>(
-          LOG4CXX_STR("%d{yyyy-MM-dd HH:mm:ss.SSS} %p %c %m%n"));
+      auto layout =
+          std::make_shared<PatternLayout>(LOG4CXX_STR("%d{yyyy-MM-dd HH:mm:ss.SSS} %p %c %m%n"));
       auto file = std::make_shared<FileAppender>(layout, directory + "/log4cxx.log", false, true,
                                                  kFileBufferBytes);
       m_appender = file;
@@ -69,8 +69,7 @@ class Log4cxxLogger final : public BenchLogger {
 
 int main(int argc, char** argv) {
   using namespace orx::bench;
-  return RunBenchMain(
-      argc, argv,
-      {{"log4cxx-buffered", [] { return std::make_unique<Log4cxxLogger>(false); }},
-       {"log4cxx-async", [] { return std::make_unique<Log4cxxLogger>(true); }}});
+  return RunBenchMain(argc, argv,
+                      {{"log4cxx-buffered", [] { return std::make_unique<Log4cxxLogger>(false); }},
+                       {"log4cxx-async", [] { return std::make_unique<Log4cxxLogger>(true); }}});
 }

@@ -35,9 +35,7 @@ class SpdlogLogger final : public BenchLogger {
       return false;
     }
   }
-  void Log(std::uint32_t id) override {
-    m_logger->info("{} {}{}{}", kCase, kText, kIdMarker, id);
-  }
+  void Log(std::uint32_t id) override { m_logger->info("{} {}{}{}", kCase, kText, kIdMarker, id); }
   // The asynchronous logger's queue is drained and its worker joined when the pool goes.
   void Close() override {
     m_logger->flush();
@@ -56,8 +54,7 @@ class SpdlogLogger final : public BenchLogger {
 
 int main(int argc, char** argv) {
   using namespace orx::bench;
-  return RunBenchMain(
-      argc, argv,
-      {{"spdlog-sync", [] { return std::make_unique<SpdlogLogger>(false); }},
-       {"spdlog-async", [] { return std::make_unique<SpdlogLogger>(true); }}});
+  return RunBenchMain(argc, argv,
+                      {{"spdlog-sync", [] { return std::make_unique<SpdlogLogger>(false); }},
+                       {"spdlog-async", [] { return std::make_unique<SpdlogLogger>(true); }}});
 }

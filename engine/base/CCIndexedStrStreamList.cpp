@@ -126,7 +126,8 @@ ORX_HOT_PATH int CCIndexedStrStreamList::Lookup(std::string_view name) const {
   }
   // Only found names are remembered: a name registered later would make "not found" wrong.
   if (number >= 0) {
-    RememberedLookup& slot = t_remembered.entries[t_remembered.next++ % t_remembered.entries.size()];
+    RememberedLookup& slot =
+        t_remembered.entries[t_remembered.next++ % t_remembered.entries.size()];
     slot.registry = m_id;
     slot.epoch = epoch;
     slot.name.assign(name);

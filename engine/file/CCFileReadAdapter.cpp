@@ -7,10 +7,13 @@
 
 namespace {
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* OrEmpty(const char* text) {
+  return text ? text : "";
+}
 
 bool IsReadableFile(const char* name) {
-  const std::optional<orx::platform::FileStatus> status = orx::platform::GetFileStatus(OrEmpty(name));
+  const std::optional<orx::platform::FileStatus> status =
+      orx::platform::GetFileStatus(OrEmpty(name));
   return status && !status->isDirectory;
 }
 
@@ -44,15 +47,19 @@ bool CCFileReadAdapter::Close() {
 }
 
 bool CCFileReadAdapter::Exists(const char* name) {
-  return IsReadableFile(name) && std::ifstream(OrEmpty(name), std::ios::in | std::ios::binary).is_open();
+  return IsReadableFile(name) &&
+         std::ifstream(OrEmpty(name), std::ios::in | std::ios::binary).is_open();
 }
 
 std::int64_t CCFileReadAdapter::GetFileSize(const char* name) {
-  const std::optional<orx::platform::FileStatus> status = orx::platform::GetFileStatus(OrEmpty(name));
+  const std::optional<orx::platform::FileStatus> status =
+      orx::platform::GetFileStatus(OrEmpty(name));
   return status ? status->size : 0;
 }
 
-bool CCFileReadAdapter::RemoveFile(const char* name) { return orx::platform::RemoveFile(OrEmpty(name)); }
+bool CCFileReadAdapter::RemoveFile(const char* name) {
+  return orx::platform::RemoveFile(OrEmpty(name));
+}
 
 bool CCFileReadAdapter::RemoveDirectory(const char* name) {
   return orx::platform::RemoveDirectory(OrEmpty(name));
@@ -89,7 +96,8 @@ int CCFileReadAdapter::ReadLineInSection(CCStrStream& line) {
   return ReadLine(line);
 }
 
-bool CCFileReadAdapter::ListDirectory(const char* directory, const char* pattern, CCStrStreamList& names) {
+bool CCFileReadAdapter::ListDirectory(const char* directory, const char* pattern,
+                                      CCStrStreamList& names) {
   names.Clear();
   std::vector<std::string> found;
   if (!orx::platform::ListDirectory(OrEmpty(directory), OrEmpty(pattern), found)) return false;
@@ -98,6 +106,7 @@ bool CCFileReadAdapter::ListDirectory(const char* directory, const char* pattern
 }
 
 CCTime CCFileReadAdapter::GetModificationTime(const char* name) const {
-  const std::optional<orx::platform::FileStatus> status = orx::platform::GetFileStatus(OrEmpty(name));
+  const std::optional<orx::platform::FileStatus> status =
+      orx::platform::GetFileStatus(OrEmpty(name));
   return CCTime(status ? status->modificationTime : 0);
 }

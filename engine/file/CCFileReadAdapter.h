@@ -13,7 +13,7 @@
 // it is open. Paths are used as given ('/'-separated). Not thread-safe: one adapter serves one
 // thread. Failures are reported by results; nothing throws except allocation failure.
 class CCFileReadAdapter {
-public:
+ public:
   CCFileReadAdapter() = default;
   virtual ~CCFileReadAdapter() = default;
   CCFileReadAdapter(const CCFileReadAdapter&) = delete;
@@ -52,7 +52,7 @@ public:
   // The file's last modification time; the time 0 when the file cannot be examined.
   CCTime GetModificationTime(const char* name) const;
 
-private:
+ private:
   CCStrStream m_name;
   std::ifstream m_stream;
   bool m_atEnd = false;

@@ -10,16 +10,23 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr auto kReadWrite = std::ios::in | std::ios::out | std::ios::binary;
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+const char* OrEmpty(const char* text) {
+  return text ? text : "";
+}
 
 }  // namespace
 
-CCFileWriteAdapter::CCFileWriteAdapter() { m_buffer.reserve(kBufferBytes); }
+CCFileWriteAdapter::CCFileWriteAdapter() {
+  m_buffer.reserve(kBufferBytes);
+}
 
-CCFileWriteAdapter::~CCFileWriteAdapter() { Close(); }
+CCFileWriteAdapter::~CCFileWriteAdapter() {
+  Close();
+}
 
 bool CCFileWriteAdapter::Exists(const char* name) {
-  const std::optional<orx::platform::FileStatus> status = orx::platform::GetFileStatus(OrEmpty(name));
+  const std::optional<orx::platform::FileStatus> status =
+      orx::platform::GetFileStatus(OrEmpty(name));
   return status && !status->isDirectory && std::fstream(OrEmpty(name), kReadWrite).is_open();
 }
 
@@ -40,7 +47,8 @@ bool CCFileWriteAdapter::Open(const char* name) {
 }
 
 std::int64_t CCFileWriteAdapter::GetFileSize(const char* name) {
-  const std::optional<orx::platform::FileStatus> status = orx::platform::GetFileStatus(OrEmpty(name));
+  const std::optional<orx::platform::FileStatus> status =
+      orx::platform::GetFileStatus(OrEmpty(name));
   return status && !status->isDirectory ? status->size : -1;
 }
 
@@ -60,9 +68,13 @@ bool CCFileWriteAdapter::Close() {
   return ok;
 }
 
-bool CCFileWriteAdapter::RemoveFile(const char* name) { return orx::platform::RemoveFile(OrEmpty(name)); }
+bool CCFileWriteAdapter::RemoveFile(const char* name) {
+  return orx::platform::RemoveFile(OrEmpty(name));
+}
 
-void CCFileWriteAdapter::WriteText(const char* text) { WriteText(std::string_view(OrEmpty(text))); }
+void CCFileWriteAdapter::WriteText(const char* text) {
+  WriteText(std::string_view(OrEmpty(text)));
+}
 
 // Writes at the write position inside the buffer: over buffered bytes that a SeekFromEnd went
 // back over, and appended after them.

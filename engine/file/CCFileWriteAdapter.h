@@ -9,12 +9,12 @@
 // 64 KiB and reach the file when it is full, at Flush and Close, and before a SeekFromEnd that
 // goes back further than the buffer reaches, so that a batch of small records, each followed by a
 // tail that the next one overwrites, costs few system calls. Integers are written least
-// significant byte first (CCEndian). Paths are used as given ('/'-separated). Not thread-safe: one adapter serves
-// one thread.
-// Failures: the file operations report them by their results. The writing operations do not;
-// a failed write puts the adapter in error, which GetPosition (-1), Flush and Close report.
+// significant byte first (CCEndian). Paths are used as given ('/'-separated). Not thread-safe: one
+// adapter serves one thread. Failures: the file operations report them by their results. The
+// writing operations do not; a failed write puts the adapter in error, which GetPosition (-1),
+// Flush and Close report.
 class CCFileWriteAdapter {
-public:
+ public:
   CCFileWriteAdapter();
   // Closes the file, writing what is buffered.
   virtual ~CCFileWriteAdapter();
@@ -51,7 +51,7 @@ public:
   // Writes what is buffered. False when the adapter is in error.
   bool Flush();
 
-private:
+ private:
   void FlushWhenFull();
 
   std::fstream m_stream;

@@ -47,9 +47,13 @@ void CCLogAdapter::WriteIfImmediate() {
   if (GetWritePeriod() < 1) WritePending();
 }
 
-void CCLogAdapter::AddDropped(std::uint32_t count) { m_droppedCount += count; }
+void CCLogAdapter::AddDropped(std::uint32_t count) {
+  m_droppedCount += count;
+}
 
-std::uint32_t CCLogAdapter::DroppedCount() const { return m_droppedCount.load(); }
+std::uint32_t CCLogAdapter::DroppedCount() const {
+  return m_droppedCount.load();
+}
 
 bool CCLogAdapter::WritePendingMessages() {
   while (m_pending.TakeFront(m_chunk, kTakeChunk) > 0) {

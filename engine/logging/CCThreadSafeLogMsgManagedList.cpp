@@ -44,9 +44,11 @@ std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
   return all;
 }
 
-std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>& out, std::size_t max) {
+std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>& out,
+                                                     std::size_t max) {
   // Room is made before locking, growing geometrically, so that senders never wait for it.
-  if (out.capacity() - out.size() < max) out.reserve(std::max(2 * out.capacity(), out.size() + max));
+  if (out.capacity() - out.size() < max)
+    out.reserve(std::max(2 * out.capacity(), out.size() + max));
   CCAutoLock guard(m_lock);
   const std::size_t count = std::min(max, m_messages.size());
   const auto end = m_messages.begin() + static_cast<std::ptrdiff_t>(count);

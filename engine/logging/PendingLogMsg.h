@@ -13,7 +13,8 @@ class PendingLogMsg {
  public:
   // Takes a count of its own on the message.
   explicit PendingLogMsg(CCBaseLog& message) : m_object(&message) { m_object->AddRef(); }
-  PendingLogMsg(PendingLogMsg&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+  PendingLogMsg(PendingLogMsg&& other) noexcept
+      : m_object(std::exchange(other.m_object, nullptr)) {}
   PendingLogMsg& operator=(PendingLogMsg&& other) noexcept {
     if (this != &other) {
       Release();

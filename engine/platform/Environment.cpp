@@ -30,9 +30,12 @@ std::string ExpandEnvironment(std::string_view text) {
     if (close == std::string_view::npos) break;
     result.append(text.substr(pos, open - pos));
     const std::string name(text.substr(open + 1, close - open - 1));
-    const std::optional<std::string> value = name.empty() ? std::nullopt : GetEnvironmentValue(name);
-    if (value) result += *value;
-    else result.append(text.substr(open, close - open + 1));
+    const std::optional<std::string> value =
+        name.empty() ? std::nullopt : GetEnvironmentValue(name);
+    if (value)
+      result += *value;
+    else
+      result.append(text.substr(open, close - open + 1));
     pos = close + 1;
   }
   if (pos < text.size()) result.append(text.substr(pos));

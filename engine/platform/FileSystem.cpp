@@ -17,12 +17,14 @@ std::optional<FileStatus> GetFileStatus(const std::string& path) {
   return status;
 }
 
-bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0;
+}
 
 bool CreateDirectories(const std::string& path) {
   if (path.empty()) return false;
   // Every prefix that ends in front of a '/' is one level; the whole path is the last one.
-  for (std::size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string level = path.substr(0, end);
     // A level that exists already may still report an error other than EEXIST (a read-only or
     // unwritable parent), so an existing directory is checked before giving up.
@@ -36,6 +38,8 @@ bool CreateDirectories(const std::string& path) {
   return status && status->isDirectory;
 }
 
-bool RemoveDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
+bool RemoveDirectory(const std::string& path) {
+  return rmdir(path.c_str()) == 0;
+}
 
 }  // namespace orx::platform

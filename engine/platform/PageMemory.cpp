@@ -17,8 +17,7 @@ void UnmapRange(std::uintptr_t begin, std::uintptr_t end) {
 void* MapPresentPages(std::size_t bytes) {
   // Mapped with a large page to spare, so that an aligned range fits; the rest goes back.
   const std::size_t mapped = bytes + kLargePageBytes;
-  void* address =
-      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* address = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (address == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(address);
   const std::uintptr_t aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);

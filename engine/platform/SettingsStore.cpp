@@ -36,14 +36,17 @@ std::optional<std::string> Root(SettingsScope scope) {
   }
   if (std::optional<std::string> dir = NonEmptyVariable("ORX_USER_SETTINGS_DIR")) return dir;
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
-  if (std::optional<std::string> dir = NonEmptyVariable("XDG_CONFIG_HOME"); dir && dir->starts_with('/')) {
+  if (std::optional<std::string> dir = NonEmptyVariable("XDG_CONFIG_HOME");
+      dir && dir->starts_with('/')) {
     return dir;
   }
   if (std::optional<std::string> home = NonEmptyVariable("HOME")) return *home + "/.config";
   return std::nullopt;
 }
 
-bool HasBreakOrNul(std::string_view text) { return text.find_first_of("\r\n\0"sv) != std::string_view::npos; }
+bool HasBreakOrNul(std::string_view text) {
+  return text.find_first_of("\r\n\0"sv) != std::string_view::npos;
+}
 
 std::vector<std::string> SplitKey(std::string_view key) {
   std::vector<std::string> levels;
@@ -83,13 +86,15 @@ IniLine ParseLine(std::string_view raw) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return {};
   std::string_view value = TrimBlanks(line.substr(equals + 1));
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   return {IniLine::Entry, TrimBlanks(line.substr(0, equals)), value};
 }
 
 std::string EntryLine(std::string_view name, std::string_view value) {
-  const bool quote = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
-                                        value.back() == ' ' || value.back() == '\t' || value.front() == '"');
+  const bool quote =
+      !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                         value.back() == '\t' || value.front() == '"');
   std::string line(name);
   line += '=';
   if (quote) line += '"';
@@ -110,7 +115,8 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) return ReadResult::Failed;
   std::ifstream file(path, std::ios::binary);
   if (!file) return ReadResult::Failed;
@@ -159,8 +165,9 @@ EntryPosition FindEntry(const std::vector<std::string>& lines, const std::string
 
 // Holds an exclusive lock on a lock file for the lifetime of the object.
 class LockFile {
-public:
-  explicit LockFile(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+ public:
+  explicit LockFile(const std::string& path)
+      : m_fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
         close(m_fd);
@@ -175,7 +182,7 @@ public:
   LockFile& operator=(const LockFile&) = delete;
   bool Held() const { return m_fd >= 0; }
 
-private:
+ private:
   int m_fd;
 };
 

@@ -21,9 +21,12 @@ constexpr std::size_t kMaxMessageBytes = 8192;
 
 int Priority(SystemLogSeverity severity) {
   switch (severity) {
-    case SystemLogSeverity::Error: return LOG_USER | LOG_ERR;
-    case SystemLogSeverity::Warning: return LOG_USER | LOG_WARNING;
-    case SystemLogSeverity::Information: break;
+    case SystemLogSeverity::Error:
+      return LOG_USER | LOG_ERR;
+    case SystemLogSeverity::Warning:
+      return LOG_USER | LOG_WARNING;
+    case SystemLogSeverity::Information:
+      break;
   }
   return LOG_USER | LOG_INFO;
 }

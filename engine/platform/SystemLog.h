@@ -14,13 +14,13 @@ enum class SystemLogSeverity { Error, Warning, Information };
 // Report is thread-safe, never blocks (a full or missing log socket drops the report) and
 // shortens messages above 8 KiB.
 class SystemLog {
-public:
+ public:
   explicit SystemLog(std::string ident = "OrxLogLib", std::string socketPath = "/dev/log");
 
   // True when the report was handed to the log socket.
   bool Report(SystemLogSeverity severity, std::string_view message) const;
 
-private:
+ private:
   std::string FormatRecord(SystemLogSeverity severity, std::string_view message) const;
 
   std::string m_ident;

@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::int64_t kReportInterval = 60;  // seconds between two reports of the same failure
 
-bool PathExists(const std::string& path) { return orx::platform::GetFileStatus(path).has_value(); }
+bool PathExists(const std::string& path) {
+  return orx::platform::GetFileStatus(path).has_value();
+}
 
 }  // namespace
 
@@ -33,10 +35,11 @@ CCLogAdapterFile::~CCLogAdapterFile() = default;
 
 bool CCLogAdapterFile::Reconfigure(const CCRegionSet& regions, bool construction) {
   const std::string channel = GetChannelName();
-  std::string defaultDirectory = DropTrailingSeparator(ReadString(regions, channel, "LogDirectory", "%TEMP%"));
+  std::string defaultDirectory =
+      DropTrailingSeparator(ReadString(regions, channel, "LogDirectory", "%TEMP%"));
   if (channel != "StdLog") defaultDirectory += "/" + channel;
-  m_rootDirectory = ResolveLogDirectory(
-      DropTrailingSeparator(ReadString(regions, channel, "LogDirectory", defaultDirectory.c_str())));
+  m_rootDirectory = ResolveLogDirectory(DropTrailingSeparator(
+      ReadString(regions, channel, "LogDirectory", defaultDirectory.c_str())));
   const int maxFileSizeKB = ReadInt(regions, channel, "LogMaxFileSizeKB", 1000);
   const int maxFiles = ReadInt(regions, channel, "LogMaxFiles", 5);
   const int maxOldRuns = ReadInt(regions, channel, "LogMaxOldRunsToSave", 10);
@@ -69,7 +72,9 @@ void CCLogAdapterFile::WritePending() {
   CloseFile();
 }
 
-bool CCLogAdapterFile::WriteMessage(CCBaseLog&) { return true; }
+bool CCLogAdapterFile::WriteMessage(CCBaseLog&) {
+  return true;
+}
 
 void CCLogAdapterFile::WriteHeader() {}
 
@@ -80,10 +85,13 @@ void CCLogAdapterFile::PrepareSwitch(const std::string& newPath) {
 void CCLogAdapterFile::SetFileNames(const std::string& previousPath, bool keepPrevious) {
   m_currentFileName = FileNameOf(m_currentPath);
   m_nextFileName = m_currentFileName;
-  if (!keepPrevious) m_previousFileName = previousPath.empty() ? m_currentFileName : FileNameOf(previousPath);
+  if (!keepPrevious)
+    m_previousFileName = previousPath.empty() ? m_currentFileName : FileNameOf(previousPath);
   CreationTexts texts;
-  if (!m_autoSwitch) texts = CreationTextsFromTime(m_creationTime);
-  else if (m_currentFileName.size() >= 14) texts = CreationTextsFromName(m_currentFileName);
+  if (!m_autoSwitch)
+    texts = CreationTextsFromTime(m_creationTime);
+  else if (m_currentFileName.size() >= 14)
+    texts = CreationTextsFromName(m_currentFileName);
   m_createDate = texts.date;
   m_createTime = texts.time;
   m_createDateTime = texts.dateTime;
@@ -93,7 +101,9 @@ void CCLogAdapterFile::BeforeWrite() {}
 
 void CCLogAdapterFile::AfterWrite() {}
 
-void CCLogAdapterFile::AppendEscapedText(std::string& out, std::string_view text) const { out += text; }
+void CCLogAdapterFile::AppendEscapedText(std::string& out, std::string_view text) const {
+  out += text;
+}
 
 std::string CCLogAdapterFile::LevelText(std::int16_t level) const {
   std::string text = "IWEA";
@@ -103,7 +113,9 @@ std::string CCLogAdapterFile::LevelText(std::int16_t level) const {
   return text;
 }
 
-CCTime CCLogAdapterFile::Now() const { return CCTime(); }
+CCTime CCLogAdapterFile::Now() const {
+  return CCTime();
+}
 
 void CCLogAdapterFile::OnFileOpened() {}
 

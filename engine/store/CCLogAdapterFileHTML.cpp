@@ -13,9 +13,12 @@ CCLogAdapterFileHTML::CCLogAdapterFileHTML(CCModuleLogging& module, const char* 
                                            CCIndexedStrStreamList& moduleNames,
                                            CCIndexedStrStreamList& caseNames, const char* infoText,
                                            const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kHtmlFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+    : CCLogAdapterFileTXT(kHtmlFormat, module, channelName, moduleNames, caseNames, infoText,
+                          regions) {}
 
-std::string CCLogAdapterFileHTML::Extension() const { return "htm"; }
+std::string CCLogAdapterFileHTML::Extension() const {
+  return "htm";
+}
 
 void CCLogAdapterFileHTML::AppendEscapedText(std::string& out, std::string_view text) const {
   AppendEscapedHtml(out, text);

@@ -56,4 +56,6 @@ void CCLogAdapterFileKLF::PrepareSwitch(const std::string&) {}
 
 void CCLogAdapterFileKLF::SetFileNames(const std::string&, bool) {}
 
-std::string CCLogAdapterFileKLF::Extension() const { return "klf"; }
+std::string CCLogAdapterFileKLF::Extension() const {
+  return "klf";
+}

@@ -17,7 +17,8 @@ const TemplateFormat kTextFormat = {"LogFileTemplateTXT", BuiltinTemplateTXT, Pa
 
 // The body's variables, in the order in which a message body replaces them.
 enum BodyVariable : std::size_t { kLevel, kTimestamp, kModule, kCase, kText };
-constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$", "$Text$"};
+constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$",
+                                           "$Text$"};
 
 // The template text of a file: every line (a CR before its LF dropped) followed by "\r\n"; a
 // file that ends with a line feed has one more, empty, line. Nothing when it cannot be read.
@@ -40,13 +41,16 @@ CCLogAdapterFileTXT::CCLogAdapterFileTXT(CCModuleLogging& module, const char* ch
                                          CCIndexedStrStreamList& moduleNames,
                                          CCIndexedStrStreamList& caseNames, const char* infoText,
                                          const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kTextFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+    : CCLogAdapterFileTXT(kTextFormat, module, channelName, moduleNames, caseNames, infoText,
+                          regions) {}
 
 CCLogAdapterFileTXT::CCLogAdapterFileTXT(const TemplateFormat& format, CCModuleLogging& module,
-                                         const char* channelName, CCIndexedStrStreamList& moduleNames,
+                                         const char* channelName,
+                                         CCIndexedStrStreamList& moduleNames,
                                          CCIndexedStrStreamList& caseNames, const char* infoText,
                                          const CCRegionSet& regions)
-    : CCLogAdapterFile(module, channelName, moduleNames, caseNames, infoText, regions), m_format(format) {
+    : CCLogAdapterFile(module, channelName, moduleNames, caseNames, infoText, regions),
+      m_format(format) {
   ApplyTemplate(regions, true);
 }
 
@@ -65,13 +69,24 @@ bool CCLogAdapterFileTXT::WriteMessage(CCBaseLog& message) {
   return true;
 }
 
-void CCLogAdapterFileTXT::AppendBodyValue(std::string& out, std::size_t variable, CCBaseLog& message) {
+void CCLogAdapterFileTXT::AppendBodyValue(std::string& out, std::size_t variable,
+                                          CCBaseLog& message) {
   switch (variable) {
-    case kLevel: out += LevelText(message.GetLogLevel()); break;
-    case kTimestamp: out += TimestampText(message.GetTime()); break;
-    case kModule: AppendEscapedValue(out, message.GetModule()); break;
-    case kCase: AppendEscapedValue(out, message.GetCase()); break;
-    case kText: AppendEscapedText(out, message.GetText()); break;
+    case kLevel:
+      out += LevelText(message.GetLogLevel());
+      break;
+    case kTimestamp:
+      out += TimestampText(message.GetTime());
+      break;
+    case kModule:
+      AppendEscapedValue(out, message.GetModule());
+      break;
+    case kCase:
+      AppendEscapedValue(out, message.GetCase());
+      break;
+    case kText:
+      AppendEscapedText(out, message.GetText());
+      break;
   }
 }
 
@@ -99,11 +114,15 @@ void CCLogAdapterFileTXT::PrepareSwitch(const std::string& newPath) {
   RewriteFooter();
 }
 
-void CCLogAdapterFileTXT::BeforeWrite() { PositionBeforeFooter(); }
+void CCLogAdapterFileTXT::BeforeWrite() {
+  PositionBeforeFooter();
+}
 
 // The footer's values change only with the file or between batches, so it is rendered then
 // and written as rendered after every message.
-void CCLogAdapterFileTXT::AfterWrite() { WriteRenderedFooter(); }
+void CCLogAdapterFileTXT::AfterWrite() {
+  WriteRenderedFooter();
+}
 
 std::string CCLogAdapterFileTXT::Extension() const {
   const std::size_t dot = m_templatePath.rfind('.');
@@ -119,7 +138,9 @@ std::string CCLogAdapterFileTXT::EscapeValue(std::string_view text) const {
   return escaped;
 }
 
-void CCLogAdapterFileTXT::AppendEscapedValue(std::string& out, std::string_view text) const { out += text; }
+void CCLogAdapterFileTXT::AppendEscapedValue(std::string& out, std::string_view text) const {
+  out += text;
+}
 
 // A new header or body waits for the next file, which is started at once; a new footer replaces
 // the current file's footer in place. Changes are judged against the layout of the current file.
@@ -172,7 +193,9 @@ void CCLogAdapterFileTXT::OnFileOpened() {
 // back to where that footer began and end it with the footer again.
 void CCLogAdapterFileTXT::RollBackTo(std::int64_t openedSize) {
   const std::int64_t footerStart = openedSize - m_openedFooterLength;
-  if (!orx::platform::TruncateFile(CurrentPath(), footerStart) || !Writer().Open(CurrentPath().c_str())) return;
+  if (!orx::platform::TruncateFile(CurrentPath(), footerStart) ||
+      !Writer().Open(CurrentPath().c_str()))
+    return;
   m_fileEnd = footerStart;
   WriteFooter();
   Writer().Close();
@@ -201,7 +224,8 @@ void CCLogAdapterFileTXT::WriteRenderedFooter() {
   Write(m_footerText);
   m_footerLength = static_cast<std::int64_t>(m_footerText.size());
   const std::int64_t end = Writer().GetPosition();
-  if (end >= 0 && end < m_fileEnd && Writer().Flush()) orx::platform::TruncateFile(CurrentPath(), end);
+  if (end >= 0 && end < m_fileEnd && Writer().Flush())
+    orx::platform::TruncateFile(CurrentPath(), end);
   m_fileEnd = end;
 }
 
@@ -227,4 +251,6 @@ std::vector<TemplateVariable> CCLogAdapterFileTXT::FileVariables(bool footer) co
   return variables;
 }
 
-void CCLogAdapterFileTXT::Write(const std::string& text) { Writer().WriteText(std::string_view(text)); }
+void CCLogAdapterFileTXT::Write(const std::string& text) {
+  Writer().WriteText(std::string_view(text));
+}

@@ -77,14 +77,14 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
 
   const TemplateFormat& m_format;
   TemplateSections m_sections;
-  TemplatePieces m_body;                   // m_sections.body split into pieces
-  std::string m_record;                    // one message's body, reused
-  std::string m_footerText;                // the footer with the file's values, as last rendered
-  std::int64_t m_timestampSeconds = -1;    // the time m_timestampText shows
-  std::string m_timestampText;             // "" until a time was formatted
+  TemplatePieces m_body;                 // m_sections.body split into pieces
+  std::string m_record;                  // one message's body, reused
+  std::string m_footerText;              // the footer with the file's values, as last rendered
+  std::int64_t m_timestampSeconds = -1;  // the time m_timestampText shows
+  std::string m_timestampText;           // "" until a time was formatted
   std::optional<TemplateSections> m_nextSections;  // a new layout, taken up by the next file
-  std::int64_t m_footerLength = 0;         // of the footer that ends the current file
-  std::int64_t m_openedFooterLength = 0;   // the same when the file was opened
-  std::int64_t m_fileEnd = 0;              // where the file ended before the footer was rewritten
+  std::int64_t m_footerLength = 0;                 // of the footer that ends the current file
+  std::int64_t m_openedFooterLength = 0;           // the same when the file was opened
+  std::int64_t m_fileEnd = 0;  // where the file ended before the footer was rewritten
   std::string m_templatePath;
 };

@@ -13,9 +13,12 @@ CCLogAdapterFileXML::CCLogAdapterFileXML(CCModuleLogging& module, const char* ch
                                          CCIndexedStrStreamList& moduleNames,
                                          CCIndexedStrStreamList& caseNames, const char* infoText,
                                          const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kXmlFormat, module, channelName, moduleNames, caseNames, infoText, regions) {}
+    : CCLogAdapterFileTXT(kXmlFormat, module, channelName, moduleNames, caseNames, infoText,
+                          regions) {}
 
-std::string CCLogAdapterFileXML::Extension() const { return "xml"; }
+std::string CCLogAdapterFileXML::Extension() const {
+  return "xml";
+}
 
 void CCLogAdapterFileXML::AppendEscapedText(std::string& out, std::string_view text) const {
   AppendEscapedXmlCData(out, text);

@@ -76,7 +76,8 @@ void CCLogFileDirectoryStore::ScanRunFiles(CCDirEntry& run, const std::string& f
   }
 }
 
-void CCLogFileDirectoryStore::ScanDirectories(CCDirEntry& parent, const std::string& pattern, Kind kind) {
+void CCLogFileDirectoryStore::ScanDirectories(CCDirEntry& parent, const std::string& pattern,
+                                              Kind kind) {
   for (auto& [name, size] : ListEntries(parent.FullPath(), pattern, true)) {
     parent.AddChild(std::move(name), kind, size);
   }

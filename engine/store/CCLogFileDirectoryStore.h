@@ -20,7 +20,8 @@ class CCLogFileDirectoryStore : public CCDirEntry {
   // and the files matching filePattern in each run, with their sizes.
   void ScanRuns(const std::string& filePattern = kAnyLogFilePattern);
   // Replaces the children by the one day and run given (when they exist) and its matching files.
-  void ScanRun(const std::string& dayName, const std::string& runName, const std::string& filePattern);
+  void ScanRun(const std::string& dayName, const std::string& runName,
+               const std::string& filePattern);
   // Replaces the children by the files matching filePattern lying directly in the root.
   void ScanFiles(const std::string& filePattern);
 

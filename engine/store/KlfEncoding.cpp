@@ -12,15 +12,17 @@ void AppendHeaderLine(std::string& out, std::string_view key, std::string_view v
   out += '\n';
 }
 
-void AppendNamesLine(std::string& out, std::string_view key, const std::vector<std::string>& names) {
+void AppendNamesLine(std::string& out, std::string_view key,
+                     const std::vector<std::string>& names) {
   out += key;
   for (const std::string& name : names) {
     // A tab would split the name in two for a reader and shift every later index, a line break
     // would end the header line: both are written as a blank.
     const std::size_t start = out.size();
     out += name;
-    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                    [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+        [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     out += '\t';
   }
   out += '\0';
@@ -34,11 +36,13 @@ void StoreUInt16(char* bytes, std::size_t offset, std::uint16_t value) {
 }
 
 void StoreUInt32(char* bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 std::uint16_t IndexField(std::int64_t index) {
-  return index >= 0 && index < kKlfUnknownIndex ? static_cast<std::uint16_t>(index) : kKlfUnknownIndex;
+  return index >= 0 && index < kKlfUnknownIndex ? static_cast<std::uint16_t>(index)
+                                                : kKlfUnknownIndex;
 }
 
 }  // namespace

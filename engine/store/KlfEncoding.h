@@ -26,7 +26,7 @@ struct KlfHeaderFields {
 
 struct KlfRecordFields {
   std::int16_t level = 0;
-  std::int64_t time = 0;  // seconds since 1970 UTC
+  std::int64_t time = 0;          // seconds since 1970 UTC
   std::int64_t moduleIndex = -1;  // -1: not in the list
   std::int64_t caseIndex = -1;
   std::string_view text{};

@@ -46,6 +46,7 @@ std::string ResolveLogDirectory(std::string_view configured) {
 }
 
 std::string DropTrailingSeparator(std::string directory) {
-  if (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) directory.pop_back();
+  if (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\'))
+    directory.pop_back();
   return directory;
 }

@@ -23,7 +23,9 @@ std::string LogFileName(const CCTime& creation, std::string_view extension) {
 
 CreationTexts CreationTextsFromName(std::string_view fileName) {
   if (fileName.size() < 14) return {};
-  const auto part = [fileName](std::size_t pos, std::size_t length) { return fileName.substr(pos, length); };
+  const auto part = [fileName](std::size_t pos, std::size_t length) {
+    return fileName.substr(pos, length);
+  };
   CreationTexts texts;
   texts.date.append(part(6, 2)).append(".").append(part(4, 2)).append(".").append(part(0, 4));
   texts.time.append(part(8, 2)).append(":").append(part(10, 2)).append(":").append(part(12, 2));
@@ -35,6 +37,6 @@ CreationTexts CreationTextsFromTime(const CCTime& creation) {
   CCTime time(creation);
   const std::string dateTime = time.FormatDateTime();
   const std::size_t blank = dateTime.find(' ');
-  return {dateTime.substr(0, blank), blank == std::string::npos ? std::string() : dateTime.substr(blank + 1),
-          dateTime};
+  return {dateTime.substr(0, blank),
+          blank == std::string::npos ? std::string() : dateTime.substr(blank + 1), dateTime};
 }

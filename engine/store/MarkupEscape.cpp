@@ -4,7 +4,9 @@ namespace {
 
 const std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 // Length of the well-formed UTF-8 sequence at text[pos] that XML 1.0 admits as a character, or 0.
 std::size_t XmlCharacterLength(std::string_view text, std::size_t pos) {
@@ -58,39 +60,56 @@ void AppendSanitizedXml(std::string& out, std::string_view text, EscapeCharacter
 void AppendEscapedHtml(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
 }
 
 void AppendEscapedXmlCData(std::string& out, std::string_view text) {
-  AppendSanitizedXml(out, text, [](std::string& to, std::string_view in, std::size_t pos,
-                                   std::size_t length) -> std::size_t {
-    if (in.substr(pos).starts_with("]]>")) {
-      to += "]]&#62;";
-      return 3;
-    }
-    to.append(in, pos, length);
-    return length;
-  });
+  AppendSanitizedXml(
+      out, text,
+      [](std::string& to, std::string_view in, std::size_t pos, std::size_t length) -> std::size_t {
+        if (in.substr(pos).starts_with("]]>")) {
+          to += "]]&#62;";
+          return 3;
+        }
+        to.append(in, pos, length);
+        return length;
+      });
 }
 
 void AppendEscapedXmlValue(std::string& out, std::string_view text) {
-  AppendSanitizedXml(out, text, [](std::string& to, std::string_view in, std::size_t pos,
-                                   std::size_t length) -> std::size_t {
-    const char c = in[pos];
-    if (c == '&') to += "&amp;";
-    else if (c == '<') to += "&lt;";
-    else if (c == '>') to += "&gt;";
-    else if (c == '"') to += "&quot;";
-    else if (c == '\'') to += "&apos;";
-    else if (c == '-' && pos > 0 && in[pos - 1] == '-') to += "&#45;";
-    else to.append(in, pos, length);
-    return length;
-  });
+  AppendSanitizedXml(
+      out, text,
+      [](std::string& to, std::string_view in, std::size_t pos, std::size_t length) -> std::size_t {
+        const char c = in[pos];
+        if (c == '&')
+          to += "&amp;";
+        else if (c == '<')
+          to += "&lt;";
+        else if (c == '>')
+          to += "&gt;";
+        else if (c == '"')
+          to += "&quot;";
+        else if (c == '\'')
+          to += "&apos;";
+        else if (c == '-' && pos > 0 && in[pos - 1] == '-')
+          to += "&#45;";
+        else
+          to.append(in, pos, length);
+        return length;
+      });
 }
-

@@ -53,8 +53,8 @@ TemplateSections ParseHtmlTemplate(std::string text) {
   }
   CutAtMarkerLine(text, kHeaderMarker, true);
   sections.header += CutAtMarkerLine(text, kBeginMarker, false);
-  const std::string beginLine = text.find(kBeginMarker) == std::string::npos ? std::string{}
-                                                                             : TakeFirstLine(text);
+  const std::string beginLine =
+      text.find(kBeginMarker) == std::string::npos ? std::string{} : TakeFirstLine(text);
   const bool tableMode = beginLine.find("<td") != std::string::npos &&
                          sections.header.find("<tr>") != std::string::npos;
   if (tableMode) sections.header += CutAtMarkerLine(text, "<tr>", false);

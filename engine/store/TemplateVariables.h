@@ -14,5 +14,5 @@ struct TemplateVariable {
 // a value is never searched for further variables. With firstOnly each variable is replaced at
 // its first occurrence only (message bodies); otherwise at every occurrence (header and footer).
 // Names are compared exactly; everything else is copied unchanged.
-std::string ReplaceVariables(std::string_view section, const std::vector<TemplateVariable>& variables,
-                             bool firstOnly);
+std::string ReplaceVariables(std::string_view section,
+                             const std::vector<TemplateVariable>& variables, bool firstOnly);

@@ -44,7 +44,9 @@ bool ScanLiteral(const char*& cursor, char literal) {
 
 ORX_HOT_PATH CCTime::CCTime() : CCTimeBase(orx::platform::CurrentTimeSeconds()) {}
 
-CCTime::CCTime(const char* text) : CCTimeBase(-1) { Parse(text); }
+CCTime::CCTime(const char* text) : CCTimeBase(-1) {
+  Parse(text);
+}
 
 CCTime& CCTime::operator+=(const CCDeltaTime& delta) {
   m_seconds += delta.Seconds();
@@ -56,8 +58,10 @@ CCTime& CCTime::operator-=(const CCDeltaTime& delta) {
   return *this;
 }
 
-const char* CCTime::Format(const char* pattern, const char* invalidText, std::string& buffer) const {
-  if (!IsValid() || !orx::platform::FormatLocalTime(m_seconds, pattern, buffer)) buffer = invalidText;
+const char* CCTime::Format(const char* pattern, const char* invalidText,
+                           std::string& buffer) const {
+  if (!IsValid() || !orx::platform::FormatLocalTime(m_seconds, pattern, buffer))
+    buffer = invalidText;
   return buffer.c_str();
 }
 
@@ -65,15 +69,20 @@ const char* CCTime::FormatDateTime() {
   return Format("%d.%m.%Y %H:%M:%S", "--.--.---- --:--:--", m_dateTimeText);
 }
 
-const char* CCTime::FormatDate() { return Format("%Y%m%d", "--------", m_dateText); }
+const char* CCTime::FormatDate() {
+  return Format("%Y%m%d", "--------", m_dateText);
+}
 
-const char* CCTime::FormatTime() { return Format("%H%M%S", "------", m_timeText); }
+const char* CCTime::FormatTime() {
+  return Format("%H%M%S", "------", m_timeText);
+}
 
 const char* CCTime::FormatDateSeparated(char separator) {
   // A '%' separator is written literally, not taken for a conversion.
   const std::string sep = separator == '%' ? std::string("%%") : std::string(1, separator);
   const std::string pattern = "%Y" + sep + "%m" + sep + "%d";
-  const std::string dashes = "----" + std::string(1, separator) + "--" + std::string(1, separator) + "--";
+  const std::string dashes =
+      "----" + std::string(1, separator) + "--" + std::string(1, separator) + "--";
   return Format(pattern.c_str(), dashes.c_str(), m_dateSeparatedText);
 }
 

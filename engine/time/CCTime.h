@@ -16,7 +16,7 @@
 // object goes away. Copies carry value and buffers. An object is not safe for concurrent use;
 // distinct objects are independent.
 class CCTime : public CCTimeBase {
-public:
+ public:
   // The current time of the system clock.
   CCTime();
   // A given number of seconds since 1970 (negative: invalid).
@@ -28,7 +28,9 @@ public:
   bool IsValid() const { return m_seconds >= 0; }
 
   // Arithmetic on the seconds; a result below 0 is the invalid time.
-  CCDeltaTime operator-(const CCTime& other) const { return CCDeltaTime(m_seconds - other.m_seconds); }
+  CCDeltaTime operator-(const CCTime& other) const {
+    return CCDeltaTime(m_seconds - other.m_seconds);
+  }
   CCTime operator+(const CCDeltaTime& delta) const { return CCTime(m_seconds + delta.Seconds()); }
   CCTime operator-(const CCDeltaTime& delta) const { return CCTime(m_seconds - delta.Seconds()); }
   CCTime& operator+=(const CCDeltaTime& delta);
@@ -36,7 +38,9 @@ public:
 
   // Only the value takes part in comparisons.
   bool operator==(const CCTime& other) const { return m_seconds == other.m_seconds; }
-  std::strong_ordering operator<=>(const CCTime& other) const { return m_seconds <=> other.m_seconds; }
+  std::strong_ordering operator<=>(const CCTime& other) const {
+    return m_seconds <=> other.m_seconds;
+  }
 
   // "07.03.2012 14:05:09"; invalid: "--.--.---- --:--:--".
   const char* FormatDateTime();
@@ -62,7 +66,7 @@ public:
   // All six numbers must be present; text after them is ignored. On failure the value is unchanged.
   bool Parse(const char* text);
 
-private:
+ private:
   const char* Format(const char* pattern, const char* invalidText, std::string& buffer) const;
 
   std::string m_dateTimeText;

@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   }
   channel = OrxLogLibGetLogChannel("StdLog");
   for (i = 0; i < count; ++i) {
-    OrxLogMsgHandle msg = OrxLogChannelCreateLogMsgEx(channel, "Example", "Loop",
-                                                      i % 2 ? LEVEL_INFO : LEVEL_WARNING);
+    OrxLogMsgHandle msg =
+        OrxLogChannelCreateLogMsgEx(channel, "Example", "Loop", i % 2 ? LEVEL_INFO : LEVEL_WARNING);
     OrxLogMsgAddTextStr(msg, "message ");
     OrxLogMsgAddTextInt(msg, i);
     OrxLogMsgAddParamIntEx(msg, "index", i, 0, 0);

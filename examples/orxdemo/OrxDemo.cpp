@@ -59,7 +59,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
 fs::path FreshDirectory() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path path = fs::temp_directory_path() / ("orxdemo-" + std::to_string(random() % 1000000));
+    const fs::path path =
+        fs::temp_directory_path() / ("orxdemo-" + std::to_string(random() % 1000000));
     if (fs::create_directory(path)) return path;
   }
   throw fs::filesystem_error("no fresh directory", fs::temp_directory_path(),
@@ -96,14 +97,16 @@ void PrintFiles(const fs::path& root) {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      std::printf("  %s (%ju bytes)\n", file.c_str(), static_cast<std::uintmax_t>(fs::file_size(file)));
+      std::printf("  %s (%ju bytes)\n", file.c_str(),
+                  static_cast<std::uintmax_t>(fs::file_size(file)));
     }
     if (files.empty()) std::printf("  (no files)\n");
   }
 }
 
 int Run(const Options& options) {
-  const fs::path root = options.directory.empty() ? FreshDirectory() : fs::absolute(options.directory);
+  const fs::path root =
+      options.directory.empty() ? FreshDirectory() : fs::absolute(options.directory);
   fs::create_directories(root);
   // The configuration names relative log directories; they are resolved against this directory.
   fs::current_path(root);
@@ -126,7 +129,8 @@ int Run(const Options& options) {
   std::vector<std::thread> workers;
   const char* modules[] = {"Network", "Storage", "Scheduler"};
   for (int worker = 0; worker < 3; ++worker) {
-    workers.emplace_back(Work, std::ref(*channels[2]), std::ref(*channels[1]), modules[worker], worker);
+    workers.emplace_back(Work, std::ref(*channels[2]), std::ref(*channels[1]), modules[worker],
+                         worker);
   }
   for (std::thread& worker : workers) worker.join();
   OrxLogMsg summary = channels[0]->CreateLogMsg("Main", "Summary", LEVEL_INFO);

@@ -13,7 +13,8 @@ namespace {
 
 const char* const kAutoDeinitCaption = "Debug-Ausgabe";
 const char* const kAutoDeinitText =
-    "Die C++-LogLib war \xC3\xBC" "ber irgendeine Instanz der COM-Klasse |OrxLogLib| "
+    "Die C++-LogLib war \xC3\xBC"
+    "ber irgendeine Instanz der COM-Klasse |OrxLogLib| "
     "initialisiert worden.\n"
     "Die Anzahl der |OrxLogLib|-COM-Klassen-Instanzen hat nun aber null erreicht.\n"
     "Deshalb wird die C++-LogLib nun deinitialisiert.";
@@ -26,7 +27,9 @@ std::unique_ptr<CComOrxOutputLogChannel> ChannelObject(OrxOutputLogChannel* chan
 
 }  // namespace
 
-CComOrxLogLib::CComOrxLogLib() { ++State().libObjects; }
+CComOrxLogLib::CComOrxLogLib() {
+  ++State().libObjects;
+}
 
 CComOrxLogLib::~CComOrxLogLib() {
   if (--State().libObjects != 0 || !State().initialized.exchange(false)) return;
@@ -55,18 +58,28 @@ bool CComOrxLogLib::Deinitialize() {
   return GetOrxLogLib().Deinitialize();
 }
 
-bool CComOrxLogLib::IsInitialized() const { return State().initialized; }
-bool CComOrxLogLib::GetEnabled() const { return State().enabled; }
-void CComOrxLogLib::SetEnabled(bool enabled) { State().enabled = enabled; }
+bool CComOrxLogLib::IsInitialized() const {
+  return State().initialized;
+}
+bool CComOrxLogLib::GetEnabled() const {
+  return State().enabled;
+}
+void CComOrxLogLib::SetEnabled(bool enabled) {
+  State().enabled = enabled;
+}
 
 std::unique_ptr<CComOrxOutputLogChannel> CComOrxLogLib::OpenLogChannel(const TextArg& name) {
   if (!State().enabled) return std::make_unique<CComOrxOutputLogChannel>(name.c_str());
   return ChannelObject(GetOrxLogLib().OpenLogChannel(name.c_str()));
 }
 
-py::object CComOrxLogLib::ConfigFile() const { return ToPython(GetOrxLogLib().GetConfigFile()); }
+py::object CComOrxLogLib::ConfigFile() const {
+  return ToPython(GetOrxLogLib().GetConfigFile());
+}
 
-short CComOrxLogLib::LastErrorCode() const { return GetOrxLogLib().GetLastErrorCode(); }
+short CComOrxLogLib::LastErrorCode() const {
+  return GetOrxLogLib().GetLastErrorCode();
+}
 
 py::object CComOrxLogLib::LastErrorDescription() const {
   return ToPython(GetOrxLogLib().GetLastErrorDescription());
@@ -77,7 +90,9 @@ std::unique_ptr<CComOrxOutputLogChannel> CComOrxLogLib::LogChannel(const TextArg
   return ChannelObject(GetOrxLogLib().GetLogChannel(name.c_str()));
 }
 
-long CComOrxLogLib::NumOrxLogLibInstances() const { return State().libObjects; }
+long CComOrxLogLib::NumOrxLogLibInstances() const {
+  return State().libObjects;
+}
 
 bool CComOrxLogLib::QuickLog(const TextArg& module, const TextArg& logCase, const TextArg& text,
                              short level, const TextArg& channelName) {
@@ -88,8 +103,12 @@ bool CComOrxLogLib::QuickLog(const TextArg& module, const TextArg& logCase, cons
   return true;
 }
 
-bool CComOrxLogLib::GetShowAutoDeinitMsgBox() const { return State().showAutoDeinitNotice; }
-void CComOrxLogLib::SetShowAutoDeinitMsgBox(bool show) { State().showAutoDeinitNotice = show; }
+bool CComOrxLogLib::GetShowAutoDeinitMsgBox() const {
+  return State().showAutoDeinitNotice;
+}
+void CComOrxLogLib::SetShowAutoDeinitMsgBox(bool show) {
+  State().showAutoDeinitNotice = show;
+}
 
 bool CComOrxLogLib::CloseLogChannel(const TextArg& name) {
   return !State().enabled || GetOrxLogLib().CloseLogChannel(name.c_str());
@@ -103,14 +122,13 @@ bool CComOrxLogLib::RunApplication(const TextArg& application, const TextArg& pa
 
 py::object CComOrxLogLib::GetRegistrySettingLocalMachine(const TextArg& keyName,
                                                          const TextArg& valueName) {
-  return ToPython(GetOrxLogLib().GetRegistrySettingLocalMachine(keyName.c_str(),
-                                                                valueName.c_str()));
+  return ToPython(
+      GetOrxLogLib().GetRegistrySettingLocalMachine(keyName.c_str(), valueName.c_str()));
 }
 
 py::object CComOrxLogLib::GetRegistrySettingCurrentUser(const TextArg& keyName,
                                                         const TextArg& valueName) {
-  return ToPython(GetOrxLogLib().GetRegistrySettingCurrentUser(keyName.c_str(),
-                                                               valueName.c_str()));
+  return ToPython(GetOrxLogLib().GetRegistrySettingCurrentUser(keyName.c_str(), valueName.c_str()));
 }
 
 }  // namespace orx::python

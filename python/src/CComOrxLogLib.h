@@ -39,10 +39,8 @@ class CComOrxLogLib {
   bool CloseLogChannel(const TextArg& name);
   bool RunApplication(const TextArg& application, const TextArg& parameterString,
                       const TextArg& defaultWorkingDir);
-  pybind11::object GetRegistrySettingLocalMachine(const TextArg& keyName,
-                                                  const TextArg& valueName);
-  pybind11::object GetRegistrySettingCurrentUser(const TextArg& keyName,
-                                                 const TextArg& valueName);
+  pybind11::object GetRegistrySettingLocalMachine(const TextArg& keyName, const TextArg& valueName);
+  pybind11::object GetRegistrySettingCurrentUser(const TextArg& keyName, const TextArg& valueName);
 };
 
 }  // namespace orx::python

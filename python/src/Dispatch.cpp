@@ -26,9 +26,9 @@ py::object Invoke(py::handle self, const std::vector<DispMember>& members, int d
     self.attr(member.name) = args[0];
     return py::none();
   }
-  throw py::type_error(std::string("property ") + member.name +
-                       (member.kind == DispKind::WritableProperty ? " takes at most one value"
-                                                                  : " is read-only"));
+  throw py::type_error(
+      std::string("property ") + member.name +
+      (member.kind == DispKind::WritableProperty ? " takes at most one value" : " is read-only"));
 }
 
 }  // namespace orx::python

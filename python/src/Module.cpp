@@ -120,8 +120,8 @@ void BindLogLib(py::module_& m) {
       .def_property_readonly("LastErrorDescription", &CComOrxLogLib::LastErrorDescription)
       .def("LogChannel", &CComOrxLogLib::LogChannel, "LogChannelName"_a)
       .def_property_readonly("NumOrxLogLibInstances", &CComOrxLogLib::NumOrxLogLibInstances)
-      .def("QuickLog", &CComOrxLogLib::QuickLog, "Module"_a, "Case"_a, "Text"_a,
-           "LogLevel"_a = 1, "LogChannel"_a = "StdLog", ReleasesInterpreter())
+      .def("QuickLog", &CComOrxLogLib::QuickLog, "Module"_a, "Case"_a, "Text"_a, "LogLevel"_a = 1,
+           "LogChannel"_a = "StdLog", ReleasesInterpreter())
       .def_property("ShowAutoDeinitMsgBox", &CComOrxLogLib::GetShowAutoDeinitMsgBox,
                     &CComOrxLogLib::SetShowAutoDeinitMsgBox)
       .def("CloseLogChannel", &CComOrxLogLib::CloseLogChannel, "LogChannelName"_a,

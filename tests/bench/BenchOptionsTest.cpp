@@ -18,9 +18,9 @@ TEST(BenchOptions, DefaultsFollowTheMode) {
   EXPECT_EQ(throughput.messages, 1'000'000u);
   EXPECT_EQ(throughput.threads, 4u);
   BenchOptions latency;
-  ASSERT_EQ(Parse({"--mode", "latency", "--threads", "4", "--dir", "d", "--logger", "glog"},
-                  latency),
-            "");
+  ASSERT_EQ(
+      Parse({"--mode", "latency", "--threads", "4", "--dir", "d", "--logger", "glog"}, latency),
+      "");
   EXPECT_EQ(latency.messages, 100'000u);
   EXPECT_EQ(latency.threads, 1u);  // latency is measured on one thread
   EXPECT_EQ(latency.logger, "glog");
@@ -30,14 +30,14 @@ TEST(BenchOptions, DefaultsFollowTheMode) {
 
 TEST(BenchOptions, RejectsBadArguments) {
   const std::vector<std::vector<const char*>> cases = {
-      {},                                          // no directory
-      {"--dir"},                                   // value missing
-      {"--dir", "d", "--threads", "0"},            // below range
-      {"--dir", "d", "--threads", "65"},           // above range
-      {"--dir", "d", "--messages", "12x"},         // not a number
-      {"--dir", "d", "--messages", "-1"},          // negative
-      {"--dir", "d", "--mode", "fast"},            // unknown mode
-      {"--dir", "d", "--colour", "red"},           // unknown option
+      {},                                   // no directory
+      {"--dir"},                            // value missing
+      {"--dir", "d", "--threads", "0"},     // below range
+      {"--dir", "d", "--threads", "65"},    // above range
+      {"--dir", "d", "--messages", "12x"},  // not a number
+      {"--dir", "d", "--messages", "-1"},   // negative
+      {"--dir", "d", "--mode", "fast"},     // unknown mode
+      {"--dir", "d", "--colour", "red"},    // unknown option
   };
   for (const auto& args : cases) {
     BenchOptions options;

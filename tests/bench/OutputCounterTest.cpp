@@ -35,13 +35,13 @@ TEST_P(OutputCounterTest, FindsEveryIdOnceWhateverTheChunkSize) {
   Write("a.log",
         "2026 INFO Net Recv text msgid=0\n"
         "2026 INFO Net Recv text msgid=1\n"
-        "2026 INFO Net Recv text msgid=1\n"     // duplicate
-        "2026 INFO Net Recv text msgid=42\n"    // outside the workload
-        "2026 INFO Net Recv text msgid=\n"      // no id
-        "2026 INFO Net Recv text msgid=9");     // last bytes of the file, no line end
+        "2026 INFO Net Recv text msgid=1\n"   // duplicate
+        "2026 INFO Net Recv text msgid=42\n"  // outside the workload
+        "2026 INFO Net Recv text msgid=\n"    // no id
+        "2026 INFO Net Recv text msgid=9");   // last bytes of the file, no line end
   Write("run/b.klf", std::string("\x01\x00\x10\x20 text msgid=2\0\x01\x00 text msgid=3\0", 36) +
                          std::string(" msgid=99999999999\n") +  // too long for an id
-                         std::string("msgid=4\n"));  // no blank before: not a marker
+                         std::string("msgid=4\n"));             // no blank before: not a marker
   OutputCounter counter(10, GetParam());
   std::string error;
   ASSERT_TRUE(counter.CountDirectory(m_dir.string(), error)) << error;

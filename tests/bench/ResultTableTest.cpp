@@ -57,8 +57,9 @@ TEST_F(ResultTableRender, RatiosAgainstTheReferenceFromMedians) {
   Add("logger=spdlog-sync mode=throughput threads=1 rate=1000000 rss_kb=1024 written=10 lost=0");
   EXPECT_TRUE(Shows("| orxlog-klf | 3 | 2.50 | 2.00–3.00 | 1.00x | 2 | 10 | complete |"));
   EXPECT_TRUE(Shows("| spdlog-sync | 1 | 1.00 | 1.00–1.00 | 0.40x | 1 | 10 | complete |"));
-  EXPECT_TRUE(Shows("orxlog-klf end to end vs spdlog-sync, 1 thread(s): 2.50x (goal at least "
-                    "1.5x): met"));
+  EXPECT_TRUE(
+      Shows("orxlog-klf end to end vs spdlog-sync, 1 thread(s): 2.50x (goal at least "
+            "1.5x): met"));
   EXPECT_TRUE(Shows("orxlog-klf end to end vs spdlog-sync, 2 thread(s): not measured"));
 }
 
@@ -76,8 +77,9 @@ TEST_F(ResultTableRender, LatencyGoals) {
       "max_ns=9000 floor_ns=30 written=10 lost=0");
   Add("logger=spdlog-sync mode=latency threads=1 p50_ns=160 p90_ns=200 p99_ns=600 p999_ns=4000 "
       "max_ns=8000 floor_ns=32 written=10 lost=0");
-  EXPECT_TRUE(Shows("| spdlog-sync | 1 | 160 | 160–160 | 200 | 600 | 600–600 | 4000 | 8000 | "
-                    "2.00x | 0.50x | complete |"));
+  EXPECT_TRUE(
+      Shows("| spdlog-sync | 1 | 160 | 160–160 | 200 | 600 | 600–600 | 4000 | 8000 | "
+            "2.00x | 0.50x | complete |"));
   EXPECT_TRUE(Shows("80 ns vs 160 ns (goal at most): met"));
   EXPECT_TRUE(Shows("1200 ns (goal under 1000 ns): NOT met"));
   EXPECT_TRUE(Shows("Timer floor (two back-to-back clock readings, median): 31 ns"));

@@ -52,17 +52,18 @@ TEST_F(CInterfaceTest, UnregisteredHandlesAndNullChannelsGiveDefaults) {
 
 TEST_F(CInterfaceTest, MessageIsFilledSentOnceAndUnregistered) {
   Run(RunMessageLifecycle);
-  const std::string parameters = "\n" + std::string(80, '=') +
-                                 "\nLogMsg-Parameter(s): c=z, d=1.5, f=2, n=5, s=x";
+  const std::string parameters =
+      "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): c=z, d=1.5, f=2, n=5, s=x";
   EXPECT_EQ(Records("Audit"),
             (std::vector<KlfRecord>{{8, "Mod", "Text", "ab-32.50.125n=5zd" + parameters}}));
 }
 
 TEST_F(CInterfaceTest, DeinitializeSendsForgottenMessagesOldestFirst) {
   Run(RunForgottenMessages);
-  EXPECT_EQ(Records("StdLog"), (std::vector<KlfRecord>{{1, "Sweep", "Sent", "sent"},
-                                                       {3, "Sweep", "First", "first" + kForgotten},
-                                                       {6, "Sweep", "Second", "second" + kForgotten}}));
+  EXPECT_EQ(Records("StdLog"),
+            (std::vector<KlfRecord>{{1, "Sweep", "Sent", "sent"},
+                                    {3, "Sweep", "First", "first" + kForgotten},
+                                    {6, "Sweep", "Second", "second" + kForgotten}}));
 }
 
 TEST_F(CInterfaceTest, ChannelFunctionsForwardToTheChannels) {

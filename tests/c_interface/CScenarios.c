@@ -16,7 +16,7 @@ static void Check(OrxCheckLog* log, int ok, const char* what, int line) {
 }
 
 #define CHECK(cond) Check(log, (cond) != 0, #cond, __LINE__)
-#define CHECK_TEXT(actual, expected) \
+#define CHECK_TEXT(actual, expected)                                                          \
   Check(log, (actual) != NULL && strcmp((actual), (expected)) == 0, #actual " == " #expected, \
         __LINE__)
 

@@ -8,12 +8,14 @@
 // Sets or unsets environment variables for the lifetime of the object; restores every variable it
 // touched afterwards.
 class ScopedEnvironment {
-public:
+ public:
   ScopedEnvironment() = default;
   ~ScopedEnvironment() {
     for (const auto& [name, value] : m_saved) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   ScopedEnvironment(const ScopedEnvironment&) = delete;
@@ -30,7 +32,7 @@ public:
     return *this;
   }
 
-private:
+ private:
   void Save(const std::string& name) {
     if (m_saved.count(name)) return;
     const char* value = std::getenv(name.c_str());

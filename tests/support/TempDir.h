@@ -11,7 +11,7 @@
 // A fresh directory under the system's temporary directory for one test; removed with everything
 // in it when the object goes away.
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orxtest.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -39,6 +39,6 @@ public:
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
-private:
+ private:
   std::string m_path;
 };

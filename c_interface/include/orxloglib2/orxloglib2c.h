@@ -109,15 +109,15 @@ ORXLOGLIB2C_API int OrxLogChannelQuickLogEx(OrxLogChannelHandle channel, const c
 
 /* ---- Channels (a NULL channel gives the default in brackets) ------------------------------- */
 
-ORXLOGLIB2C_API const char* OrxLogChannelGetName(OrxLogChannelHandle channel);         /* ("") */
-ORXLOGLIB2C_API int OrxLogChannelIsOpen(OrxLogChannelHandle channel);                  /* (0) */
+ORXLOGLIB2C_API const char* OrxLogChannelGetName(OrxLogChannelHandle channel); /* ("") */
+ORXLOGLIB2C_API int OrxLogChannelIsOpen(OrxLogChannelHandle channel);          /* (0) */
 /* The file the channel writes now, "" when none. */
 ORXLOGLIB2C_API const char* OrxLogChannelGetCurrentLogFile(OrxLogChannelHandle channel); /* ("") */
 /* Also hands every message of this channel to the named channel (not transitively). */
 ORXLOGLIB2C_API int OrxLogChannelAddForward(OrxLogChannelHandle channel,
-                                            const char* ForwardLogChannelName);          /* (0) */
+                                            const char* ForwardLogChannelName); /* (0) */
 ORXLOGLIB2C_API int OrxLogChannelRemoveForward(OrxLogChannelHandle channel,
-                                               const char* ForwardLogChannelName);       /* (0) */
+                                               const char* ForwardLogChannelName); /* (0) */
 /* OrxLogMsgCreateEx on the channel's name with LEVEL_INFO or the given level. A NULL channel
  * gives NULL, not the null message handle. */
 ORXLOGLIB2C_API OrxLogMsgHandle OrxLogChannelCreateLogMsg(OrxLogChannelHandle channel,
@@ -151,9 +151,8 @@ ORXLOGLIB2C_API void OrxLogMsgAddTextFloat(OrxLogMsgHandle msg, float Value);
  * the value when both are set). A name added twice gets both values concatenated. (0) */
 ORXLOGLIB2C_API int OrxLogMsgAddParamCharEx(OrxLogMsgHandle msg, const char* Name, char Value,
                                             int CopyValueToMsgText, int CopyParamNameToMsgText);
-ORXLOGLIB2C_API int OrxLogMsgAddParamStrEx(OrxLogMsgHandle msg, const char* Name,
-                                           const char* Value, int CopyValueToMsgText,
-                                           int CopyParamNameToMsgText);
+ORXLOGLIB2C_API int OrxLogMsgAddParamStrEx(OrxLogMsgHandle msg, const char* Name, const char* Value,
+                                           int CopyValueToMsgText, int CopyParamNameToMsgText);
 ORXLOGLIB2C_API int OrxLogMsgAddParamIntEx(OrxLogMsgHandle msg, const char* Name, int Value,
                                            int CopyValueToMsgText, int CopyParamNameToMsgText);
 ORXLOGLIB2C_API int OrxLogMsgAddParamDblEx(OrxLogMsgHandle msg, const char* Name, double Value,

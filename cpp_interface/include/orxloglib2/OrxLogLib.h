@@ -26,12 +26,7 @@ class OrxOutputLogChannel;
 // Level bits of a log message; combine them with |. Levels travel as 16-bit signed values and
 // -1 is the level of the null message. The fixed underlying type makes every combination of
 // bits, and any value a C caller passes, a valid value of the type.
-enum OrxLogLevel : int {
-  LEVEL_INFO = 1,
-  LEVEL_WARNING = 2,
-  LEVEL_ERROR = 4,
-  LEVEL_ALARM = 8
-};
+enum OrxLogLevel : int { LEVEL_INFO = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 4, LEVEL_ALARM = 8 };
 
 // Handle of one log message. A handle never holds a null pointer: without a real message it refers
 // to the shared null message, whose operations do nothing, whose getters return "" and whose level
@@ -42,9 +37,9 @@ enum OrxLogLevel : int {
 // message may be copied and dropped on different threads.
 class ORXLOGLIB2_API OrxLogMsg {
  public:
-  OrxLogMsg();                                  // the null message
-  OrxLogMsg(CCBaseLog* object);                 // takes a count on object; null: the null message
-  OrxLogMsg(const OrxLogMsg& other);            // shares other's message
+  OrxLogMsg();                        // the null message
+  OrxLogMsg(CCBaseLog* object);       // takes a count on object; null: the null message
+  OrxLogMsg(const OrxLogMsg& other);  // shares other's message
   // Creates a message on the named channel; the null message when that channel is not open.
   OrxLogMsg(const char* module, const char* logCase, OrxLogLevel level, const char* channelName);
   // Creates a message on the given channel.
@@ -63,8 +58,7 @@ class ORXLOGLIB2_API OrxLogMsg {
 
   // Starts a new message on the named channel. The current message is sent first when this
   // handle is its only holder. A channel that is not open gives the null message.
-  void Create(const char* module, const char* logCase, OrxLogLevel level,
-              const char* channelName);
+  void Create(const char* module, const char* logCase, OrxLogLevel level, const char* channelName);
   // Starts a new message on the given channel; the current message is dropped unsent.
   void Create(const char* module, const char* logCase, OrxLogLevel level,
               OrxOutputLogChannel& channel);
@@ -115,7 +109,7 @@ class ORXLOGLIB2_API OrxLogMsg {
 
  protected:
   void AssignObject(CCBaseLog* object);  // takes a count on object and refers to it
-  void ReleaseObject();                   // releases the count; refers to the null message
+  void ReleaseObject();                  // releases the count; refers to the null message
 
  private:
   CCBaseLog* m_object;
@@ -174,8 +168,7 @@ class ORXLOGLIB2_API OrxLogLib {
                               const char* defaultWorkingDir) = 0;
   // Reads a value of the per-user or the machine-wide settings store. Null when the key does not
   // exist, "" when the value does not. The text stays valid until the next call of the same getter.
-  virtual const char* GetRegistrySettingCurrentUser(const char* keyName,
-                                                    const char* valueName) = 0;
+  virtual const char* GetRegistrySettingCurrentUser(const char* keyName, const char* valueName) = 0;
   virtual const char* GetRegistrySettingLocalMachine(const char* keyName,
                                                      const char* valueName) = 0;
   // Diagnostic entry kept for the binary layout; returns "".

@@ -39,9 +39,9 @@ TEST(CCIndexedStrStreamList, NumbersInInsertionOrderAndFindsLowestNumber) {
 
 TEST(CCIndexedStrStreamList, RemovalKeepsNumbersAndNeverReusesThem) {
   CCIndexedStrStreamList list;
-  list.Append("a");  // 0
-  list.Append("b");  // 1
-  list.Append("a");  // 2
+  list.Append("a");                 // 0
+  list.Append("b");                 // 1
+  list.Append("a");                 // 2
   EXPECT_EQ(list.IndexOf("a"), 0);  // a thread's remembered answer must not outlive the removal
   EXPECT_TRUE(list.Remove(list.First()));
   EXPECT_FALSE(list.Remove(list.End()));

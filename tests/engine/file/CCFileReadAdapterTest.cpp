@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -48,9 +48,11 @@ TEST_P(ReadLines, SplitsAtLineFeedsAndDropsOneCarriageReturn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLines,
-    testing::Values(LinesCase{"a\r\nb", {"a", "b", "<end>"}}, LinesCase{"a\r\nb\r\n", {"a", "b", "", "<end>"}},
-                    LinesCase{"", {"", "<end>"}}, LinesCase{"\n", {"", "", "<end>"}},
-                    LinesCase{"x\r\r\ny\n", {"x\r", "y", "", "<end>"}}, LinesCase{"last\r", {"last", "<end>"}},
+    testing::Values(LinesCase{"a\r\nb", {"a", "b", "<end>"}},
+                    LinesCase{"a\r\nb\r\n", {"a", "b", "", "<end>"}}, LinesCase{"", {"", "<end>"}},
+                    LinesCase{"\n", {"", "", "<end>"}},
+                    LinesCase{"x\r\r\ny\n", {"x\r", "y", "", "<end>"}},
+                    LinesCase{"last\r", {"last", "<end>"}},
                     LinesCase{"\rx\r\n", {"\rx", "", "<end>"}},
                     LinesCase{std::string("n\0ul\n", 5), {std::string("n\0ul", 4), "", "<end>"}}));
 
@@ -140,7 +142,8 @@ TEST(CCFileReadAdapter, FileQueriesAndFailures) {
 
 TEST(CCFileReadAdapter, ListsMatchingNamesInByteOrder) {
   TempDir dir;
-  for (const char* name : {"20120307140510.klf", "20120307140509.klf", "20120307140509.txt", "x.klf"}) {
+  for (const char* name :
+       {"20120307140510.klf", "20120307140509.klf", "20120307140509.txt", "x.klf"}) {
     dir.Write(name, "");
   }
   CCFileReadAdapter reader;

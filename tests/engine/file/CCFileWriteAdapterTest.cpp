@@ -25,7 +25,8 @@ TEST(CCFileWriteAdapter, WritesTextAndLittleEndianIntegersExactly) {
   writer->WriteInt32(0xFFFFFFFFu);
   EXPECT_EQ(writer->GetPosition(), 17);
   EXPECT_TRUE(writer->Close());
-  EXPECT_EQ(dir.Read("b.klf"), std::string("ab\0\n\xFF\x34\x12\xFE\xFF\x78\x56\x34\x12\xFF\xFF\xFF\xFF", 17));
+  EXPECT_EQ(dir.Read("b.klf"),
+            std::string("ab\0\n\xFF\x34\x12\xFE\xFF\x78\x56\x34\x12\xFF\xFF\xFF\xFF", 17));
   EXPECT_EQ(writer->GetPosition(), -1);
 
   const auto* bytes = reinterpret_cast<const unsigned char*>("\x34\x12\x78\x56\x34\x12");

@@ -15,7 +15,7 @@ struct ExpandCase {
 };
 
 class Expand : public testing::TestWithParam<ExpandCase> {
-protected:
+ protected:
   void SetUp() override {
     m_env.Set("ORX_A", "alpha").Set("ORX_B", "%ORX_A%").Set("ORX_EMPTY", "").Unset("ORX_UNSET");
     m_env.Set("TEMP", "/var/tmp/t");
@@ -29,14 +29,14 @@ TEST_P(Expand, ReplacesSetVariablesAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Expand,
-    testing::Values(ExpandCase{"%TEMP%\\x", "/var/tmp/t\\x"}, ExpandCase{"%ORX_A%/%ORX_A%", "alpha/alpha"},
-                    ExpandCase{"a%ORX_A%b", "aalphab"},
-                    ExpandCase{"%ORX_B%", "%ORX_A%"},  // values are not expanded again
-                    ExpandCase{"%ORX_UNSET%/x", "%ORX_UNSET%/x"}, ExpandCase{"%ORX_EMPTY%", "%ORX_EMPTY%"},
-                    ExpandCase{"%ORX_UNSET%ORX_A%", "%ORX_UNSET%ORX_A%"},
-                    ExpandCase{"100%", "100%"}, ExpandCase{"%%ORX_A%", "%%ORX_A%"},
-                    ExpandCase{"50% and %ORX_A%", "50% and %ORX_A%"}, ExpandCase{"", ""},
-                    ExpandCase{"no variables", "no variables"}));
+    testing::Values(
+        ExpandCase{"%TEMP%\\x", "/var/tmp/t\\x"}, ExpandCase{"%ORX_A%/%ORX_A%", "alpha/alpha"},
+        ExpandCase{"a%ORX_A%b", "aalphab"},
+        ExpandCase{"%ORX_B%", "%ORX_A%"},  // values are not expanded again
+        ExpandCase{"%ORX_UNSET%/x", "%ORX_UNSET%/x"}, ExpandCase{"%ORX_EMPTY%", "%ORX_EMPTY%"},
+        ExpandCase{"%ORX_UNSET%ORX_A%", "%ORX_UNSET%ORX_A%"}, ExpandCase{"100%", "100%"},
+        ExpandCase{"%%ORX_A%", "%%ORX_A%"}, ExpandCase{"50% and %ORX_A%", "50% and %ORX_A%"},
+        ExpandCase{"", ""}, ExpandCase{"no variables", "no variables"}));
 
 TEST(Environment, TempFallsBackToTmpdirThenTmp) {
   ScopedEnvironment env;

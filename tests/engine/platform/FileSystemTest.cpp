@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -76,12 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DirectoryListing, ListsMatchesInByteOrder) {
   TempDir dir;
-  for (const char* name : {"b.klf", "B.klf", "a.klf", "\xc3\xa4.klf", "a.txt", "_.klf"}) dir.Write(name, "");
+  for (const char* name : {"b.klf", "B.klf", "a.klf", "\xc3\xa4.klf", "a.txt", "_.klf"})
+    dir.Write(name, "");
   ASSERT_TRUE(CreateDirectories(dir / "sub.klf"));
   std::vector<std::string> names;
 
   ASSERT_TRUE(ListDirectory(dir.Path(), "*.klf", names));
-  EXPECT_EQ(names, (std::vector<std::string>{"B.klf", "_.klf", "a.klf", "b.klf", "sub.klf", "\xc3\xa4.klf"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B.klf", "_.klf", "a.klf", "b.klf", "sub.klf",
+                                             "\xc3\xa4.klf"}));
 
   ASSERT_TRUE(ListDirectory(dir.Path(), "?.txt", names));
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt"}));

@@ -23,17 +23,22 @@ struct SplitCase {
 
 class Split : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(Split, SplitsWithoutAShell) { EXPECT_EQ(SplitParameters(GetParam().parameters), GetParam().arguments); }
+TEST_P(Split, SplitsWithoutAShell) {
+  EXPECT_EQ(SplitParameters(GetParam().parameters), GetParam().arguments);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Split,
-    testing::Values(SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"a b\tc", {"a", "b", "c"}},
-                    SplitCase{"  -x   file.kcf ", {"-x", "file.kcf"}},
-                    SplitCase{"\"C:\\Program Files\\x\" Redist", {"C:\\Program Files\\x", "Redist"}},
-                    SplitCase{"a\"b c\"d", {"ab cd"}}, SplitCase{"\"\" x", {"", "x"}},
-                    SplitCase{"say \\\"hi\\\"", {"say", "\"hi\""}},
-                    SplitCase{"$(rm -rf x) ; `id` | *", {"$(rm", "-rf", "x)", ";", "`id`", "|", "*"}},
-                    SplitCase{"\"unterminated arg", {"unterminated arg"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Split,
+                         testing::Values(SplitCase{"", {}}, SplitCase{"   ", {}},
+                                         SplitCase{"a b\tc", {"a", "b", "c"}},
+                                         SplitCase{"  -x   file.kcf ", {"-x", "file.kcf"}},
+                                         SplitCase{"\"C:\\Program Files\\x\" Redist",
+                                                   {"C:\\Program Files\\x", "Redist"}},
+                                         SplitCase{"a\"b c\"d", {"ab cd"}},
+                                         SplitCase{"\"\" x", {"", "x"}},
+                                         SplitCase{"say \\\"hi\\\"", {"say", "\"hi\""}},
+                                         SplitCase{"$(rm -rf x) ; `id` | *",
+                                                   {"$(rm", "-rf", "x)", ";", "`id`", "|", "*"}},
+                                         SplitCase{"\"unterminated arg", {"unterminated arg"}}));
 
 // Waits (briefly) for a file that a started process is expected to create.
 bool AppearsSoon(const std::string& path) {
@@ -70,7 +75,8 @@ TEST(StartApplication, OpensDocumentsWithXdgOpen) {
   TempDir dir;
   // A stand-in for xdg-open on PATH that records the document it was asked to open.
   std::filesystem::create_directory(dir / "fakebin");
-  dir.Write("fakebin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > opened.tmp && mv opened.tmp opened.txt\n");
+  dir.Write("fakebin/xdg-open",
+            "#!/bin/sh\nprintf '%s' \"$1\" > opened.tmp && mv opened.tmp opened.txt\n");
   chmod((dir / "fakebin/xdg-open").c_str(), 0755);
   ScopedEnvironment env;
   env.Set("PATH", (dir / "fakebin") + ":/usr/bin:/bin");

@@ -15,9 +15,10 @@ namespace {
 using namespace orx::platform;
 
 class SettingsStore : public testing::Test {
-protected:
+ protected:
   SettingsStore() {
-    m_env.Set("ORX_USER_SETTINGS_DIR", m_user.Path()).Set("ORX_MACHINE_SETTINGS_DIR", m_machine.Path());
+    m_env.Set("ORX_USER_SETTINGS_DIR", m_user.Path())
+        .Set("ORX_MACHINE_SETTINGS_DIR", m_machine.Path());
   }
   TempDir m_user;
   TempDir m_machine;
@@ -34,7 +35,8 @@ class SettingsLocate : public SettingsStore, public testing::WithParamInterface<
 
 TEST_P(SettingsLocate, MapsKeysToFileAndSection) {
   const LocateCase& c = GetParam();
-  const std::optional<SettingsLocation> location = LocateSettings(SettingsScope::CurrentUser, c.key);
+  const std::optional<SettingsLocation> location =
+      LocateSettings(SettingsScope::CurrentUser, c.key);
   if (c.file == nullptr) {
     EXPECT_FALSE(location) << c.key;
     return;
@@ -46,18 +48,18 @@ TEST_P(SettingsLocate, MapsKeysToFileAndSection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLocate,
-    testing::Values(
-        LocateCase{"Software\\Kelvo Software\\OrxLogBook\\Settings", "Kelvo Software/OrxLogBook.conf", "Settings"},
-        LocateCase{"SOFTWARE\\Kelvo Software\\Kelvo Logging 2\\OrxLogServer\\Settings",
-                   "Kelvo Software/Kelvo Logging 2.conf", "OrxLogServer/Settings"},
-        LocateCase{"software/Org/App/A/B/C", "Org/App.conf", "A/B/C"},
-        LocateCase{"Software\\Org/App\\\\Group\\", "Org/App.conf", "Group"},
-        LocateCase{"Software\\Org\\App", nullptr, nullptr},
-        LocateCase{"Hardware\\Org\\App\\Group", nullptr, nullptr},
-        LocateCase{"Software\\..\\..\\Group", nullptr, nullptr},
-        LocateCase{"Software\\Org\\..\\Group", nullptr, nullptr},
-        LocateCase{"Software\\Org\\App\\Gr]oup", nullptr, nullptr},
-        LocateCase{"Software\\Org\\App\\Gr\noup", nullptr, nullptr}));
+    testing::Values(LocateCase{"Software\\Kelvo Software\\OrxLogBook\\Settings",
+                               "Kelvo Software/OrxLogBook.conf", "Settings"},
+                    LocateCase{"SOFTWARE\\Kelvo Software\\Kelvo Logging 2\\OrxLogServer\\Settings",
+                               "Kelvo Software/Kelvo Logging 2.conf", "OrxLogServer/Settings"},
+                    LocateCase{"software/Org/App/A/B/C", "Org/App.conf", "A/B/C"},
+                    LocateCase{"Software\\Org/App\\\\Group\\", "Org/App.conf", "Group"},
+                    LocateCase{"Software\\Org\\App", nullptr, nullptr},
+                    LocateCase{"Hardware\\Org\\App\\Group", nullptr, nullptr},
+                    LocateCase{"Software\\..\\..\\Group", nullptr, nullptr},
+                    LocateCase{"Software\\Org\\..\\Group", nullptr, nullptr},
+                    LocateCase{"Software\\Org\\App\\Gr]oup", nullptr, nullptr},
+                    LocateCase{"Software\\Org\\App\\Gr\noup", nullptr, nullptr}));
 
 TEST_F(SettingsStore, MissingFileOrSectionIsNullAndMissingValueIsEmpty) {
   const char* key = "Software\\Org\\App\\Settings";
@@ -72,11 +74,14 @@ TEST_F(SettingsStore, MissingFileOrSectionIsNullAndMissingValueIsEmpty) {
 
 TEST_F(SettingsStore, ScopesUseTheirOwnRoots) {
   const char* key = "SOFTWARE\\Kelvo Software\\Kelvo Logging 2\\OrxLogServer\\Settings";
-  ASSERT_TRUE(WriteSetting(SettingsScope::LocalMachine, key, "CurrentConfigFile", "/etc/orx/server.kcf"));
-  ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, key, "CurrentConfigFile", "/home/u/own.kcf"));
+  ASSERT_TRUE(
+      WriteSetting(SettingsScope::LocalMachine, key, "CurrentConfigFile", "/etc/orx/server.kcf"));
+  ASSERT_TRUE(
+      WriteSetting(SettingsScope::CurrentUser, key, "CurrentConfigFile", "/home/u/own.kcf"));
   EXPECT_EQ(m_machine.Read("Kelvo Software/Kelvo Logging 2.conf"),
             "[OrxLogServer/Settings]\nCurrentConfigFile=/etc/orx/server.kcf\n");
-  EXPECT_EQ(ReadSetting(SettingsScope::LocalMachine, "Software/Kelvo Software/Kelvo Logging 2/OrxLogServer/Settings",
+  EXPECT_EQ(ReadSetting(SettingsScope::LocalMachine,
+                        "Software/Kelvo Software/Kelvo Logging 2/OrxLogServer/Settings",
                         "CurrentConfigFile"),
             "/etc/orx/server.kcf");
   EXPECT_EQ(ReadSetting(SettingsScope::CurrentUser, key, "CurrentConfigFile"), "/home/u/own.kcf");
@@ -84,7 +89,9 @@ TEST_F(SettingsStore, ScopesUseTheirOwnRoots) {
 
 TEST_F(SettingsStore, UserRootFallsBackToXdgConfigHomeThenHome) {
   const char* key = "Software\\Org\\App\\S";
-  m_env.Unset("ORX_USER_SETTINGS_DIR").Set("XDG_CONFIG_HOME", m_user / "xdg").Set("HOME", m_user / "home");
+  m_env.Unset("ORX_USER_SETTINGS_DIR")
+      .Set("XDG_CONFIG_HOME", m_user / "xdg")
+      .Set("HOME", m_user / "home");
   ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, key, "v", "xdg"));
   EXPECT_EQ(m_user.Read("xdg/Org/App.conf"), "[S]\nv=xdg\n");
   m_env.Set("XDG_CONFIG_HOME", "relative/ignored");
@@ -123,15 +130,18 @@ TEST_F(SettingsStore, ReadsHandWrittenFilesAndKeepsTheirOtherLines) {
   ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, key, "Width", "115"));
   ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, key, "New", "n"));
   ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, "Software\\Org\\App\\Third", "x", "3"));
-  EXPECT_EQ(m_user.Read("Org/App.conf"),
-            "; comment\r\ntop=ignored\r\n[Settings]\r\nWidth=115\n# another comment\r\nQuoted = \"  padded \"\r\n"
-            "Empty =\r\nWidth = second\r\nNew=n\n\r\n[Other]\r\nWidth=99\r\n[Settings]\r\nLate=yes\r\n"
-            "\n[Third]\nx=3\n");
+  EXPECT_EQ(
+      m_user.Read("Org/App.conf"),
+      "; comment\r\ntop=ignored\r\n[Settings]\r\nWidth=115\n# another comment\r\nQuoted = \"  "
+      "padded \"\r\n"
+      "Empty =\r\nWidth = second\r\nNew=n\n\r\n[Other]\r\nWidth=99\r\n[Settings]\r\nLate=yes\r\n"
+      "\n[Third]\nx=3\n");
 }
 
 TEST_F(SettingsStore, ValuesRoundTripAndUnrepresentableWritesAreRefused) {
   const char* key = "Software\\Org\\App\\Settings";
-  for (const std::string value : {"", " lead", "trail\t", "\"quoted\"", "\"open", "a=b;c#d", "C:\\Temp", "ä"}) {
+  for (const std::string value :
+       {"", " lead", "trail\t", "\"quoted\"", "\"open", "a=b;c#d", "C:\\Temp", "ä"}) {
     ASSERT_TRUE(WriteSetting(SettingsScope::CurrentUser, key, "V", value)) << value;
     EXPECT_EQ(ReadSetting(SettingsScope::CurrentUser, key, "V"), value);
   }
@@ -180,14 +190,17 @@ TEST_F(SettingsStore, ConcurrentWritersLoseNoValue) {
   for (int t = 0; t < 4; ++t) {
     writers.emplace_back([t, key] {
       for (int i = 0; i < 10; ++i) {
-        WriteSetting(SettingsScope::CurrentUser, key, "T" + std::to_string(t) + "_" + std::to_string(i), "v");
+        WriteSetting(SettingsScope::CurrentUser, key,
+                     "T" + std::to_string(t) + "_" + std::to_string(i), "v");
       }
     });
   }
   for (std::thread& writer : writers) writer.join();
   for (int t = 0; t < 4; ++t) {
     for (int i = 0; i < 10; ++i) {
-      EXPECT_EQ(ReadSetting(SettingsScope::CurrentUser, key, "T" + std::to_string(t) + "_" + std::to_string(i)), "v");
+      EXPECT_EQ(ReadSetting(SettingsScope::CurrentUser, key,
+                            "T" + std::to_string(t) + "_" + std::to_string(i)),
+                "v");
     }
   }
 }

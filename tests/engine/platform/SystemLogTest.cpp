@@ -17,7 +17,7 @@ using orx::platform::SystemLogSeverity;
 
 // A datagram socket standing in for the system log.
 class FakeLogSocket {
-public:
+ public:
   explicit FakeLogSocket(const std::string& path) : m_fd(socket(AF_UNIX, SOCK_DGRAM, 0)) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -32,7 +32,7 @@ public:
     return size < 0 ? std::string("(nothing)") : buffer.substr(0, static_cast<std::size_t>(size));
   }
 
-private:
+ private:
   int m_fd;
   bool m_bound = false;
 };
@@ -53,10 +53,13 @@ TEST(SystemLog, SendsOneRecordPerReportWithSeverityAndIdent) {
   for (const auto& c : cases) {
     ASSERT_TRUE(systemLog.Report(c.severity, "Cannot create or open logfile: \"/x/%s.klf\"!"));
     const std::string record = log.Receive();
-    EXPECT_TRUE(std::regex_match(record, std::regex(std::string(c.priority) +
-                                                    "[A-Z][a-z]{2} [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
-                                                    "OrxLogLib\\[" + pid + "\\]: Cannot create or open logfile: "
-                                                    "\"/x/%s\\.klf\"!")))
+    EXPECT_TRUE(std::regex_match(
+        record, std::regex(std::string(c.priority) +
+                           "[A-Z][a-z]{2} [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
+                           "OrxLogLib\\[" +
+                           pid +
+                           "\\]: Cannot create or open logfile: "
+                           "\"/x/%s\\.klf\"!")))
         << record;
   }
 }
@@ -71,7 +74,8 @@ TEST(SystemLog, ShortensLongMessagesAndFailsWithoutALogSocket) {
   EXPECT_EQ(record.size() - record.find(": ") - 2, 8192u);
 
   EXPECT_FALSE(SystemLog("OrxLogLib", dir / "nowhere").Report(SystemLogSeverity::Error, "lost"));
-  EXPECT_FALSE(SystemLog("OrxLogLib", dir / std::string(200, 'p')).Report(SystemLogSeverity::Error, "x"));
+  EXPECT_FALSE(
+      SystemLog("OrxLogLib", dir / std::string(200, 'p')).Report(SystemLogSeverity::Error, "x"));
 }
 
 }  // namespace

@@ -19,14 +19,16 @@ TEST_F(KlfAdapterTest, OpenCreatesFirstFileOfTheRunWithHeader) {
   // The run directory is named by the adapter's construction, the file by its creation second.
   const std::string name = std::filesystem::path(files[0]).filename().string();
   const std::string run = std::filesystem::path(files[0]).parent_path().filename().string();
-  const std::string day = std::filesystem::path(files[0]).parent_path().parent_path().filename().string();
+  const std::string day =
+      std::filesystem::path(files[0]).parent_path().parent_path().filename().string();
   EXPECT_EQ(name, "20120307140509.klf");
   EXPECT_TRUE(run.starts_with("RUN") && run.size() == 17) << run;
   EXPECT_EQ(day, "LOG_" + run.substr(3, 4) + "_" + run.substr(7, 2) + "_" + run.substr(9, 2));
   EXPECT_EQ(adapter->CurrentOutput(), files[0]);
-  EXPECT_EQ(ReadFile(files[0]), "[LOG-HEADER]\0\nLogInfo=\0\nComputer=host\0\nApplication=App\0\n"
-                                "LogChannel=Test\0\nModules=LOG\t\0\n"
-                                "Cases=UNREG MOD\tUNREG CASE\tDELETED LOGMSGS\t\0\n[LOG-DATA]\0\n"s);
+  EXPECT_EQ(ReadFile(files[0]),
+            "[LOG-HEADER]\0\nLogInfo=\0\nComputer=host\0\nApplication=App\0\n"
+            "LogChannel=Test\0\nModules=LOG\t\0\n"
+            "Cases=UNREG MOD\tUNREG CASE\tDELETED LOGMSGS\t\0\n[LOG-DATA]\0\n"s);
 }
 
 TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
@@ -67,13 +69,16 @@ TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
   adapter->WritePending();
   m_module.ModuleNames().Append(CCStrStream("Net"));
   m_module.CaseNames().Append(CCStrStream("Late"));
-  for (const char* module : {"Net", "Net", "LOG", "Net"}) Queue(*adapter, Message(module, module, "Late"));
+  for (const char* module : {"Net", "Net", "LOG", "Net"})
+    Queue(*adapter, Message(module, module, "Late"));
   adapter->WritePending();
   const KlfTestFile file = ReadKlfTestFile(adapter->CurrentOutput());
   ASSERT_TRUE(file.valid);
   std::vector<std::pair<int, int>> indices;
-  for (const KlfTestRecord& record : file.records) indices.emplace_back(record.moduleIndex, record.caseIndex);
-  EXPECT_EQ(indices, (std::vector<std::pair<int, int>>{{65535, 65535}, {1, 3}, {1, 3}, {0, 3}, {1, 3}}));
+  for (const KlfTestRecord& record : file.records)
+    indices.emplace_back(record.moduleIndex, record.caseIndex);
+  EXPECT_EQ(indices,
+            (std::vector<std::pair<int, int>>{{65535, 65535}, {1, 3}, {1, 3}, {0, 3}, {1, 3}}));
 }
 
 TEST_F(KlfAdapterTest, NamesRegisteredLaterAreAnnouncedAndListedInTheNextFile) {
@@ -106,8 +111,9 @@ struct LevelTextCase {
 
 TEST_F(KlfAdapterTest, LevelTextNamesTheFourBits) {
   auto adapter = Make<CCLogAdapterFileKLF>();
-  for (const LevelTextCase& c : {LevelTextCase{15, "IWEA"}, LevelTextCase{0, "----"}, LevelTextCase{6, "-WE-"},
-                                 LevelTextCase{5, "I-E-"}, LevelTextCase{-1, "IWEA"}, LevelTextCase{16, "----"}}) {
+  for (const LevelTextCase& c :
+       {LevelTextCase{15, "IWEA"}, LevelTextCase{0, "----"}, LevelTextCase{6, "-WE-"},
+        LevelTextCase{5, "I-E-"}, LevelTextCase{-1, "IWEA"}, LevelTextCase{16, "----"}}) {
     EXPECT_EQ(adapter->LevelText(c.level), c.text) << c.level;
   }
 }

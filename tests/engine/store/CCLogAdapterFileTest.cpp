@@ -37,7 +37,9 @@ std::vector<std::string> Numbered(int count, std::size_t length) {
   return texts;
 }
 
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string FileName(const std::string& path) {
+  return fs::path(path).filename().string();
+}
 
 struct RotationCase {
   const char* name;
@@ -66,13 +68,17 @@ TEST_P(RotationTest, FullFilesSwitchAndTheNewestAreKept) {
   EXPECT_EQ(FileName(files.back()), "201203071405" + std::to_string(9 + 11) + ".klf");
   const std::vector<std::string> written = TextsOf(files);
   ASSERT_FALSE(written.empty());
-  EXPECT_TRUE(std::equal(written.rbegin(), written.rend(), texts.rbegin())) << "the newest messages, in order";
+  EXPECT_TRUE(std::equal(written.rbegin(), written.rend(), texts.rbegin()))
+      << "the newest messages, in order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RotationTest,
-                         testing::Values(RotationCase{"KeepThree", "3", 3}, RotationCase{"KeepAll", "0", 12},
+                         testing::Values(RotationCase{"KeepThree", "3", 3},
+                                         RotationCase{"KeepAll", "0", 12},
                                          RotationCase{"KeepOne", "1", 1}),
-                         [](const testing::TestParamInfo<RotationCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RotationCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(StoreTest, SwitchesWithinOneSecondNeverEmptyAFile) {
   Set("LogMaxFileSizeKB", "0");
@@ -169,7 +175,8 @@ TEST_F(StoreTest, UnwritableDirectoryIsReportedAndRetriedWithoutLoss) {
   std::int16_t code = 0;
   std::string reason;
   EXPECT_FALSE(adapter->Open(code, reason));
-  EXPECT_TRUE(reason.starts_with("Cannot create/open logfile \"" + blocker + "/logs/LOG_")) << reason;
+  EXPECT_TRUE(reason.starts_with("Cannot create/open logfile \"" + blocker + "/logs/LOG_"))
+      << reason;
   EXPECT_TRUE(reason.ends_with("/20120307140509.klf\"!")) << reason;
 
   WriteBatch(*adapter, {"1", "2"});
@@ -177,7 +184,8 @@ TEST_F(StoreTest, UnwritableDirectoryIsReportedAndRetriedWithoutLoss) {
   WriteBatch(*adapter, {"3"});
   ASSERT_EQ(adapter->Reports().size(), 1u);
   EXPECT_EQ(adapter->Reports()[0].kind, Probe::ReportKind::Error);
-  EXPECT_TRUE(adapter->Reports()[0].text.starts_with("Cannot create or open logfile: \"" + blocker + "/logs/"));
+  EXPECT_TRUE(adapter->Reports()[0].text.starts_with("Cannot create or open logfile: \"" + blocker +
+                                                     "/logs/"));
   adapter->SetClock(kStart + 60);
   adapter->WritePending();
   EXPECT_EQ(adapter->Reports().size(), 2u);
@@ -259,16 +267,18 @@ TEST_P(BatchEquivalenceTest, OneBatchWritesWhatSingleBatchesWrite) {
     Set("LogDirectory", directory);
     auto adapter = GetParam().make(*this);
     for (int i = 0; i < 600; ++i) {
-      const std::string text = std::to_string(i) + " a<b & ]]> $Text$ " + std::string(i * 7 % 300, 'x');
-      Queue(*adapter,
-            Message(text, modules[i % 3], cases[i / 3 % 3], static_cast<std::int16_t>(i % 16), kStart + i / 100));
+      const std::string text =
+          std::to_string(i) + " a<b & ]]> $Text$ " + std::string(i * 7 % 300, 'x');
+      Queue(*adapter, Message(text, modules[i % 3], cases[i / 3 % 3],
+                              static_cast<std::int16_t>(i % 16), kStart + i / 100));
       if (eachAlone) adapter->WritePending();
     }
     adapter->WritePending();
     std::vector<std::string> contents;
     for (const std::string& file : FilesIn(directory, GetParam().extension)) {
       std::string content = ReadFile(file);
-      for (std::size_t pos = content.find(directory); pos != std::string::npos; pos = content.find(directory, pos)) {
+      for (std::size_t pos = content.find(directory); pos != std::string::npos;
+           pos = content.find(directory, pos)) {
         content.replace(pos, directory.size(), "@DIR@");
       }
       contents.push_back(FileName(file) + "\n" + content);
@@ -283,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, BatchEquivalenceTest,
     testing::Values(FormatCase{"KLF", "klf", FileAdapterFixture::MakeAtStart<CCLogAdapterFileKLF>},
                     FormatCase{"TXT", "txt", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
-                    FormatCase{"HTML", "htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    FormatCase{"HTML", "htm",
+                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
                     FormatCase{"XML", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 

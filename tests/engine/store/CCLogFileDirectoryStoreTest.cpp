@@ -64,7 +64,8 @@ TEST_F(DirectoryStoreTest, ScanListsDaysRunsAndFilesOldestFirst) {
   EXPECT_EQ(file.Name(), "20120307090500.klf");
   EXPECT_EQ(file.GetKind(), CCDirEntry::kFile);
   EXPECT_EQ(file.Size(), 3);
-  EXPECT_EQ(file.FullPath(), m_root.string() + "/LOG_2012_03_07/RUN20120307090000/20120307090500.klf");
+  EXPECT_EQ(file.FullPath(),
+            m_root.string() + "/LOG_2012_03_07/RUN20120307090000/20120307090500.klf");
   EXPECT_EQ(file.RelativePath(), "./LOG_2012_03_07/RUN20120307090000/20120307090500.klf");
   EXPECT_EQ(store.RelativePath(), ".");
 }
@@ -86,7 +87,8 @@ struct PruneCase {
   std::vector<std::string> remaining;
 };
 
-class PruneOldRunsTest : public DirectoryStoreTest, public testing::WithParamInterface<PruneCase> {};
+class PruneOldRunsTest : public DirectoryStoreTest,
+                         public testing::WithParamInterface<PruneCase> {};
 
 TEST_P(PruneOldRunsTest, DeletesOldestRunsAndEmptiedDays) {
   CCLogFileDirectoryStore store(m_root.string());
@@ -99,15 +101,18 @@ TEST_P(PruneOldRunsTest, DeletesOldestRunsAndEmptiedDays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PruneOldRunsTest,
-    testing::Values(PruneCase{2, 3, {"LOG_2012_03_07/RUN20120307100000", "LOG_2012_03_07/RUN20120307110000"}},
-                    PruneCase{4, 1,
-                              {"LOG_2012_03_06/RUN20120306110000", "LOG_2012_03_07/RUN20120307090000",
-                               "LOG_2012_03_07/RUN20120307100000", "LOG_2012_03_07/RUN20120307110000"}},
-                    PruneCase{10, 0,
-                              {"LOG_2012_03_06/RUN20120306100000", "LOG_2012_03_06/RUN20120306110000",
-                               "LOG_2012_03_07/RUN20120307090000", "LOG_2012_03_07/RUN20120307100000",
-                               "LOG_2012_03_07/RUN20120307110000"}},
-                    PruneCase{0, 5, {}}));
+    testing::Values(
+        PruneCase{2, 3, {"LOG_2012_03_07/RUN20120307100000", "LOG_2012_03_07/RUN20120307110000"}},
+        PruneCase{4,
+                  1,
+                  {"LOG_2012_03_06/RUN20120306110000", "LOG_2012_03_07/RUN20120307090000",
+                   "LOG_2012_03_07/RUN20120307100000", "LOG_2012_03_07/RUN20120307110000"}},
+        PruneCase{10,
+                  0,
+                  {"LOG_2012_03_06/RUN20120306100000", "LOG_2012_03_06/RUN20120306110000",
+                   "LOG_2012_03_07/RUN20120307090000", "LOG_2012_03_07/RUN20120307100000",
+                   "LOG_2012_03_07/RUN20120307110000"}},
+        PruneCase{0, 5, {}}));
 
 TEST_F(DirectoryStoreTest, RunHoldingForeignFilesKeepsThemAndItsDay) {
   WriteFile(m_root / "LOG_2012_03_06/RUN20120306100000/notes.txt", 1);

@@ -36,7 +36,9 @@ class ProbeAdapter : public Base {
   };
 
   CCTime Now() const override { return m_clock ? CCTime(*m_clock) : Base::Now(); }
-  void Report(ReportKind kind, const std::string& text) override { m_reports.push_back({kind, text}); }
+  void Report(ReportKind kind, const std::string& text) override {
+    m_reports.push_back({kind, text});
+  }
 
   // Fixes the clock at seconds since 1970 (nothing: the system clock).
   void SetClock(std::optional<std::int64_t> seconds) { m_clock = seconds; }
@@ -80,11 +82,14 @@ class FileAdapterFixture : public testing::Test {
   using Maker = std::unique_ptr<CCLogAdapterFile> (*)(FileAdapterFixture&);
 
  protected:
-  void Set(const char* key, const std::string& value) { m_regions.SetValue(kChannel, key, value.c_str()); }
+  void Set(const char* key, const std::string& value) {
+    m_regions.SetValue(kChannel, key, value.c_str());
+  }
 
   // A sent message as the channel hands it to its adapter.
-  OrxLogMsg Message(const std::string& text, const char* module = "LOG", const char* logCase = "UNREG MOD",
-                    std::int16_t level = 1, std::int64_t time = kStart) {
+  OrxLogMsg Message(const std::string& text, const char* module = "LOG",
+                    const char* logCase = "UNREG MOD", std::int16_t level = 1,
+                    std::int64_t time = kStart) {
     auto* object = new CCLogObject(&m_module, module, logCase, level);
     OrxLogMsg message(object);
     object->AppendText(text.c_str());

@@ -43,8 +43,16 @@ TEST(KlfEncodingTest, HeaderNamesKeepTheirPlaceWhateverTheyContain) {
 
 TEST(KlfEncodingTest, RecordLayoutIsLittleEndianWithoutPadding) {
   std::string out;
-  AppendKlfRecord(out, {.level = 6, .time = 0x01020304, .moduleIndex = 2, .caseIndex = 0x0105, .text = "abc"});
-  EXPECT_EQ(out, "\x06\x00" "\x04\x03\x02\x01" "\x02\x00" "\x05\x01" "\x04\x00" "\x00\x00" "abc\0"s);
+  AppendKlfRecord(
+      out, {.level = 6, .time = 0x01020304, .moduleIndex = 2, .caseIndex = 0x0105, .text = "abc"});
+  EXPECT_EQ(out,
+            "\x06\x00"
+            "\x04\x03\x02\x01"
+            "\x02\x00"
+            "\x05\x01"
+            "\x04\x00"
+            "\x00\x00"
+            "abc\0"s);
 }
 
 struct FieldCase {
@@ -81,14 +89,29 @@ TEST_P(KlfRecordFieldTest, ClampsAndMapsFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KlfRecordFieldTest,
-    testing::Values(FieldCase{"LevelZeroBecomesOne", {.level = 0, .time = 5, .moduleIndex = 0, .caseIndex = 1}, 1, 5, 0, 1},
-                    FieldCase{"LevelNullMessage", {.level = -1}, 1, 0, 65535, 65535},
-                    FieldCase{"Level255BecomesFifteen", {.level = 255}, 15, 0, 65535, 65535},
-                    FieldCase{"TimeAfter2038", {.level = 1, .time = 4102444800}, 1, 4102444800u, 65535, 65535},
-                    FieldCase{"NegativeTimeIsZero", {.level = 1, .time = -7}, 1, 0, 65535, 65535},
-                    FieldCase{"IndexTooLargeIsUnknown", {.level = 1, .moduleIndex = 65535, .caseIndex = 70000},
-                              1, 0, 65535, 65535},
-                    FieldCase{"LargestKnownIndex", {.level = 1, .moduleIndex = 65534, .caseIndex = 3}, 1, 0, 65534, 3}),
+    testing::Values(
+        FieldCase{"LevelZeroBecomesOne",
+                  {.level = 0, .time = 5, .moduleIndex = 0, .caseIndex = 1},
+                  1,
+                  5,
+                  0,
+                  1},
+        FieldCase{"LevelNullMessage", {.level = -1}, 1, 0, 65535, 65535},
+        FieldCase{"Level255BecomesFifteen", {.level = 255}, 15, 0, 65535, 65535},
+        FieldCase{"TimeAfter2038", {.level = 1, .time = 4102444800}, 1, 4102444800u, 65535, 65535},
+        FieldCase{"NegativeTimeIsZero", {.level = 1, .time = -7}, 1, 0, 65535, 65535},
+        FieldCase{"IndexTooLargeIsUnknown",
+                  {.level = 1, .moduleIndex = 65535, .caseIndex = 70000},
+                  1,
+                  0,
+                  65535,
+                  65535},
+        FieldCase{"LargestKnownIndex",
+                  {.level = 1, .moduleIndex = 65534, .caseIndex = 3},
+                  1,
+                  0,
+                  65534,
+                  3}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 TEST(KlfEncodingTest, LongTextIsCutTo65534Bytes) {

@@ -38,7 +38,8 @@ inline KlfTestFile ReadKlfTestFile(const std::string& path) {
     if (equals != std::string::npos) file.header[text.substr(0, equals)] = text.substr(equals + 1);
     pos = end + 2;
   }
-  if (file.headerLines.front() != "[LOG-HEADER]" || file.headerLines.back() != "[LOG-DATA]") return file;
+  if (file.headerLines.front() != "[LOG-HEADER]" || file.headerLines.back() != "[LOG-DATA]")
+    return file;
   const auto u16 = [&bytes](std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                       static_cast<unsigned char>(bytes[at + 1]) << 8);
@@ -50,7 +51,8 @@ inline KlfTestFile ReadKlfTestFile(const std::string& path) {
     record.moduleIndex = u16(pos + 6);
     record.caseIndex = u16(pos + 8);
     const std::size_t size = u16(pos + 10);
-    if (size == 0 || u16(pos + 12) != 0 || pos + 14 + size > bytes.size() || bytes[pos + 14 + size - 1] != '\0') {
+    if (size == 0 || u16(pos + 12) != 0 || pos + 14 + size > bytes.size() ||
+        bytes[pos + 14 + size - 1] != '\0') {
       return file;
     }
     record.text = bytes.substr(pos + 14, size - 1);

@@ -17,7 +17,9 @@ struct ResolveCase {
 class ResolveLogDirectoryTest : public testing::TestWithParam<ResolveCase> {
  protected:
   ScopedEnvironment m_environment;
-  void SetUp() override { m_environment.Set("ORX_STORE_TEST_DIR", "/var/orx").Unset("ORX_STORE_TEST_UNSET"); }
+  void SetUp() override {
+    m_environment.Set("ORX_STORE_TEST_DIR", "/var/orx").Unset("ORX_STORE_TEST_UNSET");
+  }
 };
 
 TEST_P(ResolveLogDirectoryTest, Resolves) {
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{"HiddenName", ".logs", "<cwd>/.logs"},
                     ResolveCase{"PlainRelative", "logs", "<cwd>/logs"},
                     ResolveCase{"Variable", "%ORX_STORE_TEST_DIR%\\x", "/var/orx/x"},
-                    ResolveCase{"UnsetVariableStays", "/a/%ORX_STORE_TEST_UNSET%/b", "/a/%ORX_STORE_TEST_UNSET%/b"},
+                    ResolveCase{"UnsetVariableStays", "/a/%ORX_STORE_TEST_UNSET%/b",
+                                "/a/%ORX_STORE_TEST_UNSET%/b"},
                     ResolveCase{"BlanksAndDoubledSeparators", "  /a//b\\\\c/  ", "/a/b/c"},
                     ResolveCase{"Root", "/", "/"}),
     [](const testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });

@@ -25,21 +25,32 @@ TEST_P(MarkupEscapeTest, Escapes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkupEscapeTest,
     testing::Values(
-        EscapeCase{"HtmlEntities", AppendEscapedHtml, "a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+        EscapeCase{"HtmlEntities", AppendEscapedHtml, "a<b & \"c\">",
+                   "a&lt;b &amp; &quot;c&quot;&gt;"},
         EscapeCase{"HtmlAmpersandOnce", AppendEscapedHtml, "&lt;", "&amp;lt;"},
         EscapeCase{"HtmlKeepsOtherBytes", AppendEscapedHtml, "x\x01\xFF'", "x\x01\xFF'"},
         EscapeCase{"CDataEndGuarded", AppendEscapedXmlCData, "a]]>b]]>", "a]]&#62;b]]&#62;"},
-        EscapeCase{"CDataKeepsMarkup", AppendEscapedXmlCData, "<a href=\"x\">&</a>", "<a href=\"x\">&</a>"},
-        EscapeCase{"CDataKeepsUtf8AndBreaks", AppendEscapedXmlCData, "Gr\xC3\xB6\xC3\x9F" "e\t\r\n\xE2\x82\xAC",
-                   "Gr\xC3\xB6\xC3\x9F" "e\t\r\n\xE2\x82\xAC"},
+        EscapeCase{"CDataKeepsMarkup", AppendEscapedXmlCData, "<a href=\"x\">&</a>",
+                   "<a href=\"x\">&</a>"},
+        EscapeCase{"CDataKeepsUtf8AndBreaks", AppendEscapedXmlCData,
+                   "Gr\xC3\xB6\xC3\x9F"
+                   "e\t\r\n\xE2\x82\xAC",
+                   "Gr\xC3\xB6\xC3\x9F"
+                   "e\t\r\n\xE2\x82\xAC"},
         EscapeCase{"CDataReplacesControls", AppendEscapedXmlCData, "a\x01"s + '\0' + "b\x1F",
-                   "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
-        EscapeCase{"CDataReplacesMalformedUtf8", AppendEscapedXmlCData, "\xFF\xC3(\xE2\x82\xED\xA0\x80\xC0\xAF",
-                   "\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
-                   "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        EscapeCase{"CDataTruncatedSequenceAtEnd", AppendEscapedXmlCData, "ok\xE2\x82", "ok\xEF\xBF\xBD\xEF\xBF\xBD"},
-        EscapeCase{"ValueEntities", AppendEscapedXmlValue, "<m a=\"1\" b='2'>&", "&lt;m a=&quot;1&quot; b=&apos;2&apos;&gt;&amp;"},
-        EscapeCase{"ValueNoDoubleHyphen", AppendEscapedXmlValue, "/tmp/a---b-c", "/tmp/a-&#45;&#45;b-c"},
+                   "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                   "b\xEF\xBF\xBD"},
+        EscapeCase{
+            "CDataReplacesMalformedUtf8", AppendEscapedXmlCData,
+            "\xFF\xC3(\xE2\x82\xED\xA0\x80\xC0\xAF",
+            "\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        EscapeCase{"CDataTruncatedSequenceAtEnd", AppendEscapedXmlCData, "ok\xE2\x82",
+                   "ok\xEF\xBF\xBD\xEF\xBF\xBD"},
+        EscapeCase{"ValueEntities", AppendEscapedXmlValue, "<m a=\"1\" b='2'>&",
+                   "&lt;m a=&quot;1&quot; b=&apos;2&apos;&gt;&amp;"},
+        EscapeCase{"ValueNoDoubleHyphen", AppendEscapedXmlValue, "/tmp/a---b-c",
+                   "/tmp/a-&#45;&#45;b-c"},
         EscapeCase{"ValueReplacesControls", AppendEscapedXmlValue, "m\x02", "m\xEF\xBF\xBD"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 

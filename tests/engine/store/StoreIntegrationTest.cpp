@@ -31,7 +31,9 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::string MessageId(int thread, int i) { return "t" + std::to_string(thread) + "m" + std::to_string(i) + "."; }
+std::string MessageId(int thread, int i) {
+  return "t" + std::to_string(thread) + "m" + std::to_string(i) + ".";
+}
 
 // Every log file below root, oldest first, after checking it lies in the day/run layout.
 std::vector<std::string> RunFiles(const fs::path& root, const std::string& extension) {
@@ -49,8 +51,8 @@ std::vector<std::string> RunFiles(const fs::path& root, const std::string& exten
 
 std::string CheckMarkup(const char* kind, const std::vector<std::string>& files) {
   const char* data = std::getenv("ORX_TEST_DATA");
-  std::string command =
-      "/usr/bin/python3 '" + std::string(data != nullptr ? data : "tests/data") + "/store/check_markup.py' " + kind;
+  std::string command = "/usr/bin/python3 '" + std::string(data != nullptr ? data : "tests/data") +
+                        "/store/check_markup.py' " + kind;
   for (const std::string& file : files) command += " '" + file + "'";
   return std::system((command + " >&2").c_str()) == 0 ? "" : "malformed (see the output above)";
 }
@@ -115,7 +117,8 @@ TEST_F(StoreIntegrationTest, EveryDestinationWritesEveryMessageOnce) {
     EXPECT_GT(files.size(), 2u) << "the files should have switched";
     for (const auto& [id, module] : expectedModule) {
       std::size_t count = 0;
-      for (std::size_t pos = all.find(id); pos != std::string::npos; pos = all.find(id, pos + 1)) ++count;
+      for (std::size_t pos = all.find(id); pos != std::string::npos; pos = all.find(id, pos + 1))
+        ++count;
       EXPECT_EQ(count, 1u) << id;
     }
     if (c == 2 || c == 3) {
@@ -152,7 +155,8 @@ TEST_F(StoreIntegrationTest, KlfRecordsResolveToTheirModulesThroughAnnouncements
     for (const KlfTestRecord& record : file.records) {
       if (record.moduleIndex == 0 && record.caseIndex == 0) {
         const std::string name = record.text.substr(8, record.text.find("' (") - 8);
-        if (std::find(modules.begin(), modules.end(), name) == modules.end()) modules.push_back(name);
+        if (std::find(modules.begin(), modules.end(), name) == modules.end())
+          modules.push_back(name);
         continue;
       }
       if (!record.text.starts_with("id")) continue;

@@ -33,12 +33,14 @@ std::string CheckMarkup(const char* kind, const std::vector<std::string>& files)
   char buffer[512];
   while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   const int status = pclose(pipe);
-  if (status != 0 && output.empty()) output = "markup checker failed with status " + std::to_string(status);
+  if (status != 0 && output.empty())
+    output = "markup checker failed with status " + std::to_string(status);
   return output;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size())) {
     text.replace(pos, from.size(), to);
   }
   return text;
@@ -51,7 +53,8 @@ struct GoldenCase {
   FileAdapterFixture::Maker make;
 };
 
-class BuiltinTemplateTest : public TemplateAdapterTest, public testing::WithParamInterface<GoldenCase> {};
+class BuiltinTemplateTest : public TemplateAdapterTest,
+                            public testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(BuiltinTemplateTest, WritesTheExpectedFile) {
   Set("LogFileUseSubDirectory", "false");
@@ -61,22 +64,27 @@ TEST_P(BuiltinTemplateTest, WritesTheExpectedFile) {
   adapter->WritePending();
   const std::string path = adapter->CurrentOutput();
   EXPECT_EQ(path, m_dir.Path() + "/20120307140509." + GetParam().extension);
-  const std::string expected = Replace(ReadFile(TestData(GetParam().golden)), "@DIR@", m_dir.Path());
+  const std::string expected =
+      Replace(ReadFile(TestData(GetParam().golden)), "@DIR@", m_dir.Path());
   EXPECT_EQ(ReadFile(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, BuiltinTemplateTest,
-    testing::Values(GoldenCase{"TXT", "txt", "builtin.txt", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
-                    GoldenCase{"HTML", "htm", "builtin.htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
-                    GoldenCase{"XML", "xml", "builtin.xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    testing::Values(GoldenCase{"TXT", "txt", "builtin.txt",
+                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
+                    GoldenCase{"HTML", "htm", "builtin.htm",
+                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    GoldenCase{"XML", "xml", "builtin.xml",
+                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 TEST_F(TemplateAdapterTest, TemplateFileSectionsAndVariables) {
   const std::string templatePath = m_dir.Write(
       "body.tpl",
       "comment $Text$\n[$LOGFILEHEADER$]\nH $LogChannel$ $LogChannel$ $Logchannel$ $NextPage$\r\n"
-      "[$LOGMSGBEGIN$]\n$Module$|$Case$|$Text$|$Text$|$Level$\n[$LOGMSGEND$]\nF $LogfileName$ $PreviousPage$");
+      "[$LOGMSGBEGIN$]\n$Module$|$Case$|$Text$|$Text$|$Level$\n[$LOGMSGEND$]\nF $LogfileName$ "
+      "$PreviousPage$");
   Set("LogFileTemplateTXT", templatePath);
   Set("LogFileUseSubDirectory", "false");
   auto adapter = Make<CCLogAdapterFileTXT>();
@@ -93,7 +101,8 @@ TEST_F(TemplateAdapterTest, TemplateFileSectionsAndVariables) {
 // The values $PreviousPage$ and $NextPage$ of each file's footer.
 std::pair<std::string, std::string> PageLinks(const std::string& xml) {
   std::smatch match;
-  if (!std::regex_search(xml, match, std::regex("<PrevFile>(.*)</PrevFile> \r\n  <NextFile>(.*)</NextFile>"))) {
+  if (!std::regex_search(xml, match,
+                         std::regex("<PrevFile>(.*)</PrevFile> \r\n  <NextFile>(.*)</NextFile>"))) {
     return {};
   }
   return {match[1], match[2]};
@@ -121,7 +130,8 @@ struct MarkupCase {
   FileAdapterFixture::Maker make;
 };
 
-class WellFormedTest : public TemplateAdapterTest, public testing::WithParamInterface<MarkupCase> {};
+class WellFormedTest : public TemplateAdapterTest,
+                       public testing::WithParamInterface<MarkupCase> {};
 
 // Between any two writes every file is a complete document: through batches, switches, a file
 // that vanished and a configuration change, with hostile names and texts.
@@ -155,15 +165,17 @@ TEST_P(WellFormedTest, FilesAreWellFormedAfterEveryBatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, WellFormedTest,
-    testing::Values(MarkupCase{"HTML", "html", "htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
-                    MarkupCase{"XML", "xml", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    testing::Values(
+        MarkupCase{"HTML", "html", "htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+        MarkupCase{"XML", "xml", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
     [](const testing::TestParamInfo<MarkupCase>& info) { return info.param.name; });
 
 class TemplateChangeTest : public TemplateAdapterTest {
  protected:
   void UseTemplate(const std::string& header, const std::string& footer) {
     Set("LogFileTemplateTXT",
-        m_dir.Write("t.txt", "[$LOGFILEHEADER$]\n" + header + "\n[$LOGMSGBEGIN$]\n$Text$\n[$LOGMSGEND$]\n" + footer));
+        m_dir.Write("t.txt", "[$LOGFILEHEADER$]\n" + header +
+                                 "\n[$LOGMSGBEGIN$]\n$Text$\n[$LOGMSGEND$]\n" + footer));
   }
 };
 

@@ -52,16 +52,19 @@ TEST(ParseLineTemplateTest, BuiltinXmlTemplateStartsWithTheDeclaration) {
   const TemplateSections sections = ParseLineTemplate(BuiltinTemplateXML());
   EXPECT_TRUE(sections.header.starts_with("<?xml version='1.0'"));
   EXPECT_TRUE(sections.header.ends_with("</Header>\r\n"));
-  EXPECT_EQ(sections.body,
-            "  <LogMsg Level=\"$Level$\" Time=\"$Timestamp$\" Module=\"$Module$\" Case=\"$Case$\">\r\n"
-            "    <![CDATA[$Text$]]>\r\n  </LogMsg>\r\n");
-  EXPECT_EQ(sections.footer,
-            "<Footer>\r\n  <PrevFile>$PreviousPage$</PrevFile> \r\n  <NextFile>$NextPage$</NextFile>\r\n"
-            "</Footer>\r\n</LogFile>\r\n\r\n");
+  EXPECT_EQ(
+      sections.body,
+      "  <LogMsg Level=\"$Level$\" Time=\"$Timestamp$\" Module=\"$Module$\" Case=\"$Case$\">\r\n"
+      "    <![CDATA[$Text$]]>\r\n  </LogMsg>\r\n");
+  EXPECT_EQ(
+      sections.footer,
+      "<Footer>\r\n  <PrevFile>$PreviousPage$</PrevFile> \r\n  <NextFile>$NextPage$</NextFile>\r\n"
+      "</Footer>\r\n</LogFile>\r\n\r\n");
 }
 
 TEST(ParseLineTemplateTest, MissingMarkersLeaveSectionsEmpty) {
-  const TemplateSections sections = ParseLineTemplate("[$LOGFILEHEADER$]\r\nhead\r\nno more markers\r\n");
+  const TemplateSections sections =
+      ParseLineTemplate("[$LOGFILEHEADER$]\r\nhead\r\nno more markers\r\n");
   EXPECT_EQ(sections.header, "\r\n");
   EXPECT_EQ(sections.body, "\r\n");
   EXPECT_EQ(sections.footer, "head\r\nno more markers\r\n");
@@ -73,9 +76,10 @@ TEST(ParseHtmlTemplateTest, BuiltinTemplateRunsInTableMode) {
   EXPECT_TRUE(sections.header.ends_with("<td><b>Text</b></td>  </tr>"));
   EXPECT_EQ(sections.header.find("[$"), std::string::npos);
   EXPECT_EQ(sections.header.find("Template for HTML"), std::string::npos);
-  EXPECT_EQ(sections.body,
-            "  <tr>\r\n    <td>$Level$</td>\r\n    <td>$Timestamp$</td>\r\n    <td>$Module$</td>\r\n"
-            "    <td>$Case$</td>\r\n    <td>$Text$</td>  </tr>");
+  EXPECT_EQ(
+      sections.body,
+      "  <tr>\r\n    <td>$Level$</td>\r\n    <td>$Timestamp$</td>\r\n    <td>$Module$</td>\r\n"
+      "    <td>$Case$</td>\r\n    <td>$Text$</td>  </tr>");
   EXPECT_TRUE(sections.footer.starts_with("</table>\r\n<hr"));
   EXPECT_TRUE(sections.footer.ends_with("</body>\r\n</html>\r\n"));
 }

@@ -4,9 +4,11 @@
 
 namespace {
 
-const std::vector<TemplateVariable> kBodyVariables = {
-    {"$Level$", "I---"}, {"$Timestamp$", "07.03.2012 14:05:09"}, {"$Module$", "Mod"},
-    {"$Case$", "Cas"},   {"$Text$", "hello"}};
+const std::vector<TemplateVariable> kBodyVariables = {{"$Level$", "I---"},
+                                                      {"$Timestamp$", "07.03.2012 14:05:09"},
+                                                      {"$Module$", "Mod"},
+                                                      {"$Case$", "Cas"},
+                                                      {"$Text$", "hello"}};
 
 struct ReplaceCase {
   const char* name;
@@ -26,17 +28,28 @@ TEST_P(ReplaceVariablesTest, Replaces) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceVariablesTest,
     testing::Values(
-        ReplaceCase{"AllBodyVariables", "$Level$\t$Timestamp$\t$Module$\t$Case$\t$Text$", kBodyVariables, true,
-                    "I---\t07.03.2012 14:05:09\tMod\tCas\thello"},
-        ReplaceCase{"BodyReplacesFirstOccurrenceOnly", "$Text$|$Text$", kBodyVariables, true, "hello|$Text$"},
-        ReplaceCase{"HeaderReplacesEveryOccurrence", "$LogChannel$ $LogChannel$", {{"$LogChannel$", "Ch"}},
-                    false, "Ch Ch"},
-        ReplaceCase{"NamesAreExact", "$Logchannel$ $LogChannel", {{"$LogChannel$", "Ch"}}, false,
+        ReplaceCase{"AllBodyVariables", "$Level$\t$Timestamp$\t$Module$\t$Case$\t$Text$",
+                    kBodyVariables, true, "I---\t07.03.2012 14:05:09\tMod\tCas\thello"},
+        ReplaceCase{"BodyReplacesFirstOccurrenceOnly", "$Text$|$Text$", kBodyVariables, true,
+                    "hello|$Text$"},
+        ReplaceCase{"HeaderReplacesEveryOccurrence",
+                    "$LogChannel$ $LogChannel$",
+                    {{"$LogChannel$", "Ch"}},
+                    false,
+                    "Ch Ch"},
+        ReplaceCase{"NamesAreExact",
+                    "$Logchannel$ $LogChannel",
+                    {{"$LogChannel$", "Ch"}},
+                    false,
                     "$Logchannel$ $LogChannel"},
-        ReplaceCase{"ValuesAreNotSearchedAgain", "$Module$|$Case$",
-                    {{"$Module$", "a$Case$b"}, {"$Case$", "c"}}, true, "a$Case$b|c"},
+        ReplaceCase{"ValuesAreNotSearchedAgain",
+                    "$Module$|$Case$",
+                    {{"$Module$", "a$Case$b"}, {"$Case$", "c"}},
+                    true,
+                    "a$Case$b|c"},
         ReplaceCase{"StrayDollarsStay", "$$Text$ 5$", kBodyVariables, true, "$hello 5$"},
-        ReplaceCase{"VariableOutsideTheSetStays", "$NextPage$", kBodyVariables, true, "$NextPage$"}),
+        ReplaceCase{"VariableOutsideTheSetStays", "$NextPage$", kBodyVariables, true,
+                    "$NextPage$"}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -40,11 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Europe/Berlin", kMarch7th2012At140509Berlin, "07.03.2012 14:05:09", "20120307",
                    "2012_03_07", "140509"},
         // Summer time: two hours ahead of UTC.
-        FormatCase{"Europe/Berlin", 1341136800, "01.07.2012 12:00:00", "20120701", "2012_07_01", "120000"},
+        FormatCase{"Europe/Berlin", 1341136800, "01.07.2012 12:00:00", "20120701", "2012_07_01",
+                   "120000"},
         // Past the 32-bit limit of January 2038.
         FormatCase{"UTC", 4102444800, "01.01.2100 00:00:00", "21000101", "2100_01_01", "000000"},
         FormatCase{"UTC", -1, "--.--.---- --:--:--", "--------", "----_--_--", "------"},
-        FormatCase{"Europe/Berlin", -86400, "--.--.---- --:--:--", "--------", "----_--_--", "------"}));
+        FormatCase{"Europe/Berlin", -86400, "--.--.---- --:--:--", "--------", "----_--_--",
+                   "------"}));
 
 TEST(CCTime, SeparatorIsWrittenLiterallyAndBuffersAreIndependent) {
   ScopedTimeZone zone("UTC");
@@ -127,7 +129,8 @@ TEST(CCTime, GetPartsSetDateAndSetTimeOfDay) {
 struct ParseCase {
   const char* text;
   bool ok;
-  std::int64_t seconds;  // expected value afterwards (kMarch7th2012At140509Berlin - 1 when unchanged)
+  std::int64_t
+      seconds;  // expected value afterwards (kMarch7th2012At140509Berlin - 1 when unchanged)
 };
 
 class CCTimeParse : public testing::TestWithParam<ParseCase> {};
@@ -155,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"--.--.---- --:--:--", false, kUnchanged},
                     ParseCase{"32.3.2012 14:05:09", false, kUnchanged},
                     ParseCase{"7.3.99999999999 14:05:09", false, kUnchanged},
-                    ParseCase{"", false, kUnchanged},
-                    ParseCase{nullptr, false, kUnchanged}));
+                    ParseCase{"", false, kUnchanged}, ParseCase{nullptr, false, kUnchanged}));
 
 TEST(CCTime, ConstructionFromTextAndArithmetic) {
   ScopedTimeZone zone("Europe/Berlin");
