@@ -16,6 +16,10 @@
 #ifndef ORXLOGLIB2_ORXLOGLIB_H
 #define ORXLOGLIB2_ORXLOGLIB_H
 
+#include <charconv>
+#include <string>
+#include <string_view>
+
 // Default visibility on both sides: the library exports these names, and a program or library
 // built with -fvisibility=hidden must still refer to them as the shared library's symbols.
 #define ORXLOGLIB2_API __attribute__((visibility("default")))
@@ -70,6 +74,16 @@ class ORXLOGLIB2_API OrxLogMsg {
   OrxLogMsg& operator<<(const int& value);
   OrxLogMsg& operator<<(const double& value);
   OrxLogMsg& operator<<(const float& value);
+  // The same for the other integer types (decimal), bool ("true" or "false") and the standard
+  // strings (up to their first NUL). Inline: they add nothing to the library's binary interface.
+  OrxLogMsg& operator<<(long value) { return AppendDecimal(value); }
+  OrxLogMsg& operator<<(long long value) { return AppendDecimal(value); }
+  OrxLogMsg& operator<<(unsigned int value) { return AppendDecimal(value); }
+  OrxLogMsg& operator<<(unsigned long value) { return AppendDecimal(value); }
+  OrxLogMsg& operator<<(unsigned long long value) { return AppendDecimal(value); }
+  OrxLogMsg& operator<<(bool value) { return *this << (value ? "true" : "false"); }
+  OrxLogMsg& operator<<(const std::string& value) { return *this << value.c_str(); }
+  OrxLogMsg& operator<<(std::string_view value) { return *this << std::string(value); }
 
   // Adds a named parameter. copyValueToMsgText also appends the value to the text, and
   // copyParamNameToMsgText puts "name=" before it. Returns true (also for the null message).
@@ -112,6 +126,13 @@ class ORXLOGLIB2_API OrxLogMsg {
   void ReleaseObject();                  // releases the count; refers to the null message
 
  private:
+  template <typename Integer>
+  OrxLogMsg& AppendDecimal(Integer value) {
+    char digits[24];  // the longest 64-bit value and its sign, with room for the NUL
+    *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
+    return *this << static_cast<const char*>(digits);
+  }
+
   CCBaseLog* m_object;
 };
 

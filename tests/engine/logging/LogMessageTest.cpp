@@ -74,6 +74,18 @@ TEST_F(LogMessageTest, AppendsFormatNumbersWithSixSignificantDigits) {
   EXPECT_EQ(Written(), std::vector<std::string>{"-42 3.14159 1e-10 1.23457e+08 0.5 end"});
 }
 
+TEST_F(LogMessageTest, AppendsOtherIntegersBoolsAndStandardStrings) {
+  const std::vector<int> three(3);
+  const std::string text("str");
+  OrxLogMsg message = Create();
+  message << three.size() << ' ' << -9223372036854775807LL - 1 << ' ' << 18446744073709551615ULL
+          << ' ' << -7L << ' ' << 4000000000U << ' ' << true << ' ' << false << ' ' << text << ' '
+          << std::string_view("view-and-more").substr(0, 4) << ' ' << std::string("a\0b");
+  message.Send();
+  EXPECT_EQ(Written(), std::vector<std::string>{"3 -9223372036854775808 18446744073709551615 -7 "
+                                                "4000000000 true false str view a"});
+}
+
 TEST_F(LogMessageTest, SendAndCancelHappenOnce) {
   OrxLogMsg sent = Create();
   sent << "first";
