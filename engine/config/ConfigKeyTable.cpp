@@ -1,0 +1,134 @@
+#include "engine/config/ConfigKeyTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using Section = ConfigSection;
+using Type = ConfigValueType;
+
+constexpr std::int64_t kMaxInt = 2147483647;
+
+// clang-format off
+constexpr std::array kKeys = {
+  ConfigKey{Section::LoggingApplication, "ApplicationName", Type::Text, 0, 0, "",
+    "the application name given to Initialize; <unnamed> when that is empty", nullptr, nullptr,
+    "", "", "application name in file headers and templates"},
+  ConfigKey{Section::LoggingApplication, "ComputerName", Type::Text, 0, 0, "",
+    "the host name", nullptr, nullptr, "", "",
+    "computer name in file headers and templates"},
+  ConfigKey{Section::StdConfig, "ConfigReloadPeriod", Type::Integer, 1, kMaxInt, "",
+    "60", "1", nullptr, "1", "s",
+    "time between two checks of the configuration file for changes; -1: never"},
+  ConfigKey{Section::StdConfig, "SourceType", Type::Choice, 0, 0, "FILE",
+    "FILE", "FILE", nullptr, "FILE", "", "kind of configuration source"},
+  ConfigKey{Section::StdConfig, "SourceName", Type::FilePath, 0, 0, "",
+    "the configuration file given to Initialize", nullptr, nullptr, "", "",
+    "the configuration file that is read and watched"},
+  ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
+    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM",
+    "FILE", "KLF", "KLF", "KLF", "",
+    "output of the channel: FILE, KLF and NOTHING write KLF files, TXT, HTML and XML template "
+    "files, XLS empty files, SVRCOM the log server; any other value: the channel does not open"},
+  ConfigKey{Section::Channel, "LogDirectory", Type::Directory, 0, 0, "",
+    "%TEMP% for StdLog, %TEMP%/<channel> for other channels", ".\\Log",
+    "the directory of StdLog with its last part replaced by the channel name", "", "",
+    "root directory of the channel's files (see Where the files go)"},
+  ConfigKey{Section::Channel, "LogFileUseSubDirectory", Type::Boolean, 0, 0, "",
+    "true", nullptr, "true", "true", "",
+    "files go to day and run directories below the root directory"},
+  ConfigKey{Section::Channel, "LogFileAutoSwitch", Type::Boolean, 0, 0, "",
+    "true", nullptr, nullptr, "true", "",
+    "a file that vanished while being written is replaced by a new one"},
+  ConfigKey{Section::Channel, "LogMaxFileSizeKB", Type::Integer, 1, kMaxInt, "",
+    "1000", "1000", "1000", "1000", "KB",
+    "size at which the next file of the run begins; 0 or less: a file per message"},
+  ConfigKey{Section::Channel, "LogMaxFiles", Type::Integer, 1, kMaxInt, "",
+    "5", "5", "5", "5", "files",
+    "files kept per run, the oldest deleted first; 0 or less: every file is kept"},
+  ConfigKey{Section::Channel, "LogMaxOldRunsToSave", Type::Integer, 0, kMaxInt, "",
+    "10", "10", "10", "10", "runs",
+    "earlier runs kept when the channel opens; older run directories are deleted"},
+  ConfigKey{Section::Channel, "LogWriteBufferSize", Type::Integer, 1, kMaxInt, "",
+    "10000", "10000", "10000", "10000", "messages",
+    "pending messages at which the buffering strategy applies"},
+  ConfigKey{Section::Channel, "LogWritePeriod", Type::Integer, 0, kMaxInt, "",
+    "1", "1", "1", "1", "s",
+    "time between two writes of the pending messages"},
+  ConfigKey{Section::Channel, "UseStrategyDelOldMsg", Type::Boolean, 0, 0, "",
+    "false", "false", "true", "false", "",
+    "at the buffer limit the oldest pending messages are dropped, and a note counts them"},
+  ConfigKey{Section::Channel, "UseStrategyBlockSend", Type::Boolean, 0, 0, "",
+    "false", "false", "false", "false", "",
+    "at the buffer limit a sender waits until the pending messages are written"},
+  ConfigKey{Section::Channel, "UseStrategyNothing", Type::Boolean, 0, 0, "",
+    "false", "true", "false", "false", "",
+    "the limit is ignored (also when neither other strategy is set)"},
+  ConfigKey{Section::Channel, "PreRegisteredModules", Type::NameList, 0, 0, "",
+    "", "", "", "", "",
+    "module names numbered when the channel is configured, so their first use writes no "
+    "notice"},
+  ConfigKey{Section::Channel, "PreRegisteredCases", Type::NameList, 0, 0, "",
+    "", "", "", "", "",
+    "case names numbered when the channel is configured, so their first use writes no notice"},
+  ConfigKey{Section::Channel, "UseCreationFilter", Type::Boolean, 0, 0, "",
+    "true", "false", "false", "false", "",
+    "apply LogModules and LogCases when a message is created; false lets every message pass"},
+  ConfigKey{Section::Channel, "UseWriteOutFilter", Type::Boolean, 0, 0, "",
+    "not read", "false", "false", "false", "",
+    "kept for the configuration editor; the engine does not read it"},
+  ConfigKey{Section::Channel, "LogModules", Type::FilterList, 0, 0, "",
+    "true", "true", "true", "true", "",
+    "true: every module passes; false: none; a list: the listed modules pass"},
+  ConfigKey{Section::Channel, "LogCases", Type::FilterList, 0, 0, "",
+    "true", "true", "true", "true", "",
+    "true: every case passes; false: none; a list: the listed cases pass"},
+  ConfigKey{Section::Channel, "LogSuppressModules", Type::Boolean, 0, 0, "",
+    "false", nullptr, "false", "false", "",
+    "with a LogModules list, every module but the listed ones passes"},
+  ConfigKey{Section::Channel, "LogSuppressCases", Type::Boolean, 0, 0, "",
+    "false", nullptr, "false", "false", "",
+    "with a LogCases list, every case but the listed ones passes"},
+  ConfigKey{Section::Channel, "ForwardTo", Type::NameList, 0, 0, "",
+    "", nullptr, "", "", "",
+    "channels that also receive every message of this channel (not passed on further)"},
+  ConfigKey{Section::Channel, "LogFileTemplateTXT", Type::FilePath, 0, 0, "",
+    "", nullptr, "", "", "",
+    "template file of the TXT destination; empty or unreadable: the built-in template"},
+  ConfigKey{Section::Channel, "LogFileTemplateHTML", Type::FilePath, 0, 0, "",
+    "", nullptr, "", "", "",
+    "template file of the HTML destination; empty or unreadable: the built-in template"},
+  ConfigKey{Section::Channel, "LogFileTemplateXML", Type::FilePath, 0, 0, "",
+    "", nullptr, "", "", "",
+    "template file of the XML destination; empty or unreadable: the built-in template"},
+  ConfigKey{Section::Channel, "ServerLogChannelName", Type::Text, 0, 0, "",
+    "SectionStr", nullptr, "StdLog", "StdLog", "",
+    "name of the channel on the log server (SVRCOM)"},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const ConfigKey> ConfigKeyTable() {
+  return kKeys;
+}
+
+const ConfigKey* FindConfigKey(ConfigSection section, std::string_view name) {
+  auto found = std::find_if(kKeys.begin(), kKeys.end(), [&](const ConfigKey& key) {
+    return key.section == section && key.name == name;
+  });
+  return found == kKeys.end() ? nullptr : &*found;
+}
+
+const char* ConfigSectionLabel(ConfigSection section) {
+  switch (section) {
+    case ConfigSection::LoggingApplication:
+      return "LoggingApplication";
+    case ConfigSection::StdConfig:
+      return "StdConfig";
+    case ConfigSection::Channel:
+      break;
+  }
+  return "channel";
+}
