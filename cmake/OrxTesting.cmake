@@ -8,6 +8,8 @@ function(orx_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ORX_TEST_SUPPORT_DIR="${PROJECT_SOURCE_DIR}/tests/support")
   orx_set_warnings(${name})
   # Value-parameterised tests keep their generated names: pretty values would print raw bytes.
   gtest_discover_tests(${name} NO_PRETTY_VALUES

@@ -32,6 +32,8 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char
 
 bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char* text,
                             OrxLogLevel level) {
+  // A closed channel logs nothing: that is a failure, unlike a message its filter drops.
+  if (!IsOpen()) return false;
   OrxLogMsg message = CreateLogMsg(module, logCase, level);
   message << text;
   return message.Send();

@@ -18,6 +18,8 @@ class CCLogChannel : public OrxOutputLogChannel {
   // A message offered to this channel's module and to its forward targets; the null message
   // when none of them takes it (or the channel is closed).
   OrxLogMsg CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) override;
+  // False when the channel is closed; otherwise what Send answers (true, also when the
+  // filters drop the message).
   bool QuickLog(const char* module, const char* logCase, const char* text,
                 OrxLogLevel level) override;
   const char* GetName() override;

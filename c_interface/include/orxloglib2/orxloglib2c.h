@@ -82,7 +82,11 @@ ORXLOGLIB2C_API OrxLogChannelHandle OrxLogLibGetLogChannel(const char* LogChanne
 /* Closes the channel (writing what is pending), waits 500 ms and opens it again. Returns what the
  * open returned: the channel, or NULL with the last error set. Blocks the caller for 500 ms. */
 ORXLOGLIB2C_API OrxLogChannelHandle OrxLogLibFlushLogChannel(const char* LogChannelName);
-/* The last error: 0 and "" when none. The text stays valid until the next error. */
+/* The last error of the process: the code (negative) and English text of the most recent failure
+ * of a library function, on any thread; 0 and "" when there was none. A successful
+ * OrxLogLibInitialize clears it; no other success does, so read it right after the failed call.
+ * The text belongs to the library and is replaced by the next failure on any thread, which can
+ * invalidate the pointer: copy it when other threads may fail meanwhile. */
 ORXLOGLIB2C_API int OrxLogLibGetLastErrorCode(void);
 ORXLOGLIB2C_API const char* OrxLogLibGetLastErrorDescription(void);
 /* Starts a program, or opens a document with its default application. 1 on success. */
@@ -101,7 +105,8 @@ ORXLOGLIB2C_API const char* OrxLogLibGetRegistrySettingLocalMachine(const char* 
 ORXLOGLIB2C_API void QuickLog(const char* Module, const char* Case, const char* Text);
 ORXLOGLIB2C_API void QuickLogEx(const char* Module, const char* Case, const char* Text,
                                 int LogLevel, const char* LogChannel);
-/* On the given channel; 1 when the message was logged, 0 otherwise (0 for a NULL channel). */
+/* On the given channel. 1 when the channel is open, also when its module or case filter or the
+ * level drops the message (configuration, not a failure); 0 when the channel is closed (0). */
 ORXLOGLIB2C_API int OrxLogChannelQuickLog(OrxLogChannelHandle channel, const char* Module,
                                           const char* Case, const char* Text);
 ORXLOGLIB2C_API int OrxLogChannelQuickLogEx(OrxLogChannelHandle channel, const char* Module,

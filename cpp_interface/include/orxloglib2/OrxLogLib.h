@@ -147,7 +147,9 @@ class ORXLOGLIB2_API OrxOutputLogChannel {
 
   // Starts a message for the module and case; the null message when no channel accepts it.
   virtual OrxLogMsg CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) = 0;
-  // Creates, fills and sends one message; false when it was not logged.
+  // Creates, fills and sends one message. True when the channel is open, also when its module
+  // or case filter or the message's level drops the message (that is configuration, not a
+  // failure); false when the channel is closed. Sets no last error.
   virtual bool QuickLog(const char* module, const char* logCase, const char* text,
                         OrxLogLevel level) = 0;
   virtual const char* GetName() = 0;            // the channel's name
@@ -181,7 +183,13 @@ class ORXLOGLIB2_API OrxLogLib {
   virtual bool CloseLogChannel(const char* name) = 0;
   virtual const char* GetConfigFile() = 0;  // the file given to Initialize; "" when none
   virtual OrxOutputLogChannel* GetLogChannel(const char* name) = 0;  // open channel or null
-  virtual short GetLastErrorCode() = 0;                              // 0 when none
+  // The last error of the process (there is one library object): the code (negative) and the
+  // English text of the most recent failure of Initialize, OpenLogChannel or CloseLogChannel, on
+  // any thread. A successful Initialize clears it to 0 and ""; no other success clears it, so
+  // read it right after a failed call. The text belongs to the library and is replaced by the
+  // next failure on any thread, which can invalidate the pointer: copy it when other threads may
+  // fail meanwhile.
+  virtual short GetLastErrorCode() = 0;
   virtual const char* GetLastErrorDescription() = 0;
   virtual bool IsLogChannelOpen(const char* name) = 0;
   // Starts a program, or opens a document with its default application.

@@ -115,7 +115,7 @@ TEST_F(ChannelTest, ClosedChannelCreatesNullMessagesAndReportsItsOutput) {
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
   EXPECT_FALSE(channel->IsOpen());
   EXPECT_TRUE(channel->CreateLogMsg("M", "C", LEVEL_INFO).IsNullLogMsg());
-  EXPECT_TRUE(channel->QuickLog("M", "C", "lost", LEVEL_INFO));
+  EXPECT_FALSE(channel->QuickLog("M", "C", "lost", LEVEL_INFO));
   QuickLog("M", "C", "lost too", LEVEL_INFO, "Ch");
   EXPECT_TRUE(AppTexts("Ch").empty());
 }
