@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "bench/common/OutputCounter.h"
+#include "support/TempDir.h"
 
 namespace orx::bench {
 namespace {
@@ -14,19 +14,13 @@ namespace fs = std::filesystem;
 
 class OutputCounterTest : public ::testing::TestWithParam<std::size_t> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orx-output-counter-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   void Write(const fs::path& relative, const std::string& bytes) {
     fs::create_directories((m_dir / relative).parent_path());
     std::ofstream(m_dir / relative, std::ios::binary) << bytes;
   }
 
-  fs::path m_dir;
+  TempDir m_temp;
+  fs::path m_dir = m_temp.Path();
 };
 
 // A text file, a binary file with records in the style of KLF (NUL-terminated texts between

@@ -11,6 +11,7 @@
 #include "c_interface/CScenarios.h"
 #include "c_interface/KlfRecords.h"
 #include "orxloglib2/orxloglib2c.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,16 +22,12 @@ const std::string kForgotten = "\n-----\nWarning: Logmessage not sent/cancelled 
 class CInterfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orx_c_interface_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
     m_config = (m_dir / "test.kcf").string();
     std::ofstream(m_config) << "[StdLog]\nLogDirectory = " << (m_dir / "StdLog").string()
                             << "\nLogWritePeriod = 1\n\n[Audit]\nLogDestination = KLF\n"
                             << "LogDirectory = " << (m_dir / "Audit").string()
                             << "\nLogWritePeriod = 1\n";
   }
-  void TearDown() override { fs::remove_all(m_dir); }
 
   void Run(void (*scenario)(OrxCheckLog*, const char*)) {
     OrxCheckLog log{};
@@ -41,7 +38,8 @@ class CInterfaceTest : public ::testing::Test {
     return ReadUserRecords(m_dir / channel);
   }
 
-  fs::path m_dir;
+  TempDir m_temp;
+  fs::path m_dir = m_temp.Path();
   std::string m_config;
 };
 

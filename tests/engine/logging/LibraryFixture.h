@@ -13,6 +13,7 @@
 #include <orxloglib2/OrxLogLib.h>
 
 #include "engine/logging/RecordingLogAdapter.h"
+#include "support/TempDir.h"
 
 // A fresh library run per test: a configuration file in a temporary directory of the test's
 // own, channels that write into recording adapters, and de-initialisation at the end.
@@ -21,9 +22,6 @@ class LibraryFixture : public ::testing::Test {
   void SetUp() override {
     RecordingLogAdapter::RegisterDestination();
     RecordingLogAdapter::ResetAll();
-    std::string pattern = (std::filesystem::temp_directory_path() / "orxlogging-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
     m_configPath = (m_dir / "test.kcf").string();
     // Channels left at the built-in relative log directory write below the test's own folder.
     m_previousDir = std::filesystem::current_path();
@@ -33,7 +31,6 @@ class LibraryFixture : public ::testing::Test {
   void TearDown() override {
     Lib().Deinitialize();
     std::filesystem::current_path(m_previousDir);
-    std::filesystem::remove_all(m_dir);
   }
 
   static OrxLogLib& Lib() { return GetOrxLogLib(); }
@@ -79,7 +76,8 @@ class LibraryFixture : public ::testing::Test {
     return true;
   }
 
-  std::filesystem::path m_dir;
+  TempDir m_temp;
+  std::filesystem::path m_dir = m_temp.Path();
   std::filesystem::path m_previousDir;
   std::string m_configPath;
 };

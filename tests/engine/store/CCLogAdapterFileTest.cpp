@@ -245,12 +245,6 @@ TEST_F(StoreTest, FailedWritesAreRolledBackAndWrittenOnceLater) {
   EXPECT_EQ(adapter->Reports().size(), 2u);
 }
 
-struct FormatCase {
-  const char* name;
-  const char* extension;
-  FileAdapterFixture::Maker make;
-};
-
 class BatchEquivalenceTest : public StoreTest, public testing::WithParamInterface<FormatCase> {};
 
 // Many messages in one batch (taken in chunks, the writer's buffer flushed and the file switched
@@ -275,7 +269,7 @@ TEST_P(BatchEquivalenceTest, OneBatchWritesWhatSingleBatchesWrite) {
     }
     adapter->WritePending();
     std::vector<std::string> contents;
-    for (const std::string& file : FilesIn(directory, GetParam().extension)) {
+    for (const std::string& file : FilesIn(directory, GetParam().Format().extension)) {
       std::string content = ReadFile(file);
       for (std::size_t pos = content.find(directory); pos != std::string::npos;
            pos = content.find(directory, pos)) {
@@ -291,11 +285,10 @@ TEST_P(BatchEquivalenceTest, OneBatchWritesWhatSingleBatchesWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, BatchEquivalenceTest,
-    testing::Values(FormatCase{"KLF", "klf", FileAdapterFixture::MakeAtStart<CCLogAdapterFileKLF>},
-                    FormatCase{"TXT", "txt", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
-                    FormatCase{"HTML", "htm",
-                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
-                    FormatCase{"XML", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+    testing::Values(FormatCase{"KLF", FileAdapterFixture::MakeAtStart<CCLogAdapterFileKLF>},
+                    FormatCase{"TXT", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
+                    FormatCase{"HTML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    FormatCase{"XML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    FormatCase::Name);
 
 }  // namespace

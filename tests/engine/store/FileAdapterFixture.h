@@ -19,6 +19,7 @@
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/store/CCLogAdapterFile.h"
+#include "support/OutputFormats.h"
 #include "support/ScopedTimeZone.h"
 #include "support/TempDir.h"
 
@@ -132,4 +133,16 @@ class FileAdapterFixture : public testing::Test {
   CCRegionSet m_regions;
   CCModuleTimer m_timer;
   CCModuleLogging m_module{kChannel, m_timer};
+};
+
+// One file format of a parameterised test: its row of the output formats and how to make its
+// adapter.
+struct FormatCase {
+  const char* name;  // the "LogDestination" value
+  FileAdapterFixture::Maker make;
+
+  const OutputFormat& Format() const { return OutputFormatOf(name); }
+  static std::string Name(const testing::TestParamInfo<FormatCase>& info) {
+    return info.param.name;
+  }
 };

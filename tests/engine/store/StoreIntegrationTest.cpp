@@ -13,6 +13,8 @@
 #include <orxloglib2/OrxLogLib.h>
 
 #include "KlfTestReader.h"
+#include "support/MarkupCheck.h"
+#include "support/OutputFormats.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,9 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr int kThreads = 3;
 constexpr int kMessagesPerThread = 60;
-const char* const kChannels[] = {"Klf", "Txt", "Html", "Xml", "Xls"};
-const char* const kDestinations[] = {"KLF", "TXT", "HTML", "XML", "XLS"};
-const char* const kExtensions[] = {"klf", "txt", "htm", "xml", "xls"};
 const char* const kModules[] = {"App", "<b>Mod & \"co\"</b>", "Net]]>--"};
 
 std::string ReadFile(const std::string& path) {
@@ -49,14 +48,6 @@ std::vector<std::string> RunFiles(const fs::path& root, const std::string& exten
   return files;
 }
 
-std::string CheckMarkup(const char* kind, const std::vector<std::string>& files) {
-  const char* data = std::getenv("ORX_TEST_DATA");
-  std::string command = "/usr/bin/python3 '" + std::string(data != nullptr ? data : "tests/data") +
-                        "/store/check_markup.py' " + kind;
-  for (const std::string& file : files) command += " '" + file + "'";
-  return std::system((command + " >&2").c_str()) == 0 ? "" : "malformed (see the output above)";
-}
-
 class StoreIntegrationTest : public testing::Test {
  protected:
   void TearDown() override { GetOrxLogLib().Deinitialize(); }
@@ -64,9 +55,10 @@ class StoreIntegrationTest : public testing::Test {
   bool Initialize(const std::string& channelKeys) {
     std::string config = "[LoggingApplication]\nApplicationName = <Store & \"Test\">\n" +
                          std::string("[StdLog]\nLogDirectory = ") + (m_dir / "StdLog") + "\n";
-    for (int i = 0; i < 5; ++i) {
-      config += std::string("[") + kChannels[i] + "]\nLogDestination = " + kDestinations[i] +
-                "\nLogDirectory = " + (m_dir / kChannels[i]) + "\n" + channelKeys;
+    for (const OutputFormat& format : kOutputFormats) {
+      config += std::string("[") + format.destination +
+                "]\nLogDestination = " + format.destination +
+                "\nLogDirectory = " + (m_dir / format.destination) + "\n" + channelKeys;
     }
     const std::string path = m_dir.Write("store.kcf", config);
     return GetOrxLogLib().Initialize("StoreTest", path.c_str());
@@ -80,8 +72,8 @@ class StoreIntegrationTest : public testing::Test {
 TEST_F(StoreIntegrationTest, EveryDestinationWritesEveryMessageOnce) {
   ASSERT_TRUE(Initialize("LogMaxFileSizeKB = 4\nLogMaxFiles = 0\nLogWritePeriod = 1\n"));
   std::vector<OrxOutputLogChannel*> channels;
-  for (const char* name : kChannels) {
-    channels.push_back(GetOrxLogLib().OpenLogChannel(name));
+  for (const OutputFormat& format : kOutputFormats) {
+    channels.push_back(GetOrxLogLib().OpenLogChannel(format.destination));
     ASSERT_NE(channels.back(), nullptr) << GetOrxLogLib().GetLastErrorDescription();
   }
   std::vector<std::thread> threads;
@@ -104,13 +96,13 @@ TEST_F(StoreIntegrationTest, EveryDestinationWritesEveryMessageOnce) {
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kMessagesPerThread; ++i) expectedModule[MessageId(t, i)] = kModules[i % 3];
   }
-  for (int c = 0; c < 5; ++c) {
-    SCOPED_TRACE(kChannels[c]);
-    const std::vector<std::string> files = RunFiles(m_dir / kChannels[c], kExtensions[c]);
+  for (const OutputFormat& format : kOutputFormats) {
+    SCOPED_TRACE(format.destination);
+    const std::vector<std::string> files = RunFiles(m_dir / format.destination, format.extension);
     ASSERT_FALSE(files.empty());
     std::string all;
     for (const std::string& file : files) all += ReadFile(file);
-    if (c == 4) {
+    if (std::string_view(format.destination) == "XLS") {  // files are made, nothing written
       EXPECT_TRUE(all.empty());
       continue;
     }
@@ -121,8 +113,8 @@ TEST_F(StoreIntegrationTest, EveryDestinationWritesEveryMessageOnce) {
         ++count;
       EXPECT_EQ(count, 1u) << id;
     }
-    if (c == 2 || c == 3) {
-      EXPECT_EQ(CheckMarkup(c == 2 ? "html" : "xml", files), "");
+    if (*format.markup != '\0') {
+      EXPECT_EQ(CheckMarkup(format.markup, files), "");
     }
   }
 }
@@ -131,7 +123,7 @@ TEST_F(StoreIntegrationTest, EveryDestinationWritesEveryMessageOnce) {
 // record of the run must resolve to the module its message was sent with.
 TEST_F(StoreIntegrationTest, KlfRecordsResolveToTheirModulesThroughAnnouncements) {
   ASSERT_TRUE(Initialize("LogMaxFileSizeKB = 1\nLogMaxFiles = 0\nLogWritePeriod = 1\n"));
-  OrxOutputLogChannel* channel = GetOrxLogLib().OpenLogChannel("Klf");
+  OrxOutputLogChannel* channel = GetOrxLogLib().OpenLogChannel("KLF");
   ASSERT_NE(channel, nullptr);
   for (int i = 0; i < 40; ++i) {
     const std::string module = "M" + std::to_string(i % 7);
@@ -142,7 +134,7 @@ TEST_F(StoreIntegrationTest, KlfRecordsResolveToTheirModulesThroughAnnouncements
 
   std::vector<std::string> modules;
   int checked = 0;
-  for (const std::string& path : RunFiles(m_dir / "Klf", "klf")) {
+  for (const std::string& path : RunFiles(m_dir / "KLF", "klf")) {
     const KlfTestFile file = ReadKlfTestFile(path);
     ASSERT_TRUE(file.valid) << path;
     std::string names = file.header.at("Modules");

@@ -1,5 +1,3 @@
-#include <stdio.h>
-
 #include <cstdlib>
 #include <regex>
 
@@ -8,6 +6,7 @@
 #include "engine/store/CCLogAdapterFileTXT.h"
 #include "engine/store/CCLogAdapterFileXLS.h"
 #include "engine/store/CCLogAdapterFileXML.h"
+#include "support/MarkupCheck.h"
 
 namespace {
 
@@ -23,21 +22,6 @@ std::string TestData(const std::string& name) {
   return std::string(root != nullptr ? root : "tests/data") + "/store/" + name;
 }
 
-// Runs the markup checker over the files: "" when every one is well-formed, else its findings.
-std::string CheckMarkup(const char* kind, const std::vector<std::string>& files) {
-  std::string command = "/usr/bin/python3 '" + TestData("check_markup.py") + "' " + kind;
-  for (const std::string& file : files) command += " '" + file + "'";
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "cannot run the markup checker";
-  std::string output;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int status = pclose(pipe);
-  if (status != 0 && output.empty())
-    output = "markup checker failed with status " + std::to_string(status);
-  return output;
-}
-
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t pos = text.find(from); pos != std::string::npos;
        pos = text.find(from, pos + to.size())) {
@@ -46,15 +30,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-struct GoldenCase {
-  const char* name;
-  const char* extension;
-  const char* golden;
-  FileAdapterFixture::Maker make;
-};
-
 class BuiltinTemplateTest : public TemplateAdapterTest,
-                            public testing::WithParamInterface<GoldenCase> {};
+                            public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(BuiltinTemplateTest, WritesTheExpectedFile) {
   Set("LogFileUseSubDirectory", "false");
@@ -63,21 +40,19 @@ TEST_P(BuiltinTemplateTest, WritesTheExpectedFile) {
   Queue(*adapter, Message(kHostileText, kHostileModule, kHostileCase, 14, kStart + 61));
   adapter->WritePending();
   const std::string path = adapter->CurrentOutput();
-  EXPECT_EQ(path, m_dir.Path() + "/20120307140509." + GetParam().extension);
+  EXPECT_EQ(path, m_dir.Path() + "/20120307140509." + GetParam().Format().extension);
   const std::string expected =
-      Replace(ReadFile(TestData(GetParam().golden)), "@DIR@", m_dir.Path());
+      Replace(ReadFile(TestData(std::string("builtin.") + GetParam().Format().extension)), "@DIR@",
+              m_dir.Path());
   EXPECT_EQ(ReadFile(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, BuiltinTemplateTest,
-    testing::Values(GoldenCase{"TXT", "txt", "builtin.txt",
-                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
-                    GoldenCase{"HTML", "htm", "builtin.htm",
-                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
-                    GoldenCase{"XML", "xml", "builtin.xml",
-                               FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+    testing::Values(FormatCase{"TXT", FileAdapterFixture::MakeAtStart<CCLogAdapterFileTXT>},
+                    FormatCase{"HTML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    FormatCase{"XML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    FormatCase::Name);
 
 TEST_F(TemplateAdapterTest, TemplateFileSectionsAndVariables) {
   const std::string templatePath = m_dir.Write(
@@ -123,15 +98,8 @@ TEST_F(TemplateAdapterTest, SwitchedFilesLinkToEachOther) {
   EXPECT_EQ(CheckMarkup("xml", files), "");
 }
 
-struct MarkupCase {
-  const char* name;
-  const char* kind;
-  const char* extension;
-  FileAdapterFixture::Maker make;
-};
-
 class WellFormedTest : public TemplateAdapterTest,
-                       public testing::WithParamInterface<MarkupCase> {};
+                       public testing::WithParamInterface<FormatCase> {};
 
 // Between any two writes every file is a complete document: through batches, switches, a file
 // that vanished and a configuration change, with hostile names and texts.
@@ -139,9 +107,9 @@ TEST_P(WellFormedTest, FilesAreWellFormedAfterEveryBatch) {
   Set("LogMaxFileSizeKB", "2");
   auto adapter = GetParam().make(*this);
   const auto check = [&](const char* step) {
-    const std::vector<std::string> files = FilesIn(m_dir.Path(), GetParam().extension);
+    const std::vector<std::string> files = FilesIn(m_dir.Path(), GetParam().Format().extension);
     ASSERT_FALSE(files.empty()) << step;
-    EXPECT_EQ(CheckMarkup(GetParam().kind, files), "") << step;
+    EXPECT_EQ(CheckMarkup(GetParam().Format().markup, files), "") << step;
   };
   std::int16_t code = 0;
   std::string reason;
@@ -165,10 +133,9 @@ TEST_P(WellFormedTest, FilesAreWellFormedAfterEveryBatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, WellFormedTest,
-    testing::Values(
-        MarkupCase{"HTML", "html", "htm", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
-        MarkupCase{"XML", "xml", "xml", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
-    [](const testing::TestParamInfo<MarkupCase>& info) { return info.param.name; });
+    testing::Values(FormatCase{"HTML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileHTML>},
+                    FormatCase{"XML", FileAdapterFixture::MakeAtStart<CCLogAdapterFileXML>}),
+    FormatCase::Name);
 
 class TemplateChangeTest : public TemplateAdapterTest {
  protected:
