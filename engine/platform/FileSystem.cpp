@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 namespace orx::platform {
 
@@ -40,6 +42,15 @@ bool CreateDirectories(const std::string& path) {
 
 bool RemoveDirectory(const std::string& path) {
   return rmdir(path.c_str()) == 0;
+}
+
+std::optional<std::string> CreateScratchDirectory(const std::string& prefix) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return pattern;
 }
 
 }  // namespace orx::platform

@@ -26,4 +26,8 @@ bool CreateDirectories(const std::string& path);
 // Removes an empty directory. False when it is missing, not empty or cannot be removed.
 bool RemoveDirectory(const std::string& path);
 
+// Creates a new directory, readable only by this user, below the system's temporary directory,
+// named `prefix` and six random characters; nothing when it cannot be created.
+std::optional<std::string> CreateScratchDirectory(const std::string& prefix);
+
 }  // namespace orx::platform

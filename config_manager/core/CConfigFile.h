@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config_manager/core/ChannelSettings.h"
+#include "engine/config/CCRegionSet.h"
+
+// The configuration editor's document: one configuration file held as a CCRegionSet, read by the
+// engine's file reader and written by its writer. Every section except "StdConfig" and
+// "Application" is a log channel. Keeps the document's path and whether it was modified since it
+// was created, opened or saved. Not thread-safe.
+class CConfigFile {
+ public:
+  CConfigFile();
+
+  // A configuration with the one channel "StdLog" made by AddChannel; unmodified, no path.
+  void New();
+  // Reads the file over three seeded [StdConfig] entries ("SourceType", "SourceName" with `path`,
+  // "ConfigReloadPeriod" with the default value "1"). False with `error` when the file cannot be
+  // read; the document is then unchanged.
+  bool Open(const std::string& path, std::string& error);
+  // Writes the configuration to `path` with the engine's writer; on success the document is
+  // unmodified and takes `path`. False with `error` otherwise (the document stays as it was).
+  bool Save(const std::string& path, std::string& error);
+
+  // Applies the new-channel template to the section `name`, appended when missing.
+  void AddChannel(const std::string& name);
+  // Gives section `channel` the name `newName`, keeping its entries and position; other
+  // channels' "ForwardTo" stay as they are. False when `channel` is missing or `newName` taken.
+  bool RenameChannel(const std::string& channel, const std::string& newName);
+  // Removes section `channel` with its entries; false when there is none.
+  bool DeleteChannel(const std::string& channel);
+
+  // The channel names: all sections but "StdConfig" and "Application", in configuration order.
+  std::vector<std::string> ChannelNames() const;
+  // The channel's values with the display defaults for absent keys; modules and cases sorted.
+  ChannelSettings LoadChannelSettings(const std::string& channel) const;
+  // Writes `settings` into the channel's section and the reload period into [StdConfig] (which
+  // is appended when missing); marks the document modified.
+  void StoreChannelSettings(const std::string& channel, const ChannelSettings& settings);
+  // Writes [StdConfig] "ConfigReloadPeriod" alone; marks the document modified.
+  void StoreReloadPeriod(int period);
+  // Sets one key of a channel's section; marks the document modified.
+  void StoreValue(const std::string& channel, const char* key, const std::string& value);
+  // The channel's value of `key` as GetString reads it (caller's default "").
+  std::string Value(const std::string& channel, const char* key) const;
+
+  // The first other channel whose "LogDirectory" (absent counts as empty) equals `directory`,
+  // or "" when there is none.
+  std::string SectionWithDirectory(const std::string& channel, const std::string& directory) const;
+
+  const CCRegionSet& Configuration() const { return m_config; }
+  const std::string& Path() const { return m_path; }
+  bool IsModified() const { return m_modified; }
+  void SetModified(bool modified) { m_modified = modified; }
+
+ private:
+  CCRegionSet m_config;
+  std::string m_path;
+  bool m_modified = false;
+};
+
+// Whether a section is a log channel: every name but "StdConfig" and "Application".
+bool IsChannelSection(const std::string& name);
+// The "LogDirectory" of a new channel `name` given StdLog's directory: the text before the first
+// "\StdLog" (else "%TEMP%"), a backslash and `name`.
+std::string NewChannelDirectory(const std::string& stdLogDirectory, const std::string& name);

@@ -1,0 +1,40 @@
+#include "config_manager/core/ChannelSettings.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<OutputType, const char*>, 6> kDestinations = {{
+    {OutputType::KLF, "KLF"},
+    {OutputType::TXT, "TXT"},
+    {OutputType::HTML, "HTML"},
+    {OutputType::XML, "XML"},
+    {OutputType::LogServer, "SVRCOM"},
+    {OutputType::Nothing, "NOTHING"},
+}};
+
+}  // namespace
+
+const char* DestinationValue(OutputType type) {
+  for (const auto& [candidate, value] : kDestinations) {
+    if (candidate == type) return value;
+  }
+  return "NOTHING";
+}
+
+OutputType OutputTypeOf(const std::string& destination) {
+  for (const auto& [type, value] : kDestinations) {
+    if (destination == value) return type;
+  }
+  return OutputType::Nothing;
+}
+
+std::string JoinList(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) {
+    if (!joined.empty()) joined += ", ";
+    joined += item;
+  }
+  return joined;
+}

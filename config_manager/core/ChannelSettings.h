@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the editor shows and edits of one channel, and the engine's texts for it.
+
+// The output types; LogServer is the destination "SVRCOM". Nothing stands for "NOTHING" and for
+// every value that is none of the others.
+enum class OutputType { KLF, TXT, HTML, XML, LogServer, Nothing };
+
+// What happens when the pending messages reach the buffer size.
+enum class BufferStrategy { ThrowAwayOldest, BlockSender, IgnoreLimit };
+
+struct ChannelSettings {
+  OutputType outputType = OutputType::KLF;
+  std::string directory;
+  std::string templateTXT;
+  std::string templateHTML;
+  std::string templateXML;
+  int maxFileSizeKB = 0;
+  int maxFiles = 0;
+  int maxOldRunsToSave = 0;
+  int writePeriod = 0;
+  int writeBufferSize = 0;
+  BufferStrategy strategy = BufferStrategy::ThrowAwayOldest;
+  std::string serverChannelName;
+  std::vector<std::string> preRegisteredModules;
+  std::vector<std::string> preRegisteredCases;
+  std::vector<std::string> forwardTo;
+  bool useCreationFilter = false;
+  bool useWriteOutFilter = false;
+  // [StdConfig] "ConfigReloadPeriod", stored with every channel.
+  int configReloadPeriod = 0;
+};
+
+// The "LogDestination" value of an output type ("KLF", "TXT", "HTML", "XML", "SVRCOM",
+// "NOTHING").
+const char* DestinationValue(OutputType type);
+// The output type a "LogDestination" value shows as.
+OutputType OutputTypeOf(const std::string& destination);
+
+// Joins list items with ", ".
+std::string JoinList(const std::vector<std::string>& items);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/config/CCRegionSet.h"
+
+// Checks a configuration the way an application would use it: a child process opens every
+// channel with the real engine, and the keys are compared with the key table.
+
+struct ChannelCheck {
+  std::string channel;
+  bool opens = false;
+  std::string error;  // the engine's error text when the channel does not open
+};
+
+struct CheckReport {
+  std::vector<std::string> notes;  // unknown keys and values the engine reads differently
+  std::vector<ChannelCheck> channels;
+  std::string failure;  // set when the check itself could not run
+  // True when the check ran and every channel opens.
+  bool Passed() const;
+  // The report as text lines, one note or channel per line, then a summary line.
+  std::string Text() const;
+};
+
+// Notes on keys the engine does not know and integer values it would not take as written:
+// not an integer, clamped to the int range, or outside the range the editor accepts.
+std::vector<std::string> LintConfiguration(const CCRegionSet& config);
+
+// Writes `config` into a scratch directory and runs `workerProgram` (a program that runs
+// RunCheckWorker for its argument) there, with TEMP pointing into it, so that relative and
+// %TEMP% log directories stay inside it; the directory is removed afterwards.
+CheckReport CheckConfiguration(const CCRegionSet& config, const std::string& workerProgram);
+
+// The child's side: initialises the engine with the file `path`, opens the channels named in it
+// one by one and writes one line per channel to `out` for CheckConfiguration. Returns the exit
+// status: 0 when every channel opened.
+int RunCheckWorker(const std::string& path, std::ostream& out);
