@@ -73,6 +73,19 @@ const ConfigKey& KeyOf(ConfigSection section, const char* name) {
   return *key;
 }
 
+// The key's name, meaning and accepted range from the key table, as a control's tool tip.
+void SetKeyHelp(QWidget* control, const ConfigKey& key) {
+  QString help = QString(key.name) + ": " + key.meaning;
+  if (key.type == ConfigValueType::Integer) {
+    help += QString(" (%1 to %2%3%4)")
+                .arg(key.minimum)
+                .arg(key.maximum)
+                .arg(*key.unit ? " " : "")
+                .arg(key.unit);
+  }
+  control->setToolTip(help);
+}
+
 QGroupBox* Group(const char* caption, QLayout* layout) {
   auto* group = new QGroupBox(caption);
   group->setLayout(layout);
@@ -146,6 +159,7 @@ QWidget* CLogChannelView::BuildTimerGroup() {
   const ConfigKey& key = KeyOf(ConfigSection::StdConfig, "ConfigReloadPeriod");
   m_reloadPeriod = new CIntegerField(key.minimum, key.maximum);
   m_reloadPeriod->setObjectName("ConfigReloadPeriod");
+  SetKeyHelp(m_reloadPeriod, key);
   connect(m_reloadPeriod, &CIntegerField::committed, this, [this](int period) {
     m_settings.configReloadPeriod = period;
     m_document.StoreReloadPeriod(period);
@@ -171,6 +185,7 @@ QWidget* CLogChannelView::BuildDestinationGroup() {
 QWidget* CLogChannelView::BuildFilterGroup() {
   m_useCreationFilter = new QCheckBox("Use Creation Filter");
   m_useCreationFilter->setObjectName("useCreationFilter");
+  SetKeyHelp(m_useCreationFilter, KeyOf(ConfigSection::Channel, "UseCreationFilter"));
   m_useWriteFilter = new QCheckBox("Use Write Filter");
   m_useWriteFilter->setObjectName("useWriteFilter");
   m_useWriteFilter->hide();
@@ -195,6 +210,7 @@ CIntegerField* CLogChannelView::AddIntegerField(const char* key, int ChannelSett
   const ConfigKey& entry = KeyOf(ConfigSection::Channel, key);
   auto* field = new CIntegerField(entry.minimum, entry.maximum);
   field->setObjectName(key);
+  SetKeyHelp(field, entry);
   m_integerFields.append({field, member});
   connect(field, &CIntegerField::committed, this, [this, member](int value) {
     m_settings.*member = value;
@@ -244,6 +260,7 @@ QWidget* CLogChannelView::BuildOutputTypeGroup() {
 QWidget* CLogChannelView::BuildDirectoryGroup() {
   m_directory = new QLineEdit;
   m_directory->setObjectName("LogDirectory");
+  SetKeyHelp(m_directory, KeyOf(ConfigSection::Channel, "LogDirectory"));
   auto* browseDirectory = new QPushButton("...");
   browseDirectory->setObjectName("browseDirectory");
   m_template = new QLineEdit;
@@ -288,6 +305,7 @@ QWidget* CLogChannelView::BuildResourceGroup() {
 QWidget* CLogChannelView::BuildTargetGroup() {
   m_serverChannel = new QLineEdit;
   m_serverChannel->setObjectName("ServerLogChannelName");
+  SetKeyHelp(m_serverChannel, KeyOf(ConfigSection::Channel, "ServerLogChannelName"));
   connect(m_serverChannel, &QLineEdit::editingFinished, this, [this] {
     if (m_serverChannel->text().toStdString() == m_settings.serverChannelName) return;
     m_settings.serverChannelName = m_serverChannel->text().toStdString();

@@ -129,6 +129,10 @@ class ConfigEditorTest : public QObject {
     AnswerNextBox(QMessageBox::Ok, &shown);
     Enter(field.toUtf8().constData(), text);
     QCOMPARE(shown, message);
+    // The field explains its key and range from the key table.
+    const QString help = Find<QLineEdit>(field.toUtf8().constData())->toolTip();
+    QVERIFY2(help.startsWith(field + ": "), qPrintable(help));
+    QVERIFY2(help.contains("(" + message.section(' ', 4, 4) + " to 2147483647"), qPrintable(help));
     QCOMPARE(Find<QLineEdit>(field.toUtf8().constData())->text(), text);
     QVERIFY(!Doc().IsModified());
     QCOMPARE(Doc().Value("StdLog", field.toUtf8().constData()), before);
