@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -352,6 +353,23 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(CMainWindow(ORX_EDITOR_PROGRAM).OpenFile(path), true);
     QVERIFY(m_dir.Read("saved.kcf").find("LogMaxFiles                    = 8") !=
             std::string::npos);
+  }
+
+  void droppedConfigFilesAreOpened() {
+    const std::string kcf = m_dir.Write("dropped.kcf", "[Dropped]\nLogMaxFiles = 3\n");
+    const std::string text = m_dir.Write("notes.txt", "[Other]\n");
+    for (const std::string& path : {text, kcf}) {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(m_window.get(), &enter);
+      QCOMPARE(enter.isAccepted(), path == kcf);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(m_window.get(), &drop);
+    }
+    QCOMPARE(Doc().ChannelNames(), std::vector<std::string>{"Dropped"});
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("3"));
+    QCOMPARE(m_window->windowTitle(), QString("dropped.kcf[*] - OrxConfigManager"));
   }
 
   void editedDemoOpensEveryChannelInTheEngine() {
