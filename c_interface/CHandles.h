@@ -12,6 +12,8 @@ namespace orx::c_interface {
 CCActiveLogMsgMap& ActiveLogMsgs();
 
 inline OrxLogMsgHandle ToHandle(CCActiveLogMsgMap::Key key) {
+  // A handle is the key's value by contract, not a pointer to follow.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<OrxLogMsgHandle>(static_cast<std::uintptr_t>(key));
 }
 inline CCActiveLogMsgMap::Key ToKey(OrxLogMsgHandle handle) {

@@ -43,7 +43,7 @@ class CCManagedList : public CCList<T> {
     for (const T& item : other) {
       auto copy = std::make_unique<T>(item);
       this->Append(copy.get());
-      copy.release();
+      static_cast<void>(copy.release());  // the list owns it now
     }
   }
 };

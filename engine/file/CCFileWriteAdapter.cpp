@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 constexpr auto kReadWrite = std::ios::in | std::ios::out | std::ios::binary;
 
 const char* OrEmpty(const char* text) {
@@ -21,7 +21,7 @@ CCFileWriteAdapter::CCFileWriteAdapter() {
 }
 
 CCFileWriteAdapter::~CCFileWriteAdapter() {
-  Close();
+  CCFileWriteAdapter::Close();  // this class's own: a derived part is gone already
 }
 
 bool CCFileWriteAdapter::Exists(const char* name) {

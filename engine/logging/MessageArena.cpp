@@ -31,7 +31,7 @@ void MessageArena::Free(void* block) noexcept {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 // Chunks are mapped, and given back to the system, a slab (one large page) at a time: each
 // mapping or unmapping is a system call, and giving memory back makes every core flush its
 // address cache.

@@ -48,6 +48,8 @@ OrxLogMsg& OrxLogMsg::operator=(CCBaseLog* object) {
   return *this;
 }
 
+// Self-assignment is safe: assigning the pointer a handle already holds changes nothing.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 OrxLogMsg& OrxLogMsg::operator=(const OrxLogMsg& other) {
   return *this = other.m_object;
 }

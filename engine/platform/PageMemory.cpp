@@ -8,8 +8,8 @@
 namespace orx::platform {
 namespace {
 
-void UnmapRange(std::uintptr_t begin, std::uintptr_t end) {
-  if (end > begin) munmap(reinterpret_cast<void*>(begin), end - begin);
+void UnmapRange(char* begin, char* end) {
+  if (end > begin) munmap(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace
@@ -19,12 +19,12 @@ void* MapPresentPages(std::size_t bytes) {
   const std::size_t mapped = bytes + kLargePageBytes;
   void* address = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (address == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(address);
-  const std::uintptr_t aligned = (start + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-  UnmapRange(start, aligned);
-  UnmapRange(aligned + bytes, start + mapped);
+  char* start = static_cast<char*>(address);
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kLargePageBytes;
+  char* memory = start + (misalignment == 0 ? 0 : kLargePageBytes - misalignment);
+  UnmapRange(start, memory);
+  UnmapRange(memory + bytes, start + mapped);
 
-  char* memory = reinterpret_cast<char*>(aligned);
   // Only a hint: where huge pages are off, the range keeps small pages.
   madvise(memory, bytes, MADV_HUGEPAGE);
   const auto pageBytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

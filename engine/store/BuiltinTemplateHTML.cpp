@@ -4,6 +4,8 @@
 // message is one row of the message table. Log text is written as it was given, which on this
 // platform means UTF-8.
 const std::string& BuiltinTemplateHTML() {
+  // Long paragraphs are literals joined on purpose, not lists missing a comma.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   static const std::string kTemplate = JoinTemplateLines({
       "<html>",
       "<head>",
@@ -96,5 +98,6 @@ const std::string& BuiltinTemplateHTML() {
       "</body>",
       "</html>",
   });
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   return kTemplate;
 }

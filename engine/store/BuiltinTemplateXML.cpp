@@ -8,8 +8,7 @@ const std::string& BuiltinTemplateXML() {
       "  Template for XML log files. Everything up to the line with the header marker is a",
       "  comment and never reaches a log file. The marker lines divide the rest into three parts:",
       "    header marker (LOGFILEHEADER): starts the header, written once at the top of a file;",
-      "    begin marker (LOGMSGBEGIN): ends the header; the lines after it are written per "
-      "message;",
+      "    begin marker (LOGMSGBEGIN): ends the header; the lines after it make a message;",
       "    end marker (LOGMSGEND): ends the message part; the rest is the footer, which always",
       "    ends the file and is rewritten after every message.",
       "  Each marker is its name between '[$' and '$]'; the whole line holding it is left out.",

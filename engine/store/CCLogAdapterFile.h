@@ -130,7 +130,7 @@ class CCLogAdapterFile : public CCLogAdapter {
   std::string m_rootDirectory;
   CCTime m_runStart;
   std::int32_t m_maxFiles = 5;
-  std::int64_t m_maxFileSize = 1000 * 1024;
+  std::int64_t m_maxFileSize = std::int64_t{1000} * 1024;
   CCTime m_creationTime;
   CCTime m_lastCreationTime{-1};
   std::string m_computerName;

@@ -11,7 +11,7 @@ namespace {
 
 // A template file larger than this is not read (the built-in template stands in); reading stops
 // there too should the file grow meanwhile.
-constexpr std::int64_t kMaxTemplateSize = 4 * 1024 * 1024;
+constexpr std::int64_t kMaxTemplateSize = std::int64_t{4} * 1024 * 1024;
 
 const TemplateFormat kTextFormat = {"LogFileTemplateTXT", BuiltinTemplateTXT, ParseLineTemplate};
 
@@ -127,7 +127,7 @@ void CCLogAdapterFileTXT::AfterWrite() {
 std::string CCLogAdapterFileTXT::Extension() const {
   const std::size_t dot = m_templatePath.rfind('.');
   if (dot == std::string::npos) return "txt";
-  const std::string extension = m_templatePath.substr(dot + 1);
+  std::string extension = m_templatePath.substr(dot + 1);
   if (extension.empty() || extension.find_first_of("/\\") != std::string::npos) return "txt";
   return extension;
 }

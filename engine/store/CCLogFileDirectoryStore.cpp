@@ -15,8 +15,9 @@ std::vector<std::pair<std::string, std::int64_t>> ListEntries(const std::string&
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::int64_t>> entries;
   orx::platform::ListDirectory(directory, pattern, names);
+  const std::string prefix = directory + "/";
   for (std::string& name : names) {
-    const auto status = orx::platform::GetFileStatus(directory + "/" + name);
+    const auto status = orx::platform::GetFileStatus(prefix + name);
     if (!status || status->isDirectory != wantDirectories) continue;
     entries.emplace_back(std::move(name), wantDirectories ? -1 : status->size);
   }

@@ -19,7 +19,7 @@ std::string Trim(std::string_view text, char blank) {
 std::string MakeAbsolute(std::string path) {
   if (path.starts_with('/')) return path;
   std::error_code error;
-  const std::string workingDirectory = std::filesystem::current_path(error).string();
+  std::string workingDirectory = std::filesystem::current_path(error).string();
   if (error || workingDirectory.empty()) return path;
   if (path == ".") return workingDirectory;
   if (path.starts_with("./")) path.erase(0, 2);

@@ -24,13 +24,13 @@ pybind11::object Invoke(pybind11::handle self, const std::vector<DispMember>& me
 
 // Gives the class the attribute DispIds (member name to dispatch id) and the method Invoke.
 template <typename Class>
-void AddDispatch(pybind11::class_<Class>& cls, std::vector<DispMember> members) {
+void AddDispatch(pybind11::class_<Class>& cls, const std::vector<DispMember>& members) {
   pybind11::dict ids;
   for (const DispMember& member : members) ids[member.name] = member.id;
   cls.attr("DispIds") = ids;
   cls.def(
       "Invoke",
-      [members](pybind11::object self, int dispId, const pybind11::args& args) {
+      [members](pybind11::handle self, int dispId, const pybind11::args& args) {
         return Invoke(self, members, dispId, args);
       },
       pybind11::arg("dispid"),
