@@ -28,12 +28,14 @@ std::vector<std::string> MergedEnvironment(
     for (const auto& [overrideName, value] : overrides) replaced |= overrideName == name;
     if (!replaced) merged.push_back(text);
   }
-  for (const auto& [name, value] : overrides) merged.push_back(name + "=" + value);
+  for (const auto& [name, value] : overrides)
+    merged.push_back(std::string(name).append("=").append(value));
   return merged;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
