@@ -57,8 +57,9 @@ void ReapInBackground(pid_t pid) {
   }
 }
 
-bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
-           const std::string& workingDirectory) {
+// Starts program in a session of its own; the pid, or 0 when it could not be started.
+pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingDirectory) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -84,7 +85,13 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
       posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) return false;
+  return result == 0 ? pid : 0;
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
+           const std::string& workingDirectory) {
+  const pid_t pid = SpawnChild(program, arguments, workingDirectory);
+  if (pid == 0) return false;
   ReapInBackground(pid);
   return true;
 }
@@ -122,6 +129,16 @@ bool StartApplication(const std::string& application, const std::string& paramet
     return Spawn(application, SplitParameters(parameters), workingDirectory);
   }
   return OpenDocument(application, workingDirectory);
+}
+
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  const pid_t pid = SpawnChild(program, arguments, "");
+  if (pid == 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace orx::platform

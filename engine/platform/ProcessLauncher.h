@@ -25,4 +25,9 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 bool StartApplication(const std::string& application, const std::string& parameters,
                       const std::string& workingDirectory);
 
+// Runs a program (a path, or a name found on PATH) with the given arguments, no shell, and waits
+// for it. Its exit status, or -1 when it could not be started or did not exit normally.
+// Thread-safe.
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
 }  // namespace orx::platform
