@@ -20,6 +20,7 @@ constexpr std::size_t kReadChunk = 256 * 1024;
 // retried by the channel's period), how often they are looked at.
 constexpr int kPendingCheckMs = 50;
 constexpr auto kDrainLimit = std::chrono::seconds(10);
+constexpr auto kOnDemandLinger = std::chrono::seconds(2);
 constexpr int kClientFailureLevel = 2;
 
 bool TokensEqual(const std::string& given, const std::string& expected) {
@@ -55,7 +56,7 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
       entry.wantWrite = connection->outputSent < connection->output.size();
       entries.push_back(entry);
     }
-    orx::platform::PollSockets(entries, HasUnfinishedReplies() ? kPendingCheckMs : -1);
+    orx::platform::PollSockets(entries, PollTimeout());
     if (entries[0].readable) wake.Drain();
     for (std::size_t i = 0; i < m_listeners.size(); ++i) {
       if (entries[1 + i].readable) AcceptAll(m_listeners[i]);
@@ -75,7 +76,7 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
     }
     std::erase_if(m_connections, [](const auto& c) { return c->dropped; });
     RequestChannelWrites(wake);
-    if (m_onDemand && m_hadClient && m_connections.empty()) break;
+    if (OnDemandIdleTimeReached()) break;
   }
   Drain(wake);
 }
@@ -144,12 +145,15 @@ bool CLogServer::ServeFrames(Connection& connection) {
 bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> payload) {
   orx::protocol::FrameReader reader(payload);
   orx::protocol::ClientHello hello;
+  if (!orx::protocol::ReadClientHello(reader, hello)) {
+    Drop(connection,
+         connection.application->Describe() + ": malformed first exchange; connection closed.");
+    return false;
+  }
   orx::protocol::ServerHello answer;
   answer.serverVersion = CLogServerKernel::VersionText();
   std::string refusal;
-  if (!orx::protocol::ReadClientHello(reader, hello)) {
-    refusal = "malformed first exchange";
-  } else if (hello.lowest > orx::protocol::kVersion || hello.highest < orx::protocol::kVersion) {
+  if (hello.lowest > orx::protocol::kVersion || hello.highest < orx::protocol::kVersion) {
     answer.status = orx::protocol::HelloStatus::NoCommonVersion;
     refusal = "no common protocol version";
   } else if (connection.tcp && !connection.token.empty() &&
@@ -214,6 +218,29 @@ bool CLogServer::WriteOutput(Connection& connection) {
     connection.outputSent = 0;
   }
   return true;
+}
+
+int CLogServer::PollTimeout() const {
+  int timeout = HasUnfinishedReplies() ? kPendingCheckMs : -1;
+  if (m_idleSince) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *m_idleSince + kOnDemandLinger - std::chrono::steady_clock::now());
+    const int leftMs = static_cast<int>(std::max<std::int64_t>(left.count(), 0)) + 1;
+    timeout = timeout < 0 ? leftMs : std::min(timeout, leftMs);
+  }
+  return timeout;
+}
+
+// An on-demand server lingers a little after its last client has gone, so that a client that
+// reconnects at once (as a channel does after its opening test) finds it still there.
+bool CLogServer::OnDemandIdleTimeReached() {
+  if (!m_onDemand || !m_hadClient || !m_connections.empty()) {
+    m_idleSince.reset();
+    return false;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!m_idleSince) m_idleSince = now;
+  return now - *m_idleSince >= kOnDemandLinger;
 }
 
 bool CLogServer::HasUnfinishedReplies() const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ class CLogServer {
 
   // Listening sockets; tcp ones require the first exchange to carry token when it is not empty.
   void AddListener(orx::platform::SocketHandle listener, bool tcp, std::string token = {});
-  // Ends Run when the last client disconnects (after at least one connected).
+  // Ends Run when the last client has disconnected (after at least one connected) and no other
+  // has come within two seconds.
   void SetOnDemand(bool onDemand) { m_onDemand = onDemand; }
 
   // Serves until a stop signal arrives (InstallStopSignals on wake) or, on demand, the last
@@ -80,6 +83,8 @@ class CLogServer {
   bool WriteOutput(Connection& connection);
   bool IsBackedUp(const Connection& connection) const;
   bool HasUnfinishedReplies() const;
+  int PollTimeout() const;
+  bool OnDemandIdleTimeReached();
   void RequestChannelWrites(const orx::platform::WakeEvent& wake);
   // Closes the connection (with a report line unless report is empty).
   void Drop(Connection& connection, const std::string& report);
@@ -91,5 +96,6 @@ class CLogServer {
   std::set<std::string> m_channelsToWrite;
   bool m_onDemand = false;
   bool m_hadClient = false;
+  std::optional<std::chrono::steady_clock::time_point> m_idleSince;
   orx::protocol::FrameWriter m_reply;
 };

@@ -35,6 +35,7 @@ using orx::platform::SettingsScope;
 constexpr const char* kServiceName = "OrxLogServer";
 constexpr unsigned kSocketMode = 0660;
 constexpr unsigned kSocketDirectoryMode = 0750;
+constexpr int kLockWaitMs = 15000;
 
 // "-RegServer", "/service", "--UnregServer": a registration word, in any letter case.
 Word RegistrationWord(std::string argument) {
@@ -178,7 +179,8 @@ bool AddUnixListener(const ServerAddress& address,
     std::cerr << "orxlogserver: cannot create the directory " << directory << "\n";
     return false;
   }
-  lock = std::make_unique<orx::platform::InstanceLock>(address.path + ".lock");
+  // A server that is just ending still holds the lock for a moment.
+  lock = std::make_unique<orx::platform::InstanceLock>(address.path + ".lock", kLockWaitMs);
   if (!lock->IsHeld()) {
     std::cerr << "orxlogserver: another server serves " << address.path << "\n";
     return false;
@@ -227,11 +229,13 @@ int Serve(const CServiceModule::Options& options) {
   kernel.Report("OrxLogServer started...", 1);
   orx::platform::NotifyServiceManager("READY=1\nSTATUS=OrxLogServer running");
   server.Run(wake);
+  // Clients that come now find no socket (and may start a new server, which waits for the
+  // lock) rather than one nobody answers.
+  if (lock) ::unlink(address.path.c_str());
   orx::platform::NotifyServiceManager("STOPPING=1\nSTATUS=OrxLogServer stop pending");
   // Only now, with every connection closed, do the channels write out what is pending.
   library.Deinitialize();
   orx::platform::NotifyServiceManager("STATUS=OrxLogServer stopped");
-  if (!inherited.empty() || lock) ::unlink(inherited.empty() ? address.path.c_str() : "");
   return 0;
 }
 

@@ -98,9 +98,14 @@ bool StopRequested() {
   return g_stopRequested.load();
 }
 
-InstanceLock::InstanceLock(const std::string& path)
+InstanceLock::InstanceLock(const std::string& path, int waitMs)
     : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+  constexpr int kStepMs = 20;
+  for (int waited = 0; m_fd >= 0; waited += kStepMs) {
+    m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    if (m_held || waited >= waitMs) break;
+    ::usleep(kStepMs * 1000);
+  }
 }
 
 InstanceLock::~InstanceLock() {

@@ -46,8 +46,9 @@ bool StopRequested();
 // another process is refused. Not copyable.
 class InstanceLock {
  public:
-  // False in IsHeld when the file cannot be created or another process holds the lock.
-  explicit InstanceLock(const std::string& path);
+  // Waits up to waitMs for another holder to let go. False in IsHeld when the file cannot be
+  // created or another process still holds the lock.
+  InstanceLock(const std::string& path, int waitMs);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;

@@ -5,9 +5,9 @@
 // Where the log server listens, as clients and the server itself find it.
 //
 // Text forms: "unix:<path>" or an absolute path for a Unix-domain socket, "tcp:<host>:<port>" for
-// TCP (numeric host; IPv6 in brackets). Without an explicit address: $ORXLOGSERVER_ADDRESS, else
-// the service's socket /run/orxlogserver/socket when it exists (or when running as root), else
-// $XDG_RUNTIME_DIR/orxlogserver/socket, else /tmp/orxlogserver-<uid>/socket.
+// TCP (numeric host; IPv6 in brackets; port 0 lets a server pick one). Without an explicit address:
+// $ORXLOGSERVER_ADDRESS, else the service's socket /run/orxlogserver/socket when it exists (or when
+// running as root), else $XDG_RUNTIME_DIR/orxlogserver/socket, else /tmp/orxlogserver-<uid>/socket.
 struct ServerAddress {
   bool tcp = false;
   std::string path;  // Unix socket
