@@ -17,19 +17,21 @@ constexpr auto kStartPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-bool ServerConnection::Open(const ServerAddress& address, std::string& error) {
+bool ServerConnection::Open(const ServerAddress& address, std::string& error,
+                            bool startRegistered) {
   Close();
-  if (!Connect(address, error)) return false;
+  if (!Connect(address, error, startRegistered)) return false;
   if (Hello(address, error)) return true;
   Close();
   return false;
 }
 
-bool ServerConnection::Connect(const ServerAddress& address, std::string& error) {
+bool ServerConnection::Connect(const ServerAddress& address, std::string& error,
+                               bool startRegistered) {
   if (address.tcp) return orx::platform::ConnectTcp(address.host, address.port, m_socket, error);
   int errorNumber = 0;
   if (orx::platform::ConnectUnix(address.path, m_socket, error, &errorNumber)) return true;
-  if (!orx::platform::IsNoListenerError(errorNumber)) return false;
+  if (!startRegistered || !orx::platform::IsNoListenerError(errorNumber)) return false;
   return StartRegisteredServer(address, error);
 }
 
