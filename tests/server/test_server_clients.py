@@ -16,8 +16,7 @@ CLIENTS = {
 }
 # The Python client needs the binding, which sanitizer builds leave out.
 if os.environ.get("ORX_PYTHON_BINDING"):
-    CLIENTS["py"] = lambda: [sys.executable,
-                             os.path.join(os.path.dirname(__file__), "svrcom_client.py")]
+    CLIENTS["py"] = lambda: [sys.executable, program("ORX_SVRCOM_CLIENT_PY")]
 
 
 def start_clients(env, config, count, pause_us):

@@ -1,4 +1,4 @@
-// A C++ client process for the server tests: logs count numbered messages ("<name> <i>",
+// A C++ program that logs into the log server: it sends count numbered messages ("<name> <i>",
 // module <name>, case "Seq") on the channel "ToServer" of its configuration file, pausing
 // between them, then de-initialises the library (which writes what is still pending). Prints
 // the channel's current log file (the server's) first.
