@@ -66,7 +66,9 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
     for (std::size_t i = 0; i < polled; ++i) {
       Connection& connection = *m_connections[i];
       const PollEntry& entry = entries[1 + m_listeners.size() + i];
-      if (entry.readable && !ReadAndServe(connection)) continue;
+      if (entry.readable && !ReadInput(connection)) continue;
+      // Also frames read earlier that waited while this connection's replies were backed up.
+      if (!ServeFrames(connection)) continue;
       ReleaseReadyReplies(connection);
       if ((entry.writable || connection.outputSent < connection.output.size()) &&
           !WriteOutput(connection))
@@ -100,7 +102,7 @@ bool CLogServer::IsBackedUp(const Connection& connection) const {
          connection.replies.size() >= kMaxQueuedReplies;
 }
 
-bool CLogServer::ReadAndServe(Connection& connection) {
+bool CLogServer::ReadInput(Connection& connection) {
   const std::size_t had = connection.input.size();
   connection.input.resize(had + kReadChunk);
   std::string error;
@@ -108,15 +110,16 @@ bool CLogServer::ReadAndServe(Connection& connection) {
       orx::platform::ReadSome(connection.socket, connection.input.data() + had, kReadChunk, error);
   connection.input.resize(had + static_cast<std::size_t>(std::max(got, 0L)));
   if (got < 0) {
-    // A client that leaves between requests says nothing; one that leaves in the middle of a
-    // request or with a failing socket is reported.
+    // Requests that arrived whole are run even so. A client that leaves between requests says
+    // nothing; one that leaves in the middle of a request or with a failing socket is reported.
+    if (!ServeFrames(connection)) return false;
     const bool clean = connection.input.empty() && error == "connection closed by peer";
     Drop(connection, clean ? std::string()
                            : connection.application->Describe() + ": connection lost (" + error +
                                  (connection.input.empty() ? "" : ", request incomplete") + ").");
     return false;
   }
-  return ServeFrames(connection);
+  return true;
 }
 
 bool CLogServer::ServeFrames(Connection& connection) {

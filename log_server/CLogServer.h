@@ -74,8 +74,10 @@ class CLogServer {
   };
 
   void AcceptAll(Listener& listener);
-  // Reads what is there and runs the complete requests; false when the connection must close.
-  bool ReadAndServe(Connection& connection);
+  // Reads what is there; false when the connection has closed.
+  bool ReadInput(Connection& connection);
+  // Runs the complete requests read so far while the connection is not backed up; false when
+  // a fault closed the connection.
   bool ServeFrames(Connection& connection);
   bool Greet(Connection& connection, std::span<const std::uint8_t> payload);
   bool Serve(Connection& connection, std::span<const std::uint8_t> payload);

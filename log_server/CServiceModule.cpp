@@ -279,6 +279,11 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
   app.add_flag("--on-demand", options.onDemand, "end when the last client disconnects");
   app.add_flag("--persistent", options.persistent,
                "outside systemd, serve until stopped with SIGTERM");
+  app.add_option("--write-units", options.writeUnits,
+                 "only write orxlogserver.service and orxlogserver.socket into this directory "
+                 "(for packaging; registers nothing)");
+  app.add_option("--exec-path", options.execPath,
+                 "with --write-units: the program the service starts (default: this one)");
   try {
     // CLI11 takes a vector of arguments last first, as rest was collected.
     app.parse(rest);
@@ -290,6 +295,14 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
 }
 
 int CServiceModule::Execute(const Options& options) {
+  if (!options.writeUnits.empty()) {
+    std::string error;
+    if (unit_files::Install(options.writeUnits,
+                            options.execPath.empty() ? ProgramPath() : options.execPath, error))
+      return 0;
+    std::cerr << "orxlogserver: " << error << "\n";
+    return 1;
+  }
   switch (options.word) {
     case Word::RegServer:
     case Word::Service:

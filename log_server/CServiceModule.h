@@ -19,6 +19,8 @@ class CServiceModule {
     std::string configFile;  // "" : "CurrentConfigFile" of the settings store
     bool onDemand = false;
     bool persistent = false;
+    std::string writeUnits;  // write the unit files there and end (packaging)
+    std::string execPath;    // the program the units start ("" : this one)
   };
 
   // Reads argv; on --help, --version or an error prints to stdout or stderr and sets exitCode.

@@ -55,9 +55,10 @@ bool CCLogAdapterServerCOM::ConnectInto(ServerConnection& connection, bool initi
     failure = {-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
     return false;
   }
-  m_request.Clear();
-  m_request.Request(Member::Initialize).String(ApplicationName());
-  if (!CallBool(connection, m_request, accepted, error, malformed)) {
+  // A request of its own: CurrentOutput connects on other threads than the channel's.
+  FrameWriter request;
+  request.Request(Member::Initialize).String(ApplicationName());
+  if (!CallBool(connection, request, accepted, error, malformed)) {
     failure = malformed
                   ? Failure{-8911, "Cannot initialize OrxLogServer."}
                   : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
@@ -70,9 +71,9 @@ bool CCLogAdapterServerCOM::ConnectInto(ServerConnection& connection, bool initi
   if (initializeOnly) return true;
   const std::string channel = ServerChannelName();
   const std::string prefix = "Cannot open server logchannel '" + channel + "'";
-  m_request.Clear();
-  m_request.Request(Member::OpenLogChannel).String(channel);
-  if (!CallBool(connection, m_request, accepted, error, malformed)) {
+  request.Clear();
+  request.Request(Member::OpenLogChannel).String(channel);
+  if (!CallBool(connection, request, accepted, error, malformed)) {
     failure =
         malformed ? Failure{-8921, prefix + "."} : Failure{-8922, prefix + ". COM Error: " + error};
     return false;

@@ -67,8 +67,9 @@ class Server:
         self.process = None
         self.listening = []
 
-    def start(self, *extra, persistent=True):
-        args = [program("ORXLOGSERVER"), "--address", self.socket, "--config", str(self.config)]
+    def start(self, *extra, persistent=True, with_config=True):
+        args = [program("ORXLOGSERVER"), "--address", self.socket]
+        args += ["--config", str(self.config)] if with_config else []
         args += ["--persistent"] if persistent else []
         self.process = subprocess.Popen(args + list(extra), env=self.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True)

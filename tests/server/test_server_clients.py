@@ -6,6 +6,8 @@ import subprocess
 import sys
 import time
 
+import pytest
+
 from conftest import program, server_records, texts_of, wait_until, write_server_setting
 
 CLIENTS = {
@@ -14,8 +16,7 @@ CLIENTS = {
 }
 # The Python client needs the binding, which sanitizer builds leave out.
 if os.environ.get("ORX_PYTHON_BINDING"):
-    CLIENTS["py"] = lambda: [sys.executable,
-                             os.path.join(os.path.dirname(__file__), "svrcom_client.py")]
+    CLIENTS["py"] = lambda: [sys.executable, program("ORX_SVRCOM_CLIENT_PY")]
 
 
 def start_clients(env, config, count, pause_us):
@@ -75,9 +76,37 @@ def test_registered_server_is_started_by_its_first_client_and_ends_with_the_last
     assert texts_of(server_records(tmp_path), "cpp") == [f"cpp {i}" for i in range(50)]
 
 
-def test_a_channel_without_server_fails_to_open_with_the_transport_reason(env, client_config):
-    run = subprocess.run(CLIENTS["cpp"]() + [str(client_config), "cpp", "1", "0"], env=env,
-                         capture_output=True, text=True, timeout=60)
+def run_cpp_client(env, config, count=1):
+    return subprocess.run(CLIENTS["cpp"]() + [str(config), "cpp", str(count), "0"], env=env,
+                          capture_output=True, text=True, timeout=60)
+
+
+def test_the_channels_current_file_is_the_servers(server, env, client_config, tmp_path):
+    server.start()
+    run = run_cpp_client(env, client_config)
+    assert run.returncode == 0, run.stderr
+    current = run.stdout.splitlines()[0]
+    assert current.startswith(str(tmp_path / "log" / "Shared")) and current.endswith(".txt")
+
+
+OPEN_FAILURES = [
+    ("no server", None, "", "Cannot initialize OrxLogServer. COM error: no such file or "
+     "directory\n"),
+    ("server without configuration", dict(with_config=False), "",
+     "Cannot initialize OrxLogServer: "),
+    ("server channel not configured", {}, "ServerLogChannelName = Missing\n",
+     "Cannot open server logchannel 'Missing': Config file does not contain a section for "
+     "logchannel 'Missing'"),
+]
+
+
+@pytest.mark.parametrize("name,server_args,extra,reason", OPEN_FAILURES,
+                         ids=[f[0] for f in OPEN_FAILURES])
+def test_a_channel_the_server_cannot_serve_fails_to_open_with_the_reason(
+        server, env, client_config, name, server_args, extra, reason):
+    if server_args is not None:
+        server.start(**server_args)
+    client_config.write_text(client_config.read_text() + extra)
+    run = run_cpp_client(env, client_config)
     assert run.returncode == 1
-    assert run.stderr.startswith("-1102 Cannot open logchannel 'ToServer': Cannot initialize "
-                                 "OrxLogServer. COM error: no such file or directory")
+    assert run.stderr.startswith("-1102 Cannot open logchannel 'ToServer': " + reason)

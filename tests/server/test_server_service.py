@@ -39,6 +39,14 @@ def test_service_regserver_and_unregserver_words(env, tmp_path):
     assert read_settings(env)["LocalServer32"] == ""
 
 
+def test_units_for_packaging_register_nothing(env, tmp_path):
+    assert run_server(env, "--write-units", str(tmp_path), "--exec-path", "/opt/x/orxlogserver"
+                      ).returncode == 0
+    assert 'ExecStart="/opt/x/orxlogserver"' in (tmp_path / "orxlogserver.service").read_text()
+    assert (tmp_path / "orxlogserver.socket").exists()
+    assert not os.path.exists(env["ORX_MACHINE_SETTINGS_DIR"])
+
+
 def test_a_unit_directory_that_cannot_be_written_fails_the_registration(env, tmp_path):
     result = run_server(env, "-Service", "--unit-dir", str(tmp_path / "missing"))
     assert result.returncode == 1 and "Couldn't create service" in result.stderr

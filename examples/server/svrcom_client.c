@@ -1,4 +1,4 @@
-/* A C client process for the server tests, the counterpart of SvrcomClient.cpp through the flat
+/* A C program that logs into the log server, the counterpart of SvrcomClient.cpp through the flat
  * C interface: count numbered messages "<name> <i>" (module <name>, case "Seq") on "ToServer".
  *   svrcom_client_c <config> <name> <count> <pause microseconds> */
 

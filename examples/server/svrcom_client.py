@@ -1,4 +1,4 @@
-"""The Python client process of the server tests, the counterpart of SvrcomClient.cpp through the
+"""A Python program that logs into the log server, the counterpart of SvrcomClient.cpp through the
 orxloglib2 binding: count numbered messages "<name> <i>" (module <name>, case "Seq") on
 "ToServer".
 

@@ -1,6 +1,7 @@
-// A C++ client process for the server tests: logs count numbered messages ("<name> <i>",
+// A C++ program that logs into the log server: it sends count numbered messages ("<name> <i>",
 // module <name>, case "Seq") on the channel "ToServer" of its configuration file, pausing
-// between them, then de-initialises the library (which writes what is still pending).
+// between them, then de-initialises the library (which writes what is still pending). Prints
+// the channel's current log file (the server's) first.
 //   svrcom_client_cpp <config> <name> <count> <pause microseconds>
 
 #include <chrono>
@@ -20,10 +21,14 @@ int main(int argc, char** argv) {
   const long count = std::atol(argv[3]);
   const auto pause = std::chrono::microseconds(std::atol(argv[4]));
   OrxLogLib& lib = GetOrxLogLib();
-  if (!lib.Initialize(name.c_str(), argv[1]) || lib.OpenLogChannel("ToServer") == nullptr) {
-    std::fprintf(stderr, "%d %s\n", lib.GetLastErrorCode(), lib.GetLastErrorDescription());
+  OrxOutputLogChannel* channel = nullptr;
+  if (!lib.Initialize(name.c_str(), argv[1]) ||
+      (channel = lib.OpenLogChannel("ToServer")) == nullptr) {
+    std::fprintf(stderr, "%d %s", lib.GetLastErrorCode(), lib.GetLastErrorDescription());
     return 1;
   }
+  std::printf("%s\n", channel->GetCurrentLogFile());
+  std::fflush(stdout);
   for (long i = 0; i < count; ++i) {
     OrxLogMsg message(name.c_str(), "Seq", LEVEL_INFO, "ToServer");
     message << (name + " " + std::to_string(i)).c_str();
