@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -111,8 +114,10 @@ class ServerManagerWindowTest : public QObject {
   void SelectionSurvivesAListChange();
   void MessagesOfARunningServer();
   void FindRecordsTheChosenFile();
+  void ProgramsGetTheChosenFiles();
+  void AboutShowsTheServersVersion();
   void StopGreysTheWindow();
-  void StartFailureShowsTheControllersText();
+  void FailuresShowTheirMessages();
 
  private:
   template <typename T>
@@ -137,6 +142,15 @@ class ServerManagerWindowTest : public QObject {
         std::vector<std::string>{"--persistent", "--address", m_dir / "run/socket"});
   }
 
+  // A stand-in for another program: writes its arguments to "<name>.args".
+  std::string RecordingProgram(const std::string& name) {
+    const std::string path =
+        m_dir.Write(name, "#!/bin/sh\necho \"$@\" > '" + m_dir / name + ".args.tmp'\nmv '" +
+                              m_dir / name + ".args.tmp' '" + m_dir / name + ".args'\n");
+    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::ExeOwner);
+    return path;
+  }
+
   TempDir m_dir;
   ScopedEnvironment m_environment;
   std::unique_ptr<ServerManagerWindow> m_window;
@@ -152,8 +166,11 @@ void ServerManagerWindowTest::initTestCase() {
   const std::string configFile = m_dir.Write("server.kcf", config.toStdString());
   std::string error;
   QVERIFY(WriteCurrentConfigFile(configFile, error));
+  ManagerPrograms programs;
+  programs.configManager = RecordingProgram("configmanager");
+  programs.logBook = RecordingProgram("logbook");
   m_window = std::make_unique<ServerManagerWindow>(Controller(ORX_TEST_SERVER),
-                                                   ServerAddress::Default(), ManagerPrograms{});
+                                                   ServerAddress::Default(), programs);
   m_window->show();
 }
 
@@ -244,6 +261,34 @@ void ServerManagerWindowTest::FindRecordsTheChosenFile() {
                "OrxLogServer|Restart OrxLogServer to activate the new configuration file.")});
 }
 
+void ServerManagerWindowTest::ProgramsGetTheChosenFiles() {
+  Button("BtnConfigFileNew")->click();
+  QTRY_COMPARE(m_dir.Read("configmanager.args"), std::string("\n"));
+  std::remove((m_dir / "configmanager.args").c_str());
+  Button("BtnConfigFileEdit")->click();
+  QTRY_COMPARE(m_dir.Read("configmanager.args"), m_dir / "other.kcf\n");
+
+  List()->setCurrentRow(2);
+  Button("BtnLogFileView")->click();
+  QTRY_VERIFY(!m_dir.Read("logbook.args").empty());
+  const std::string logFile = m_dir.Read("logbook.args");
+  QVERIFY2(logFile.starts_with(m_dir / "log/Beta/"), logFile.c_str());
+}
+
+void ServerManagerWindowTest::AboutShowsTheServersVersion() {
+  QString title, serverLine;
+  std::queue<ModalAnswerer::Handler> read;
+  read.push([&](QWidget* about) {
+    title = about->windowTitle();
+    serverLine = about->findChild<QLabel*>(QStringLiteral("lblServerVersion"))->text();
+    static_cast<QDialog*>(about)->accept();
+  });
+  QVERIFY(m_answerer.Run(
+      [&] { m_window->findChild<QAction*>(QStringLiteral("menuAbout"))->trigger(); }, read));
+  QCOMPARE(title, QStringLiteral("About OrxLogServer Manager"));
+  QCOMPARE(serverLine, QStringLiteral("(OrxLogServer Version 2.6.10.0)"));
+}
+
 void ServerManagerWindowTest::StopGreysTheWindow() {
   Button("BtnStop")->click();
   QTRY_VERIFY_WITH_TIMEOUT(Button("BtnStart")->isEnabled(), 10000);
@@ -255,14 +300,24 @@ void ServerManagerWindowTest::StopGreysTheWindow() {
   QCOMPARE(List()->count(), 3);
 }
 
-void ServerManagerWindowTest::StartFailureShowsTheControllersText() {
-  const std::string missing = m_dir / "no-server";
-  ServerManagerWindow window(Controller(missing), ServerAddress::Default(), ManagerPrograms{});
-  auto* start = window.findChild<QPushButton*>(QStringLiteral("BtnStart"));
-  QCOMPARE(m_answerer.Message([&] { start->click(); }),
-           QStringLiteral("OrxLogServer Manager|cannot start ") + QString::fromStdString(missing) +
-               QStringLiteral(": No such file or directory"));
-  QVERIFY(start->isEnabled());
+void ServerManagerWindowTest::FailuresShowTheirMessages() {
+  const std::string missing = m_dir / "missing";
+  ManagerPrograms programs;
+  programs.configManager = missing;
+  ServerManagerWindow window(Controller(missing), ServerAddress::Default(), programs);
+  const auto click = [&](const char* name) {
+    return m_answerer.Message(
+        [&] { window.findChild<QPushButton*>(QString::fromLatin1(name))->click(); });
+  };
+  QCOMPARE(click("BtnStart"), QStringLiteral("OrxLogServer Manager|cannot start ") +
+                                  QString::fromStdString(missing) +
+                                  QStringLiteral(": No such file or directory"));
+  QVERIFY(window.findChild<QPushButton*>(QStringLiteral("BtnStart"))->isEnabled());
+  QCOMPARE(click("BtnConfigFileNew"),
+           QStringLiteral("OrxLogServer Manager|OrxConfigManager is not correctly installed."));
+  QCOMPARE(click("BtnHelp"), QStringLiteral("OrxLogServer Manager|Unable to display Help "
+                                            "Contents. There is no Help associated with this "
+                                            "project."));
 }
 
 QTEST_MAIN(ServerManagerWindowTest)
