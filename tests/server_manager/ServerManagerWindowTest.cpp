@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -222,6 +223,9 @@ void ServerManagerWindowTest::SelectionSurvivesAListChange() {
   QTRY_COMPARE(List()->count(), 3);
   QCOMPARE(List()->selectedItems().size(), 1);
   QCOMPARE(List()->selectedItems().first()->text(), QStringLiteral("Alpha"));
+  // scripts/servermgr-screenshot photographs the window here, under Xvfb, for the docs.
+  if (const char* screenshot = std::getenv("ORX_SCREENSHOT"))
+    QVERIFY(m_window->grab().save(QString::fromLocal8Bit(screenshot)));
 }
 
 void ServerManagerWindowTest::MessagesOfARunningServer() {
