@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "engine/serverlink/ServerAddress.h"
 #include "server_manager/core/CompanionProgram.h"
@@ -24,12 +25,11 @@ std::string HelpFile(const QString& programDirectory) {
   return page.isFile() ? page.absoluteFilePath().toStdString() : std::string();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("orxlogservermgr"));
-  QApplication::setApplicationVersion(QStringLiteral(ORX_BUILD_VERSION));
+// --help, --version and unknown options are answered before any display is needed.
+// The exit code to end with, or -1 to go on.
+int ReadCommandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Administration interface for the OrxLogServer service: starts and stops the log server "
@@ -37,10 +37,37 @@ int main(int argc, char** argv) {
       "beside the server's socket), records its configuration file and shows its open channels "
       "and report. The server is found where clients find it ($ORXLOGSERVER_ADDRESS, else the "
       "default socket)."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.process(application);
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "orxlogservermgr: %s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "orxlogservermgr: unexpected argument '%s'\n",
+                 qPrintable(parser.positionalArguments().first()));
+    return 2;
+  }
+  if (parser.isSet(help)) {
+    // Without an application object Qt cannot know the program's name.
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("orxlogservermgr"));
+    std::fputs(qPrintable(text), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::puts("orxlogservermgr " ORX_BUILD_VERSION);
+    return 0;
+  }
+  return -1;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int exitCode = ReadCommandLine(argc, argv); exitCode >= 0) return exitCode;
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orxlogservermgr"));
   const std::string directory = QApplication::applicationDirPath().toStdString();
   ManagerPrograms programs;
   programs.configManager = CompanionProgram(directory, "orxconfigmanager");
