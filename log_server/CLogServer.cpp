@@ -48,8 +48,10 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
   while (!orx::platform::StopRequested()) {
     entries.clear();
     entries.push_back(PollEntry{wake.Fd(), true});
+    // At the connection limit new clients wait in the listening sockets' backlog.
+    const bool accepting = m_connections.size() < kMaxConnections;
     for (const Listener& listener : m_listeners)
-      entries.push_back(PollEntry{listener.socket.Fd(), true});
+      entries.push_back(PollEntry{listener.socket.Fd(), accepting});
     for (const auto& connection : m_connections) {
       PollEntry entry{connection->socket.Fd()};
       entry.wantRead = !connection->closeAfterOutput && !IsBackedUp(*connection);
@@ -85,7 +87,8 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
 
 void CLogServer::AcceptAll(Listener& listener) {
   orx::platform::SocketHandle socket;
-  while (orx::platform::AcceptConnection(listener.socket, socket)) {
+  while (m_connections.size() < kMaxConnections &&
+         orx::platform::AcceptConnection(listener.socket, socket)) {
     auto connection = std::make_unique<Connection>();
     connection->tcp = listener.tcp;
     connection->token = listener.token;

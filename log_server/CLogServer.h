@@ -26,12 +26,14 @@ class CLogServerKernel;
 // Bounds: a frame over the protocol's limit or a malformed request closes that connection (with
 // a report line) and no other; a connection whose replies are not read stops being read once
 // kMaxQueuedOutput bytes or kMaxQueuedReplies replies wait, so it cannot take more memory or
-// stall the others. A QuickLogBatch is answered once its messages have been written out by the
-// server channel, so that a client can re-send whatever was not confirmed.
+// stall the others; at most kMaxConnections are served at a time. A QuickLogBatch is answered once
+// its messages have been written out by the server channel, so that a client can re-send whatever
+// was not confirmed.
 class CLogServer {
  public:
   static constexpr std::size_t kMaxQueuedOutput = 1u << 20;
   static constexpr std::size_t kMaxQueuedReplies = 64;
+  static constexpr std::size_t kMaxConnections = 1024;
 
   explicit CLogServer(CLogServerKernel& kernel);
   ~CLogServer();
