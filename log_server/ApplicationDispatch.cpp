@@ -124,6 +124,13 @@ bool Run(CApplication& app, Member member, FrameReader& reader, FrameWriter& rep
       if (!reader.AtEnd()) return false;
       reply.String(app.GetVersionInfoStr());
       return true;
+    case Member::GetClientList: {
+      if (!reader.AtEnd()) return false;
+      const std::vector<std::string> clients = app.GetClientList();
+      reply.U32(static_cast<std::uint32_t>(clients.size()));
+      for (const std::string& client : clients) reply.String(client);
+      return true;
+    }
     case Member::QuickLogBatch: {
       std::vector<orx::protocol::LogRecord> records;
       if (!ReadBatch(reader, channel, records, error) || !reader.AtEnd()) return false;

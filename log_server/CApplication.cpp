@@ -3,7 +3,17 @@
 #include "log_server/CLogServerKernel.h"
 
 CApplication::CApplication(CLogServerKernel& kernel, std::string peer)
-    : m_kernel(kernel), m_peer(std::move(peer)) {}
+    : m_kernel(kernel), m_peer(std::move(peer)) {
+  m_kernel.AddConnection(*this);
+}
+
+CApplication::~CApplication() {
+  m_kernel.RemoveConnection(*this);
+}
+
+std::vector<std::string> CApplication::GetClientList() const {
+  return m_kernel.ClientList();
+}
 
 void CApplication::ClearError() {
   m_lastErrorCode = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <orxloglib2/OrxLogLib.h>
 
@@ -18,7 +19,11 @@ class CLogServerKernel;
 class CApplication {
  public:
   // peer describes the other end for report lines ("pid 12, uid 1000").
+  // The object is listed in the kernel's connections for its whole life.
   CApplication(CLogServerKernel& kernel, std::string peer);
+  ~CApplication();
+  CApplication(const CApplication&) = delete;
+  CApplication& operator=(const CApplication&) = delete;
 
   void Test() {}
   bool Initialize(const std::string& appName);
@@ -42,6 +47,8 @@ class CApplication {
   std::int16_t ModifyIndexStateMsgList() const;
   std::string GetStateMsgListStr() const;
   std::string GetVersionInfoStr() const;
+  // Every connection of the server, as Describe gives it, in the order of connecting.
+  std::vector<std::string> GetClientList() const;
   // QuickLogEx for each record in order, stopping at the first non-zero result, which it
   // returns (0 when all were written); written counts the written ones. sent: see
   // CLogServerKernel::WriteWithTime.

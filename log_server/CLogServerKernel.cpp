@@ -72,6 +72,23 @@ std::string CLogServerKernel::OpenChannelName(int index) const {
   return m_channels[static_cast<std::size_t>(index)];
 }
 
+void CLogServerKernel::AddConnection(const CApplication& connection) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_connections.push_back(&connection);
+}
+
+void CLogServerKernel::RemoveConnection(const CApplication& connection) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  std::erase(m_connections, &connection);
+}
+
+std::vector<std::string> CLogServerKernel::ClientList() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  std::vector<std::string> clients;
+  for (const CApplication* connection : m_connections) clients.push_back(connection->Describe());
+  return clients;
+}
+
 std::string CLogServerKernel::ReportText() const {
   std::lock_guard<std::mutex> guard(m_lock);
   return m_reportText;

@@ -72,6 +72,12 @@ class CLogServerKernel {
 
   OrxLogLib& Library() { return m_library; }
 
+  // The connections, kept by CApplication itself for the server manager's client list.
+  void AddConnection(const CApplication& connection);
+  void RemoveConnection(const CApplication& connection);
+  // Each connection's Describe(), in the order of connecting.
+  std::vector<std::string> ClientList() const;
+
  private:
   void ReportLocked(const std::string& text);
   OrxOutputLogChannel* FindOpenChannel(CApplication& connection, const std::string& name);
@@ -82,6 +88,7 @@ class CLogServerKernel {
   std::deque<std::string> m_reportLines;  // newest first
   std::string m_reportText;               // oldest first
   std::vector<std::string> m_channels;
+  std::vector<const CApplication*> m_connections;
   std::atomic<std::uint32_t> m_changeCounter{0};
   std::atomic<std::uint32_t> m_channelListCounter{0};
   std::atomic<std::uint32_t> m_reportCounter{0};

@@ -45,6 +45,7 @@ enum class Member : std::uint16_t {
   GetStateMsgListStr = 17,
   GetVersionInfoStr = 18,
   QuickLogBatch = 100,
+  GetClientList = 101,
 };
 
 // Status of the server's answer to the first exchange.

@@ -162,6 +162,18 @@ TEST_F(KernelTest, MessagesKeepTheClientsTimeAndQuickLogTakesTheServers) {
   EXPECT_EQ(mine[2].text, "now");
 }
 
+TEST_F(KernelTest, ClientListNamesEveryConnectionWhileItLasts) {
+  CApplication first = Client();
+  {
+    CApplication second(m_kernel, "pid 3, uid 4");
+    EXPECT_TRUE(second.Initialize("second app"));
+    EXPECT_EQ(first.GetClientList(),
+              (std::vector<std::string>{"Connection (pid 1, uid 2)",
+                                        "Client 'second app' (pid 3, uid 4)"}));
+  }
+  EXPECT_EQ(first.GetClientList(), std::vector<std::string>{"Connection (pid 1, uid 2)"});
+}
+
 TEST_F(KernelTest, CountersWrapToSixteenBitsInTheMembers) {
   CApplication client = Client();
   for (int i = 0; i < 40000; ++i) {
