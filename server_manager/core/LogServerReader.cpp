@@ -74,3 +74,18 @@ std::optional<std::string> LogServerReader::LogChannelGetCurrentLogFile(
   request.Request(Member::LogChannelGetCurrentLogFile).String(channel);
   return Text(request);
 }
+
+// The count is not trusted for reserving: each string must be there to be read.
+std::optional<std::vector<std::string>> LogServerReader::GetClientList() {
+  FrameWriter request;
+  request.Request(Member::GetClientList);
+  return Call<std::vector<std::string>>(request,
+                                        [](FrameReader& reader, std::vector<std::string>& clients) {
+                                          std::uint32_t count = 0;
+                                          if (!reader.U32(count)) return false;
+                                          for (std::uint32_t i = 0; i < count; ++i) {
+                                            if (!reader.Text(clients.emplace_back())) return false;
+                                          }
+                                          return true;
+                                        });
+}

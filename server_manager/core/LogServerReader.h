@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/serverlink/ServerAddress.h"
 #include "engine/serverlink/ServerConnection.h"
@@ -33,6 +34,8 @@ class LogServerReader {
   std::optional<std::string> GetVersionInfoStr();
   // The channel's current log file; "" when the channel is not open.
   std::optional<std::string> LogChannelGetCurrentLogFile(const std::string& channel);
+  // The server's connections, "Client 'name' (pid P, uid U)" each, the reader's own included.
+  std::optional<std::vector<std::string>> GetClientList();
 
  private:
   // Sends request, reads the reply into a reader and hands it to read; nothing when the call

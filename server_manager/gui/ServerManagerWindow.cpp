@@ -65,6 +65,9 @@ void ServerManagerWindow::BuildControls() {
   m_listOpenLogChannels = new QListWidget(this);
   m_listOpenLogChannels->setObjectName(QStringLiteral("listOpenLogChannels"));
   m_btnLogFileView = MakeButton(QStringLiteral("View Logfile..."), "BtnLogFileView", this);
+  m_listClients = new QListWidget(this);
+  m_listClients->setObjectName(QStringLiteral("listClients"));
+  m_listClients->setSelectionMode(QAbstractItemView::NoSelection);
   m_editStateMsgList = new QPlainTextEdit(this);
   m_editStateMsgList->setObjectName(QStringLiteral("editStateMsgList"));
   m_editStateMsgList->setReadOnly(true);
@@ -124,20 +127,24 @@ QWidget* ServerManagerWindow::BuildLayout() {
   configRow->addWidget(m_btnConfigFileFind);
   auto* channelFrame = new QGroupBox(QStringLiteral("Open Logchannels"), central);
   (new QVBoxLayout(channelFrame))->addWidget(m_listOpenLogChannels);
+  auto* clientFrame = new QGroupBox(QStringLiteral("Connected Clients"), central);
+  (new QVBoxLayout(clientFrame))->addWidget(m_listClients);
   auto* reportFrame = new QGroupBox(QStringLiteral("Report"), central);
   (new QVBoxLayout(reportFrame))->addWidget(m_editStateMsgList);
   m_editConfigurationFile->setMinimumWidth(360);
   m_listOpenLogChannels->setFixedHeight(110);
+  m_listClients->setFixedHeight(80);
   m_editStateMsgList->setMinimumSize(560, 220);
 
-  const QList<QPushButton*> columns[3] = {{m_btnConfigFileNew, m_btnConfigFileEdit},
+  const QList<QPushButton*> columns[4] = {{m_btnConfigFileNew, m_btnConfigFileEdit},
                                           {m_btnLogFileView},
+                                          {},
                                           {m_btnStart, m_btnStop, m_btnHelp, m_btnExit}};
   int width = 0;
   for (const auto& column : columns)
     for (QPushButton* button : column) width = std::max(width, button->sizeHint().width());
-  QGroupBox* frames[3] = {configFrame, channelFrame, reportFrame};
-  for (int row = 0; row < 3; ++row) {
+  QGroupBox* frames[4] = {configFrame, channelFrame, clientFrame, reportFrame};
+  for (int row = 0; row < 4; ++row) {
     grid->addWidget(frames[row], row, 0);
     auto* buttons = new QVBoxLayout;
     // Level with the frame's contents, below its title.
@@ -149,7 +156,7 @@ QWidget* ServerManagerWindow::BuildLayout() {
     buttons->addStretch();
     grid->addLayout(buttons, row, 1);
   }
-  grid->setRowStretch(2, 1);
+  grid->setRowStretch(3, 1);
   return central;
 }
 
@@ -182,6 +189,7 @@ bool ServerManagerWindow::IsLogServerInitialized() {
 void ServerManagerWindow::Refresh() {
   m_editConfigurationFile->setText(FromStd(ReadCurrentConfigFile()));
   RefreshChannelList();
+  RefreshClientList();
   RefreshReport();
   EnableControls();
 }
@@ -203,6 +211,26 @@ void ServerManagerWindow::RefreshChannelList() {
       m_listOpenLogChannels->setCurrentItem(item);
   }
   m_channelListCache = *counter;
+}
+
+// The server keeps no counter for its connections; the list is compared instead, and left alone
+// while it is the same. The manager's own connection is left out.
+void ServerManagerWindow::RefreshClientList() {
+  LogServerReader* server = GetLogServer(false);
+  const auto clients = server ? server->GetClientList() : std::nullopt;
+  if (!clients) return;
+  const QString own = QStringLiteral("Connection (pid %1,").arg(QCoreApplication::applicationPid());
+  QStringList shown;
+  for (const std::string& client : *clients) {
+    const QString text = FromStd(client);
+    if (!text.startsWith(own)) shown << text;
+  }
+  QStringList current;
+  for (int row = 0; row < m_listClients->count(); ++row)
+    current << m_listClients->item(row)->text();
+  if (shown == current) return;
+  m_listClients->clear();
+  m_listClients->addItems(shown);
 }
 
 void ServerManagerWindow::RefreshReport() {
@@ -229,8 +257,8 @@ void ServerManagerWindow::EnableControls() {
   const QPalette& window = palette();
   const QColor text = running ? window.color(QPalette::Active, QPalette::WindowText)
                               : window.color(QPalette::Disabled, QPalette::Text);
-  for (QWidget* widget :
-       {static_cast<QWidget*>(m_listOpenLogChannels), static_cast<QWidget*>(m_editStateMsgList)}) {
+  QWidget* const shownState[] = {m_listOpenLogChannels, m_listClients, m_editStateMsgList};
+  for (QWidget* widget : shownState) {
     QPalette shown = widget->palette();
     if (shown.color(QPalette::Text) == text) continue;
     shown.setColor(QPalette::Text, text);

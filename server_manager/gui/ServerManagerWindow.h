@@ -47,6 +47,7 @@ class ServerManagerWindow : public QMainWindow {
   bool ConnectAnew();
 
   void RefreshChannelList();
+  void RefreshClientList();
   void RefreshReport();
   void EnableControls();
   void ResetCaches();
@@ -76,6 +77,7 @@ class ServerManagerWindow : public QMainWindow {
   QPushButton* m_btnConfigFileEdit;
   QListWidget* m_listOpenLogChannels;
   QPushButton* m_btnLogFileView;
+  QListWidget* m_listClients;
   QPlainTextEdit* m_editStateMsgList;
   QPushButton* m_btnStart;
   QPushButton* m_btnStop;

@@ -150,6 +150,9 @@ TEST_F(ServerManagerCoreTest, ReaderUsesReadOnlyMembersAndNeverStartsAServer) {
   EXPECT_EQ(reader.LogChannelGetCurrentLogFile("StdLog"), "");
   EXPECT_NE(reader.GetStateMsgListStr()->find("   OrxLogServer started...\r\n"), std::string::npos);
   EXPECT_EQ(reader.ModifyIndexStateMsgList(), 1);
+  EXPECT_EQ(reader.GetClientList(),
+            std::vector<std::string>{"Connection (pid " + std::to_string(::getpid()) + ", uid " +
+                                     std::to_string(::getuid()) + ")"});
   controller.StopService(error);
   EXPECT_TRUE(WaitFor([&] { return !controller.IsServiceRunning(); }));
 }

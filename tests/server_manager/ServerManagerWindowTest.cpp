@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -213,6 +214,12 @@ void ServerManagerWindowTest::StartShowsTheServersReportAndChannels() {
   QTRY_COMPARE(ListTexts(), (QStringList{QStringLiteral("StdLog"), QStringLiteral("Alpha")}));
   QTRY_VERIFY(Report()->toPlainText().contains(
       QStringLiteral("Client 'test client': logchannel 'Alpha' opened.")));
+  // This process is both the client and the manager; only the client is listed.
+  auto* clients = Child<QListWidget>("listClients");
+  QTRY_COMPARE(clients->count(), 1);
+  QCOMPARE(clients->item(0)->text(), QStringLiteral("Client 'test client' (pid %1, uid %2)")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(::getuid()));
   QVERIFY(Report()->textCursor().atEnd());
   QVERIFY(Button("BtnLogFileView")->isEnabled());
 }
@@ -300,6 +307,7 @@ void ServerManagerWindowTest::StopGreysTheWindow() {
   QVERIFY(!Button("BtnLogFileView")->isEnabled());
   QVERIFY(IsGrey(List()));
   QVERIFY(IsGrey(Report()));
+  QVERIFY(IsGrey(Child<QListWidget>("listClients")));
   // What was shown stays, in grey.
   QCOMPARE(List()->count(), 3);
 }
