@@ -53,14 +53,16 @@ def test_three_languages_share_one_server_channel(server, env, client_config, tm
 def test_server_killed_and_restarted_mid_stream_loses_and_duplicates_nothing(
         server, env, client_config, tmp_path):
     server.start()
-    clients = start_clients(env, client_config, 800, 4000)
-    time.sleep(1.3)
+    clients = start_clients(env, client_config, 1200, 4000)
+    # Killed once every client streams (a channel cannot open while the server is away).
+    assert wait_until(lambda: all(texts_of(server_records(tmp_path), name) for name in CLIENTS),
+                      timeout=30)
     server.kill()
     time.sleep(0.8)
     server.start()
     finish(clients)
     server.stop()
-    expect_each_once_in_order(tmp_path, 800)
+    expect_each_once_in_order(tmp_path, 1200)
 
 
 def test_registered_server_is_started_by_its_first_client_and_ends_with_the_last(
