@@ -187,7 +187,9 @@ bool ServerManagerWindow::IsLogServerInitialized() {
 }
 
 void ServerManagerWindow::Refresh() {
-  m_editConfigurationFile->setText(FromStd(ReadCurrentConfigFile()));
+  // Set only when it changed, so that a selection in the box survives the refresh.
+  const QString configFile = FromStd(ReadCurrentConfigFile());
+  if (configFile != m_editConfigurationFile->text()) m_editConfigurationFile->setText(configFile);
   RefreshChannelList();
   RefreshClientList();
   RefreshReport();
@@ -300,6 +302,8 @@ void ServerManagerWindow::Stop() {
 }
 
 void ServerManagerWindow::FindConfigFile() {
+  if (!m_editConfigurationFile->text().isEmpty())
+    m_commonDialog1->selectFile(m_editConfigurationFile->text());
   if (m_commonDialog1->exec() != QDialog::Accepted || m_commonDialog1->selectedFiles().isEmpty())
     return;
   const QString path = m_commonDialog1->selectedFiles().first();
