@@ -16,7 +16,6 @@
 #include <memory>
 #include <queue>
 
-#include "engine/platform/SettingsStore.h"
 #include "engine/serverlink/ServerConnection.h"
 #include "server_manager/core/ConfigFileSetting.h"
 #include "server_manager/core/PidfileServiceController.h"
