@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/logging/CCLogAdapter.h"
+#include "engine/serverlink/CCLogAdapterServerCOM.h"
 #include "engine/store/CCLogAdapterFileHTML.h"
 #include "engine/store/CCLogAdapterFileKLF.h"
 #include "engine/store/CCLogAdapterFileTXT.h"
@@ -24,15 +25,7 @@ const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
       {"FILE", Make<CCLogAdapterFileKLF>},    {"KLF", Make<CCLogAdapterFileKLF>},
       {"NOTHING", Make<CCLogAdapterFileKLF>}, {"TXT", Make<CCLogAdapterFileTXT>},
       {"HTML", Make<CCLogAdapterFileHTML>},   {"XML", Make<CCLogAdapterFileXML>},
-      {"XLS", Make<CCLogAdapterFileXLS>},
-  };
-  return table;
-}
-
-// Destinations that are known by name but have no output in this build.
-const std::map<std::string, const char*>& UnavailableTable() {
-  static const std::map<std::string, const char*> table = {
-      {"SVRCOM", "LogDestination 'SVRCOM' (log server) is not available"},
+      {"XLS", Make<CCLogAdapterFileXLS>},     {"SVRCOM", Make<CCLogAdapterServerCOM>},
   };
   return table;
 }
@@ -63,10 +56,7 @@ std::unique_ptr<CCLogAdapter> CCLogAdapterFactory::Create(const std::string& des
     if (builtIn != BuiltInTable().end()) creator = builtIn->second;
   }
   if (creator) return creator(args);
-  auto unavailable = UnavailableTable().find(destination);
-  unknownReason = unavailable != UnavailableTable().end()
-                      ? unavailable->second
-                      : "Unknown LogDestination '" + destination + "'";
+  unknownReason = "Unknown LogDestination '" + destination + "'";
   return nullptr;
 }
 

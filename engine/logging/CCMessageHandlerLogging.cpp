@@ -10,6 +10,11 @@
 CCMsgLogWrite::CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority, Trigger trigger)
     : CCMessageLogging(&target, priority), m_trigger(trigger) {}
 
+CCMsgLogWrite::CCMsgLogWrite(CCModuleLogging& target, std::function<void()> afterWrite)
+    : CCMessageLogging(&target, MsgPriorityNormal),
+      m_trigger(Trigger::Requested),
+      m_afterWrite(std::move(afterWrite)) {}
+
 void CCMsgLogWrite::Execute() {
   auto& module = static_cast<CCModuleLogging&>(*GetTarget());
   CCLogAdapter* adapter = module.Adapter();
@@ -22,9 +27,11 @@ void CCMsgLogWrite::Execute() {
       module.LoggingHandler().EarlyWriteStarted();
       break;
     case Trigger::Period:
+    case Trigger::Requested:
       break;
   }
   if (adapter != nullptr) adapter->WritePending();
+  if (m_afterWrite) m_afterWrite();
 }
 
 CCMessageHandlerLogging::CCMessageHandlerLogging(CCModuleTimer& timer) : m_timer(timer) {}
@@ -100,4 +107,8 @@ void CCMessageHandlerLogging::RequestImmediateWrite() {
 void CCMessageHandlerLogging::RequestEarlyWrite() {
   if (m_earlyQueued.exchange(true)) return;
   Post(new CCMsgLogWrite(Owner(), MsgPriorityNormal, CCMsgLogWrite::Trigger::Early));
+}
+
+bool CCMessageHandlerLogging::RequestWrite(std::function<void()> afterWrite) {
+  return Post(new CCMsgLogWrite(Owner(), std::move(afterWrite)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "engine/runtime/CCMessage.h"
@@ -23,13 +24,17 @@ class CCMsgLogWrite : public CCMessageLogging {
     Period,     // the periodic write, and the closing one
     Immediate,  // asked for by a sender because the write period is 0
     Early,      // asked for by a sender because the list reached its limit before the period
+    Requested,  // asked for by the owner of a callback that runs once the write is done
   };
   CCMsgLogWrite(CCModuleLogging& target, CCMessagePriority priority,
                 Trigger trigger = Trigger::Period);
+  // A requested write: afterWrite runs on the channel's thread once the pending list is written.
+  CCMsgLogWrite(CCModuleLogging& target, std::function<void()> afterWrite);
   void Execute() override;
 
  private:
   Trigger m_trigger;
+  std::function<void()> m_afterWrite;
 };
 
 // The thread of one log channel. The timer module re-sends its kept write request every
@@ -61,6 +66,10 @@ class CCMessageHandlerLogging : public CCMessageHandler {
   // Queues one write request ahead of the period unless one is already waiting.
   void RequestEarlyWrite();
   void EarlyWriteStarted() { m_earlyQueued = false; }
+  // Queues a write request at normal priority; afterWrite then runs on the channel's thread
+  // (it must not block). False when the channel's thread takes no messages any more; afterWrite
+  // is not called then. Thread-safe.
+  bool RequestWrite(std::function<void()> afterWrite);
 
  private:
   CCModuleLogging& Owner();

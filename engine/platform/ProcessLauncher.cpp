@@ -1,5 +1,6 @@
 #include "engine/platform/ProcessLauncher.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -44,6 +46,9 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
 
 namespace {
 
+// What RunAndCapture keeps of a program's output; the rest is read and dropped.
+constexpr std::size_t kMaxCapturedOutput = 64 * 1024;
+
 // Waits for the child on a detached thread so that no zombie is left behind. Should no thread be
 // available, the child is reaped when this process ends.
 void ReapInBackground(pid_t pid) {
@@ -57,8 +62,10 @@ void ReapInBackground(pid_t pid) {
   }
 }
 
-bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
-           const std::string& workingDirectory) {
+// Starts program in a session of its own; the pid, or 0 with the errno in result when it could
+// not be started. With outputFd, the child's standard output and error go there.
+pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingDirectory, int& result, int outputFd = -1) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -70,6 +77,10 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
   posix_spawnattr_init(&attributes);
   if (!workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   sigset_t noSignals, allSignals;
   sigemptyset(&noSignals);
@@ -80,11 +91,26 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   pid_t pid = 0;
-  const int result =
-      posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) return false;
+  return result == 0 ? pid : 0;
+}
+
+// The exit status of a child, or -1 when it did not exit normally.
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& arguments,
+           const std::string& workingDirectory) {
+  int result = 0;
+  const pid_t pid = SpawnChild(program, arguments, workingDirectory, result);
+  if (pid == 0) return false;
   ReapInBackground(pid);
   return true;
 }
@@ -122,6 +148,44 @@ bool StartApplication(const std::string& application, const std::string& paramet
     return Spawn(application, SplitParameters(parameters), workingDirectory);
   }
   return OpenDocument(application, workingDirectory);
+}
+
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  int result = 0;
+  const pid_t pid = SpawnChild(program, arguments, "", result);
+  return pid == 0 ? -1 : WaitForExit(pid);
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 std::string& error) {
+  int result = 0;
+  const pid_t pid = SpawnChild(program, arguments, "", result);
+  if (pid == 0) {
+    error = std::strerror(result);
+    return 0;
+  }
+  ReapInBackground(pid);
+  return pid;
+}
+
+int RunAndCapture(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string& output) {
+  output.clear();
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  int result = 0;
+  const pid_t pid = SpawnChild(program, arguments, "", result, pipeFds[1]);
+  close(pipeFds[1]);
+  if (pid == 0) output = std::strerror(result);
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(pipeFds[0], buffer, sizeof(buffer))) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    if (output.size() < kMaxCapturedOutput) output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  return pid == 0 ? -1 : WaitForExit(pid);
 }
 
 }  // namespace orx::platform

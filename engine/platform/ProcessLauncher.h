@@ -25,4 +25,21 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 bool StartApplication(const std::string& application, const std::string& parameters,
                       const std::string& workingDirectory);
 
+// Runs a program (a path, or a name found on PATH) with the given arguments, no shell, and waits
+// for it. Its exit status, or -1 when it could not be started or did not exit normally.
+// Thread-safe.
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
+// Starts a program (a path, or a name found on PATH) with the given arguments, no shell, in a
+// session of its own, and returns at once; the child is reaped in the background. Its pid, or 0
+// with the reason ("No such file or directory") in error. Thread-safe.
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 std::string& error);
+
+// Runs a program as RunAndWait does, collecting its standard output and error (both into one
+// text, at most 64 KiB kept) in output. Its exit status, or -1 with the reason in output when it
+// could not be started. Thread-safe.
+int RunAndCapture(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string& output);
+
 }  // namespace orx::platform

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix, builds the C++ example against it with CMake
 # (find_package) and with pkg-config, runs both and checks that every message sent is in the
-# KLF files they wrote; then the same for the C example and the Python example.
+# KLF files they wrote; then the same for the C example and the Python example. The installed
+# log server must start and come with its systemd units, the server manager (when the Qt programs
+# are built) with its desktop entry and help page.
 # Usage: package_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$1
@@ -11,6 +13,16 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The log server and the systemd units that start it.
+"$prefix/bin/orxlogserver" --version >/dev/null
+grep -q "^ExecStart=\"$prefix/bin/orxlogserver\"$" "$prefix/lib/systemd/system/orxlogserver.service"
+grep -q "^ListenStream=/run/orxlogserver/socket$" "$prefix/lib/systemd/system/orxlogserver.socket"
+# The server manager with its desktop entry and help page, when the Qt programs were built.
+if grep -q '^ORX_BUILD_GUI:BOOL=ON$' "$build/CMakeCache.txt"; then
+  "$prefix/bin/orxlogservermgr" --version | grep -q '^orxlogservermgr '
+  grep -q '^Exec=orxlogservermgr$' "$prefix/share/applications/orxlogservermgr.desktop"
+  test -s "$prefix/share/doc/OrxLog/help/orxlogservermgr.html"
+fi
 libdir=$(dirname "$(find "$prefix" -name 'liborxloglib2.so' | head -1)")
 
 cmake -S "$source/examples/cpp" -B "$work/cmake-build" -G Ninja \

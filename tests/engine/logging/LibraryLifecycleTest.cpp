@@ -90,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"Absent", "",
                     "-1101 Config file does not contain a section for logchannel 'Absent'"},
         OpenFailure{"Lower", "[Lower]\nLogDestination = file\n",
-                    "-1102 Cannot open logchannel 'Lower': Unknown LogDestination 'file'"},
-        OpenFailure{"Server", "[Server]\nLogDestination = SVRCOM\n",
-                    "-1102 Cannot open logchannel 'Server': LogDestination 'SVRCOM' (log "
-                    "server) is not available"}));
+                    "-1102 Cannot open logchannel 'Lower': Unknown LogDestination 'file'"}));
 
 TEST_F(LibraryLifecycleTest, OutputThatCannotOpenFailsTheChannelUntilItCan) {
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch")));

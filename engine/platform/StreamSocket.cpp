@@ -1,0 +1,163 @@
+#include "engine/platform/StreamSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace orx::platform {
+
+SocketHandle::SocketHandle(SocketHandle&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+SocketHandle& SocketHandle::operator=(SocketHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_fd = std::exchange(other.m_fd, -1);
+  }
+  return *this;
+}
+
+SocketHandle::~SocketHandle() {
+  Close();
+}
+
+void SocketHandle::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+std::string ErrnoText(int errorNumber) {
+  std::string text = std::strerror(errorNumber);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+bool IsNoListenerError(int errorNumber) {
+  return errorNumber == ECONNREFUSED || errorNumber == ENOENT;
+}
+
+namespace {
+
+bool Fail(std::string& error, int errorNumber) {
+  error = ErrnoText(errorNumber);
+  return false;
+}
+
+// Waits until the socket is ready for events; false with a reason on timeout or error.
+bool WaitFor(int fd, short events, int timeoutMs, std::string& error) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = ::poll(&entry, 1, timeoutMs);
+    if (ready > 0) return true;
+    if (ready == 0) {
+      error = "timed out";
+      return false;
+    }
+    if (errno != EINTR) return Fail(error, errno);
+  }
+}
+
+bool ConnectTo(int family, const sockaddr* address, socklen_t length, SocketHandle& socket,
+               std::string& error) {
+  SocketHandle fresh(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fresh.IsValid()) return Fail(error, errno);
+  while (::connect(fresh.Fd(), address, length) != 0) {
+    if (errno != EINTR) return Fail(error, errno);
+  }
+  socket = std::move(fresh);
+  return true;
+}
+
+}  // namespace
+
+bool ConnectUnix(const std::string& path, SocketHandle& socket, std::string& error,
+                 int* errorNumber) {
+  if (errorNumber != nullptr) *errorNumber = 0;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+    error = "socket path too long or empty";
+    return false;
+  }
+  std::memcpy(address.sun_path, path.data(), path.size());
+  if (ConnectTo(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof(address), socket,
+                error))
+    return true;
+  if (errorNumber != nullptr) *errorNumber = errno;
+  return false;
+}
+
+bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
+  if (port <= 0 || port > 65535) {
+    error = "invalid port";
+    return false;
+  }
+  sockaddr_in v4{};
+  sockaddr_in6 v6{};
+  bool connected = false;
+  if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(static_cast<std::uint16_t>(port));
+    connected =
+        ConnectTo(AF_INET, reinterpret_cast<const sockaddr*>(&v4), sizeof(v4), socket, error);
+  } else if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(static_cast<std::uint16_t>(port));
+    connected =
+        ConnectTo(AF_INET6, reinterpret_cast<const sockaddr*>(&v6), sizeof(v6), socket, error);
+  } else {
+    error = "not a numeric address: " + host;
+    return false;
+  }
+  if (connected) {
+    const int on = 1;
+    ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+  }
+  return connected;
+}
+
+bool SendAll(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,
+             std::string& error) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t sent = ::send(socket.Fd(), bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      bytes += sent;
+      size -= static_cast<std::size_t>(sent);
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(socket.Fd(), POLLOUT, timeoutMs, error)) return false;
+    } else if (sent < 0 && errno != EINTR) {
+      return Fail(error, errno);
+    }
+  }
+  return true;
+}
+
+bool ReceiveExact(const SocketHandle& socket, void* data, std::size_t size, int timeoutMs,
+                  std::string& error) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    if (!WaitFor(socket.Fd(), POLLIN, timeoutMs, error)) return false;
+    const ssize_t received = ::recv(socket.Fd(), bytes, size, MSG_DONTWAIT);
+    if (received > 0) {
+      bytes += received;
+      size -= static_cast<std::size_t>(received);
+    } else if (received == 0) {
+      error = "connection closed by peer";
+      return false;
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return Fail(error, errno);
+    }
+  }
+  return true;
+}
+
+}  // namespace orx::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/logging/CCLogAdapter.h"
+
+// Output of a channel whose "LogDestination" is "SVRCOM": the channel's messages go to the log
+// server, into the server channel named by "ServerLogChannelName" (default "SectionStr").
+//
+// WritePending, the same for every transport: the engine's registration notices ("LOG" with
+// "UNREG MOD" or "UNREG CASE") are let go unsent; the others go in order, many per round trip,
+// after the dropped-messages note when one is due. Messages the server has not confirmed stay
+// pending in their order, and after any failure the next write connects from scratch.
+//
+// All operations run on the channel's thread, except Open (the opening thread, before the
+// channel's thread starts) and CurrentOutput (any thread; it uses a connection of its own).
+class CCLogAdapterServer : public CCLogAdapter {
+ public:
+  CCLogAdapterServer(CCModuleLogging& module, const char* channelName,
+                     CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
+                     const char* infoText, const CCRegionSet& regions);
+
+  // Reads "ServerLogChannelName", then the base settings.
+  bool Reconfigure(const CCRegionSet& regions, bool construction) override;
+  void WritePending() override;
+  // Makes sure a connection exists (connecting from scratch when there is none); false leaves
+  // the error code and text set.
+  virtual bool Connect() = 0;
+
+  std::string ServerChannelName() const;
+  std::string ApplicationName() const;
+  // The code of the last error (0 when none); the text is GetErrorText.
+  std::int16_t GetErrorCode() const { return m_errorCode; }
+
+ protected:
+  // Writes the messages, in order, over the connection. written receives how many of the first
+  // ones the server has written; fewer than all with true means that no more fitted into one
+  // round trip. False after a failure, with the connection dropped.
+  virtual bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) = 0;
+  void SetError(std::int16_t code, std::string text);
+
+ private:
+  // Lets registration notices at next and after go; returns the first other position.
+  std::size_t SkipNotices(std::size_t next);
+
+  mutable std::mutex m_namesLock;  // the names are read by CurrentOutput on other threads
+  std::string m_serverChannelName;
+  std::string m_applicationName;
+  std::int16_t m_errorCode = 0;
+  std::vector<PendingLogMsg> m_taken;
+  std::vector<CCBaseLog*> m_batch;
+};

@@ -1,0 +1,163 @@
+#include "engine/serverlink/CCLogAdapterServerCOM.h"
+
+#include "engine/logging/CCBaseLog.h"
+
+using orx::protocol::FrameReader;
+using orx::protocol::FrameWriter;
+using orx::protocol::Member;
+
+CCLogAdapterServerCOM::~CCLogAdapterServerCOM() = default;
+
+bool CCLogAdapterServerCOM::Open(std::int16_t& errorCode, std::string& errorText) {
+  ServerConnection probe;
+  Failure failure;
+  if (ConnectInto(probe, false, failure)) return true;
+  SetError(failure.code, failure.text);
+  errorCode = failure.code;
+  errorText = failure.text;
+  return false;
+}
+
+std::string CCLogAdapterServerCOM::CurrentOutput() {
+  ServerConnection connection;
+  Failure ignored;
+  if (!ConnectInto(connection, true, ignored)) return {};
+  FrameWriter request;
+  request.Request(Member::LogChannelGetCurrentLogFile).String(ServerChannelName());
+  std::vector<std::uint8_t> reply;
+  std::string error;
+  std::optional<std::string> file;
+  if (!connection.Call(request, reply, error)) return {};
+  FrameReader reader(reply);
+  if (!reader.String(file) || !reader.AtEnd()) return {};
+  return file.value_or("");
+}
+
+void CCLogAdapterServerCOM::OnThreadExit() {
+  m_connection.Close();
+}
+
+bool CCLogAdapterServerCOM::Connect() {
+  if (m_connection.IsOpen()) return true;
+  Failure failure;
+  if (ConnectInto(m_connection, false, failure)) return true;
+  m_connection.Close();
+  SetError(failure.code, failure.text);
+  return false;
+}
+
+bool CCLogAdapterServerCOM::ConnectInto(ServerConnection& connection, bool initializeOnly,
+                                        Failure& failure) {
+  std::string error;
+  bool malformed = false;
+  bool accepted = false;
+  if (!connection.Open(ServerAddress::Default(), error)) {
+    failure = {-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
+    return false;
+  }
+  // A request of its own: CurrentOutput connects on other threads than the channel's.
+  FrameWriter request;
+  request.Request(Member::Initialize).String(ApplicationName());
+  if (!CallBool(connection, request, accepted, error, malformed)) {
+    failure = malformed
+                  ? Failure{-8911, "Cannot initialize OrxLogServer."}
+                  : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
+    return false;
+  }
+  if (!accepted) {
+    failure = {-8913, "Cannot initialize OrxLogServer: " + ServerReason(connection)};
+    return false;
+  }
+  if (initializeOnly) return true;
+  const std::string channel = ServerChannelName();
+  const std::string prefix = "Cannot open server logchannel '" + channel + "'";
+  request.Clear();
+  request.Request(Member::OpenLogChannel).String(channel);
+  if (!CallBool(connection, request, accepted, error, malformed)) {
+    failure =
+        malformed ? Failure{-8921, prefix + "."} : Failure{-8922, prefix + ". COM Error: " + error};
+    return false;
+  }
+  if (!accepted) {
+    failure = {-8923, prefix + ": " + ServerReason(connection)};
+    return false;
+  }
+  return true;
+}
+
+bool CCLogAdapterServerCOM::CallBool(ServerConnection& connection, FrameWriter& request,
+                                     bool& result, std::string& error, bool& malformed) {
+  std::vector<std::uint8_t> reply;
+  malformed = false;
+  if (!connection.Call(request, reply, error)) return false;
+  FrameReader reader(reply);
+  malformed = !reader.Bool(result) || !reader.AtEnd();
+  return !malformed;
+}
+
+std::string CCLogAdapterServerCOM::ServerReason(ServerConnection& connection) {
+  FrameWriter request;
+  request.Request(Member::LastErrorDescription);
+  std::vector<std::uint8_t> reply;
+  std::string error;
+  std::string reason;
+  if (!connection.Call(request, reply, error)) return error;
+  FrameReader reader(reply);
+  reader.Text(reason);
+  return reason;
+}
+
+bool CCLogAdapterServerCOM::SendFailed(const std::string& reason) {
+  SetError(-8932, "Cannot send to OrxLogServer. COM error: " + reason + "\n");
+  m_connection.Close();
+  return false;
+}
+
+bool CCLogAdapterServerCOM::WriteMessage(CCBaseLog& message) {
+  m_request.Clear();
+  m_request.Request(Member::QuickLogEx)
+      .Long(message.GetTime())
+      .String(message.GetModule())
+      .String(message.GetCase())
+      .String(message.GetText())
+      .Short(message.GetLogLevel())
+      .String(ServerChannelName());
+  std::string error;
+  std::int16_t result = 0;
+  if (!m_connection.Call(m_request, m_reply, error)) return SendFailed(error);
+  FrameReader reader(m_reply);
+  if (!reader.Short(result) || !reader.AtEnd()) return SendFailed("malformed reply");
+  // A refused message (the server channel closed meanwhile) is sent again after a reconnect.
+  if (result != 0) m_connection.Close();
+  return result == 0;
+}
+
+bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  written = 0;
+  m_request.Clear();
+  m_request.Request(Member::QuickLogBatch).String(ServerChannelName());
+  const std::size_t countOffset = m_request.PayloadSize();
+  m_request.U32(0);
+  std::uint32_t count = 0;
+  for (CCBaseLog* message : messages) {
+    const std::size_t size = orx::protocol::BatchRecordSize(message->GetModule(),
+                                                            message->GetCase(), message->GetText());
+    if (count > 0 && (m_request.PayloadSize() + size > orx::protocol::kMaxFrameSize ||
+                      count == orx::protocol::kMaxBatchCount))
+      break;
+    orx::protocol::WriteBatchRecord(m_request, message->GetTime(), message->GetModule(),
+                                    message->GetCase(), message->GetText(), message->GetLogLevel());
+    ++count;
+  }
+  m_request.PatchU32(countOffset, count);
+  std::string error;
+  std::uint32_t done = 0;
+  std::int16_t result = 0;
+  if (!m_connection.Call(m_request, m_reply, error)) return SendFailed(error);
+  FrameReader reader(m_reply);
+  if (!reader.U32(done) || !reader.Short(result) || !reader.AtEnd() || done > count)
+    return SendFailed("malformed reply");
+  written = done;
+  if (result != 0) m_connection.Close();
+  return result == 0;
+}

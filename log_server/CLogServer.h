@@ -1,0 +1,105 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <orxloglib2/OrxLogLib.h>
+
+#include "engine/platform/ListeningSocket.h"
+#include "engine/platform/ServiceSupport.h"
+#include "engine/serverlink/ServerProtocol.h"
+#include "log_server/CApplication.h"
+
+class CLogServerKernel;
+
+// The serving loop: accepts connections on its listening sockets and executes every request of
+// every connection on the calling thread, one at a time, in the order they arrive; replies go
+// back in request order. Each connection is one CApplication.
+//
+// Bounds: a frame over the protocol's limit or a malformed request closes that connection (with
+// a report line) and no other; a connection whose replies are not read stops being read once
+// kMaxQueuedOutput bytes or kMaxQueuedReplies replies wait, so it cannot take more memory or
+// stall the others; at most kMaxConnections are served at a time. A QuickLogBatch is answered once
+// its messages have been written out by the server channel, so that a client can re-send whatever
+// was not confirmed.
+class CLogServer {
+ public:
+  static constexpr std::size_t kMaxQueuedOutput = 1u << 20;
+  static constexpr std::size_t kMaxQueuedReplies = 64;
+  static constexpr std::size_t kMaxConnections = 1024;
+
+  explicit CLogServer(CLogServerKernel& kernel);
+  ~CLogServer();
+
+  // Listening sockets; tcp ones require the first exchange to carry token when it is not empty.
+  void AddListener(orx::platform::SocketHandle listener, bool tcp, std::string token = {});
+  // Ends Run when the last client has disconnected (after at least one connected) and no other
+  // has come within two seconds.
+  void SetOnDemand(bool onDemand) { m_onDemand = onDemand; }
+
+  // Serves until a stop signal arrives (InstallStopSignals on wake) or, on demand, the last
+  // client leaves. Then accepts and reads no more, delivers the replies still due (waiting at
+  // most a few seconds for their messages to be written) and closes every connection.
+  void Run(const orx::platform::WakeEvent& wake);
+
+  std::size_t ConnectionCount() const { return m_connections.size(); }
+
+ private:
+  struct Reply {
+    std::vector<std::uint8_t> bytes;
+    OrxLogMsg pending;  // null message: ready to go
+  };
+  struct Connection {
+    orx::platform::SocketHandle socket;
+    bool tcp = false;
+    std::string token;
+    bool greeted = false;
+    bool closeAfterOutput = false;
+    bool dropped = false;  // closed; removed at the end of the pass
+    std::unique_ptr<CApplication> application;
+    std::vector<std::uint8_t> input;
+    std::vector<std::uint8_t> output;
+    std::size_t outputSent = 0;
+    std::deque<Reply> replies;
+  };
+  struct Listener {
+    orx::platform::SocketHandle socket;
+    bool tcp = false;
+    std::string token;
+  };
+
+  void AcceptAll(Listener& listener);
+  // Reads what is there; false when the connection has closed.
+  bool ReadInput(Connection& connection);
+  // Runs the complete requests read so far while the connection is not backed up; false when
+  // a fault closed the connection.
+  bool ServeFrames(Connection& connection);
+  bool Greet(Connection& connection, std::span<const std::uint8_t> payload);
+  bool Serve(Connection& connection, std::span<const std::uint8_t> payload);
+  void ReleaseReadyReplies(Connection& connection);
+  bool WriteOutput(Connection& connection);
+  bool IsBackedUp(const Connection& connection) const;
+  bool HasUnfinishedReplies() const;
+  int PollTimeout() const;
+  bool OnDemandIdleTimeReached();
+  void RequestChannelWrites(const orx::platform::WakeEvent& wake);
+  // Closes the connection (with a report line unless report is empty).
+  void Drop(Connection& connection, const std::string& report);
+  void Drain(const orx::platform::WakeEvent& wake);
+
+  CLogServerKernel& m_kernel;
+  std::vector<Listener> m_listeners;
+  std::vector<std::unique_ptr<Connection>> m_connections;
+  std::set<std::string> m_channelsToWrite;
+  bool m_onDemand = false;
+  bool m_hadClient = false;
+  std::optional<std::chrono::steady_clock::time_point> m_idleSince;
+  orx::protocol::FrameWriter m_reply;
+};

@@ -1,0 +1,381 @@
+#include "server_manager/gui/ServerManagerWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "engine/platform/ProcessLauncher.h"
+#include "server_manager/core/ConfigFileSetting.h"
+#include "server_manager/gui/AboutDialog.h"
+
+namespace {
+
+const QString kManagerCaption = QStringLiteral("OrxLogServer Manager");
+const QString kServerCaption = QStringLiteral("OrxLogServer");
+constexpr int kRefreshIntervalMs = 100;
+
+QString FromStd(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+}  // namespace
+
+ServerManagerWindow::ServerManagerWindow(std::unique_ptr<ServiceController> controller,
+                                         ServerAddress address, ManagerPrograms programs,
+                                         QWidget* parent)
+    : QMainWindow(parent),
+      m_controller(std::move(controller)),
+      m_server(std::move(address)),
+      m_programs(std::move(programs)) {
+  setWindowTitle(kManagerCaption);
+  BuildControls();
+  BuildMenus();
+  setCentralWidget(BuildLayout());
+  // A fixed border without a maximise button.
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  setFixedSize(sizeHint());
+  Refresh();
+  m_timerForUpdate->start(kRefreshIntervalMs);
+}
+
+void ServerManagerWindow::BuildControls() {
+  m_editConfigurationFile = new QLineEdit(this);
+  m_editConfigurationFile->setObjectName(QStringLiteral("editConfigurationFile"));
+  m_editConfigurationFile->setReadOnly(true);
+  m_btnConfigFileFind = MakeButton(QStringLiteral("Find..."), "BtnConfigFileFind", this);
+  m_btnConfigFileNew = MakeButton(QStringLiteral("New Config File..."), "BtnConfigFileNew", this);
+  m_btnConfigFileEdit =
+      MakeButton(QStringLiteral("Edit Config File..."), "BtnConfigFileEdit", this);
+  m_listOpenLogChannels = new QListWidget(this);
+  m_listOpenLogChannels->setObjectName(QStringLiteral("listOpenLogChannels"));
+  m_btnLogFileView = MakeButton(QStringLiteral("View Logfile..."), "BtnLogFileView", this);
+  m_listClients = new QListWidget(this);
+  m_listClients->setObjectName(QStringLiteral("listClients"));
+  m_listClients->setSelectionMode(QAbstractItemView::NoSelection);
+  m_editStateMsgList = new QPlainTextEdit(this);
+  m_editStateMsgList->setObjectName(QStringLiteral("editStateMsgList"));
+  m_editStateMsgList->setReadOnly(true);
+  m_editStateMsgList->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_editStateMsgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_editStateMsgList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_btnStart = MakeButton(QStringLiteral("Start OrxLogServer"), "BtnStart", this);
+  m_btnStop = MakeButton(QStringLiteral("Stop OrxLogServer"), "BtnStop", this);
+  m_btnHelp = MakeButton(QStringLiteral("Help"), "BtnHelp", this);
+  m_btnExit = MakeButton(QStringLiteral("Exit"), "BtnExit", this);
+  m_timerForUpdate = new QTimer(this);
+  m_timerForUpdate->setObjectName(QStringLiteral("TimerForUpdate"));
+  m_commonDialog1 = new QFileDialog(this, QStringLiteral("Find Configuration File"));
+  m_commonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
+  m_commonDialog1->setDefaultSuffix(QStringLiteral("kcf"));
+  m_commonDialog1->setNameFilters(
+      {QStringLiteral("LogConfig Files (*.kcf)"), QStringLiteral("All Files (*)")});
+  m_commonDialog1->setFileMode(QFileDialog::ExistingFile);
+
+  connect(m_btnConfigFileFind, &QPushButton::clicked, this, &ServerManagerWindow::FindConfigFile);
+  connect(m_btnConfigFileNew, &QPushButton::clicked, this, &ServerManagerWindow::NewConfigFile);
+  connect(m_btnConfigFileEdit, &QPushButton::clicked, this, &ServerManagerWindow::EditConfigFile);
+  connect(m_btnLogFileView, &QPushButton::clicked, this, &ServerManagerWindow::ViewLogFile);
+  connect(m_listOpenLogChannels, &QListWidget::itemDoubleClicked, this,
+          &ServerManagerWindow::ViewLogFile);
+  connect(m_btnStart, &QPushButton::clicked, this, &ServerManagerWindow::Start);
+  connect(m_btnStop, &QPushButton::clicked, this, &ServerManagerWindow::Stop);
+  connect(m_btnHelp, &QPushButton::clicked, this, &ServerManagerWindow::Help);
+  connect(m_btnExit, &QPushButton::clicked, this, &QWidget::close);
+  connect(m_timerForUpdate, &QTimer::timeout, this, &ServerManagerWindow::Refresh);
+}
+
+void ServerManagerWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+  exit->setObjectName(QStringLiteral("menuExit"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(QStringLiteral("&Help Topics"), this, &ServerManagerWindow::Help)
+      ->setObjectName(QStringLiteral("menuHelpTopics"));
+  QAction* main = help->addAction(QStringLiteral("&Main"), this, &ServerManagerWindow::Help);
+  main->setObjectName(QStringLiteral("menuMain"));
+  main->setShortcut(Qt::Key_F1);
+  help->addSeparator();
+  help->addAction(QStringLiteral("&About"), this, &ServerManagerWindow::About)
+      ->setObjectName(QStringLiteral("menuAbout"));
+}
+
+// Left: the three frames one below the other; right: a column of buttons of equal size, each
+// group level with its frame.
+QWidget* ServerManagerWindow::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* grid = new QGridLayout(central);
+
+  auto* configFrame = new QGroupBox(QStringLiteral("Configuration File"), central);
+  auto* configRow = new QHBoxLayout(configFrame);
+  configRow->addWidget(m_editConfigurationFile, 1);
+  configRow->addWidget(m_btnConfigFileFind);
+  auto* channelFrame = new QGroupBox(QStringLiteral("Open Logchannels"), central);
+  (new QVBoxLayout(channelFrame))->addWidget(m_listOpenLogChannels);
+  auto* clientFrame = new QGroupBox(QStringLiteral("Connected Clients"), central);
+  (new QVBoxLayout(clientFrame))->addWidget(m_listClients);
+  auto* reportFrame = new QGroupBox(QStringLiteral("Report"), central);
+  (new QVBoxLayout(reportFrame))->addWidget(m_editStateMsgList);
+  m_editConfigurationFile->setMinimumWidth(360);
+  m_listOpenLogChannels->setFixedHeight(110);
+  m_listClients->setFixedHeight(80);
+  m_editStateMsgList->setMinimumSize(560, 220);
+
+  const QList<QPushButton*> columns[4] = {{m_btnConfigFileNew, m_btnConfigFileEdit},
+                                          {m_btnLogFileView},
+                                          {},
+                                          {m_btnStart, m_btnStop, m_btnHelp, m_btnExit}};
+  int width = 0;
+  for (const auto& column : columns)
+    for (QPushButton* button : column) width = std::max(width, button->sizeHint().width());
+  QGroupBox* frames[4] = {configFrame, channelFrame, clientFrame, reportFrame};
+  for (int row = 0; row < 4; ++row) {
+    grid->addWidget(frames[row], row, 0);
+    auto* buttons = new QVBoxLayout;
+    // Level with the frame's contents, below its title.
+    buttons->addSpacing(row == 0 ? 0 : configFrame->fontMetrics().height());
+    for (QPushButton* button : columns[row]) {
+      button->setFixedWidth(width);
+      buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, row, 1);
+  }
+  grid->setRowStretch(3, 1);
+  return central;
+}
+
+LogServerReader* ServerManagerWindow::GetLogServer(bool startIfNotRunning) {
+  if (IsLogServerGood() || ConnectAnew()) return &m_server;
+  if (startIfNotRunning) {
+    std::string ignored;
+    m_controller->StartService(ignored);
+  }
+  return nullptr;
+}
+
+bool ServerManagerWindow::IsLogServerGood() {
+  return m_server.IsConnected() && m_server.IsInitialized().has_value();
+}
+
+// Only a running service is asked; a client's connection would otherwise start a registered
+// server on demand.
+bool ServerManagerWindow::ConnectAnew() {
+  if (m_controller->IsServiceRunning() && m_server.Connect()) return true;
+  m_server.Disconnect();
+  return false;
+}
+
+bool ServerManagerWindow::IsLogServerInitialized() {
+  LogServerReader* server = GetLogServer(false);
+  return server && server->IsInitialized().value_or(false);
+}
+
+void ServerManagerWindow::Refresh() {
+  // Set only when it changed, so that a selection in the box survives the refresh.
+  const QString configFile = FromStd(ReadCurrentConfigFile());
+  if (configFile != m_editConfigurationFile->text()) m_editConfigurationFile->setText(configFile);
+  RefreshChannelList();
+  RefreshClientList();
+  RefreshReport();
+  EnableControls();
+}
+
+// Rebuilt only when the server's counter moved; the selected name stays selected.
+void ServerManagerWindow::RefreshChannelList() {
+  LogServerReader* server = GetLogServer(false);
+  const auto counter = server ? server->ModifyIndexLogChannelList() : std::nullopt;
+  if (!counter || *counter == m_channelListCache) return;
+  const QList<QListWidgetItem*> selected = m_listOpenLogChannels->selectedItems();
+  const QString remembered = selected.isEmpty() ? QString() : selected.first()->text();
+  m_listOpenLogChannels->clear();
+  for (std::int16_t index = 0; index >= 0; ++index) {
+    const auto name = server->GetLogChannelName(index);
+    if (!name) return;
+    if (name->empty()) break;
+    auto* item = new QListWidgetItem(FromStd(*name), m_listOpenLogChannels);
+    if (!remembered.isNull() && item->text() == remembered)
+      m_listOpenLogChannels->setCurrentItem(item);
+  }
+  m_channelListCache = *counter;
+}
+
+// The server keeps no counter for its connections; the list is compared instead, and left alone
+// while it is the same. The manager's own connection is left out.
+void ServerManagerWindow::RefreshClientList() {
+  LogServerReader* server = GetLogServer(false);
+  const auto clients = server ? server->GetClientList() : std::nullopt;
+  if (!clients) return;
+  const QString own = QStringLiteral("Connection (pid %1,").arg(QCoreApplication::applicationPid());
+  QStringList shown;
+  for (const std::string& client : *clients) {
+    const QString text = FromStd(client);
+    if (!text.startsWith(own)) shown << text;
+  }
+  QStringList current;
+  for (int row = 0; row < m_listClients->count(); ++row)
+    current << m_listClients->item(row)->text();
+  if (shown == current) return;
+  m_listClients->clear();
+  m_listClients->addItems(shown);
+}
+
+void ServerManagerWindow::RefreshReport() {
+  LogServerReader* server = GetLogServer(false);
+  const auto counter = server ? server->ModifyIndexStateMsgList() : std::nullopt;
+  if (!counter || *counter == m_reportCache) return;
+  server = GetLogServer(true);
+  const auto report = server ? server->GetStateMsgListStr() : std::nullopt;
+  if (!report) return;
+  m_editStateMsgList->setPlainText(FromStd(*report));
+  m_editStateMsgList->moveCursor(QTextCursor::End);
+  m_editStateMsgList->ensureCursorVisible();
+  m_reportCache = *counter;
+}
+
+void ServerManagerWindow::EnableControls() {
+  m_btnConfigFileNew->setEnabled(true);
+  m_btnConfigFileFind->setEnabled(true);
+  m_btnConfigFileEdit->setEnabled(!m_editConfigurationFile->text().isEmpty());
+  const bool running = IsLogServerRunning();
+  m_btnStart->setEnabled(!running);
+  m_btnStop->setEnabled(running);
+  m_btnLogFileView->setEnabled(running && IsLogServerInitialized());
+  const QPalette& window = palette();
+  const QColor text = running ? window.color(QPalette::Active, QPalette::WindowText)
+                              : window.color(QPalette::Disabled, QPalette::Text);
+  QWidget* const shownState[] = {m_listOpenLogChannels, m_listClients, m_editStateMsgList};
+  for (QWidget* widget : shownState) {
+    QPalette shown = widget->palette();
+    if (shown.color(QPalette::Text) == text) continue;
+    shown.setColor(QPalette::Text, text);
+    widget->setPalette(shown);
+  }
+}
+
+void ServerManagerWindow::ResetCaches() {
+  m_channelListCache = -1;
+  m_reportCache = -1;
+}
+
+void ServerManagerWindow::Start() {
+  if (IsLogServerRunning()) {
+    ShowMessage(QStringLiteral("OrxLogServer already running."), kManagerCaption);
+    return;
+  }
+  std::string error;
+  if (m_controller->StartService(error)) {
+    m_server.Connect();
+    ResetCaches();
+  } else {
+    ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
+  }
+  Refresh();
+}
+
+void ServerManagerWindow::Stop() {
+  if (!IsLogServerRunning()) {
+    ShowMessage(QStringLiteral("OrxLogServer already stopped."), kManagerCaption);
+    return;
+  }
+  std::string error;
+  if (m_controller->StopService(error))
+    ResetCaches();
+  else
+    ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
+  Refresh();
+}
+
+void ServerManagerWindow::FindConfigFile() {
+  if (!m_editConfigurationFile->text().isEmpty())
+    m_commonDialog1->selectFile(m_editConfigurationFile->text());
+  if (m_commonDialog1->exec() != QDialog::Accepted || m_commonDialog1->selectedFiles().isEmpty())
+    return;
+  const QString path = m_commonDialog1->selectedFiles().first();
+  if (path == m_editConfigurationFile->text()) return;
+  std::string error;
+  if (!WriteCurrentConfigFile(path.toStdString(), error)) {
+    ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
+    return;
+  }
+  m_editConfigurationFile->setText(path);
+  if (IsLogServerInitialized())
+    ShowMessage(QStringLiteral("Restart OrxLogServer to activate the new configuration file."),
+                kServerCaption);
+}
+
+void ServerManagerWindow::NewConfigFile() {
+  std::string ignored;
+  if (orx::platform::StartProgram(m_programs.configManager, {}, ignored) == 0)
+    ShowMessage(QStringLiteral("OrxConfigManager is not correctly installed."), kManagerCaption);
+}
+
+void ServerManagerWindow::EditConfigFile() {
+  const std::string path = m_editConfigurationFile->text().toStdString();
+  std::string ignored;
+  if (!path.empty() && orx::platform::StartProgram(m_programs.configManager, {path}, ignored) == 0)
+    ShowMessage(QStringLiteral("OrxConfigManager is not correctly installed."), kManagerCaption);
+}
+
+void ServerManagerWindow::ViewLogFile() {
+  const QList<QListWidgetItem*> selected = m_listOpenLogChannels->selectedItems();
+  if (selected.isEmpty()) {
+    ShowMessage(QStringLiteral("Please select an logchannel from the 'Open Logchannels' list"),
+                QStringLiteral("Error"));
+    return;
+  }
+  const QString name = selected.first()->text();
+  LogServerReader* server = GetLogServer(true);
+  const auto file = server ? server->LogChannelGetCurrentLogFile(name.toStdString()) : std::nullopt;
+  if (!file) return;
+  if (file->empty()) {
+    ShowMessage(
+        QStringLiteral("Logchannel '") + name + QStringLiteral("' has no logfile currently."),
+        kServerCaption);
+    return;
+  }
+  std::string error;
+  if (orx::platform::StartProgram(m_programs.logBook, {*file}, error) == 0)
+    ShowMessage(FromStd("Cannot start " + m_programs.logBook + ": " + error), kManagerCaption,
+                QMessageBox::Warning);
+}
+
+void ServerManagerWindow::About() {
+  LogServerReader* server = GetLogServer(false);
+  const std::string version = server ? server->GetVersionInfoStr().value_or("") : "";
+  AboutDialog dialog(version.empty() ? QString()
+                                     : QStringLiteral("(OrxLogServer Version ") + FromStd(version) +
+                                           QStringLiteral(")"),
+                     this);
+  dialog.exec();
+}
+
+void ServerManagerWindow::Help() {
+  if (m_programs.helpFile.empty() ||
+      !orx::platform::StartApplication(m_programs.helpFile, "", "")) {
+    ShowMessage(QStringLiteral("Unable to display Help Contents. There is no Help associated with "
+                               "this project."),
+                windowTitle(), QMessageBox::Information);
+  }
+}
+
+void ServerManagerWindow::ShowMessage(const QString& text, const QString& caption,
+                                      QMessageBox::Icon icon) {
+  QMessageBox box(icon, caption, text, QMessageBox::Ok, this);
+  box.exec();
+}

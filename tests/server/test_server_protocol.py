@@ -1,0 +1,224 @@
+"""The protocol as docs/protocol.md gives it, spoken by the independent client
+protocol_client.py to a real server: members, results and errors, pipelining, and faults that
+close one connection and leave the others served."""
+
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+
+import pytest
+
+from conftest import server_records, wait_until
+from protocol_client import *  # noqa: F403 (the member ids and encoders)
+
+
+@pytest.fixture
+def connect(server):
+    server.start()
+    clients = []
+
+    def open_client(token=""):
+        client = ProtocolClient.unix(server.socket, token)
+        clients.append(client)
+        return client
+
+    yield open_client
+    for client in clients:
+        client.close()
+
+
+def report(client):
+    return client.call_string(GET_STATE_MSG_LIST_STR)
+
+
+def test_hello_and_members_before_initialize(connect):
+    client = connect()
+    assert client.hello == (0, 1, "2.6.10.0")
+    assert client.call_string(GET_VERSION_INFO_STR) == "2.6.10.0"
+    assert client.call_bool(IS_INITIALIZED) is False
+    assert client.call_short(QUICK_LOG_EX, long(0), string("M"), string("C"), string("T")) == -2
+    assert client.call_short(LAST_ERROR_CODE) == -9000
+    assert client.call_string(LAST_ERROR_DESCRIPTION) == \
+        "Connection to OrxLogServer not initialized properly."
+    assert client.call_bool(SHUTDOWN) is False
+    assert client.call_bool(OPEN_LOG_CHANNEL, string("Shared")) is False
+    assert client.call_string(LOG_CHANNEL_GET_CURRENT_LOG_FILE, string("Shared")) is None
+    assert client.call(TEST).payload == b""
+
+
+def test_initialize_open_write_and_list_channels(connect, server, tmp_path):
+    client = connect()
+    assert client.call_bool(INITIALIZE, string("first"))
+    assert client.call_bool(SHUTDOWN) is False
+    # Optional parameters left out: LEVEL_INFO into "StdLog", opened by the first Initialize.
+    assert client.call_short(QUICK_LOG_EX, long(1700000000), string("M"), string("C"),
+                             string("to StdLog")) == 0
+    assert client.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+    assert client.call_short(QUICK_LOG_EX, long(1700000000), string("Mod"), string("Case"),
+                             string("x"), short(1), string("Nope")) == -1
+    assert client.call_string(LAST_ERROR_DESCRIPTION) == "Server logchannel not open 'Nope'"
+    written, result = client.batch("Shared", [record(3600, "Mod", "Case", f"b{i}", 4)
+                                               for i in range(500)])
+    assert (written, result) == (500, 0)
+    assert client.call_short(LAST_ERROR_CODE) == 0
+    names = [client.call_string(GET_LOG_CHANNEL_NAME, short(i)) for i in range(-1, 3)]
+    assert names == ["", "StdLog", "Shared", ""]
+    second = connect()
+    assert second.call_bool(IS_INITIALIZED)
+    assert second.call_bool(INITIALIZE, string("second"))
+    assert second.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+    lines = report(second).split("\r\n")
+    assert [line[22:] for line in lines if line][1:] == [
+        "OrxLogServer initialized (logchannel 'StdLog' opened)",
+        f"Client 'first': connected. (pid {os.getpid()}, uid {os.getuid()})",
+        "Client 'first': logchannel 'Shared' opened.",
+        f"Client 'second': connected. (pid {os.getpid()}, uid {os.getuid()})",
+    ]
+    current = second.call_string(LOG_CHANNEL_GET_CURRENT_LOG_FILE, string("Shared"))
+    assert current.startswith(str(tmp_path / "log" / "Shared")) and current.endswith(".txt")
+    assert second.call_bool(CLOSE_LOG_CHANNEL, string("Shared"))
+    assert second.call_string(GET_LOG_CHANNEL_NAME, short(1)) == ""
+    server.stop()
+    texts = [text for _, _, text in server_records(tmp_path) if text.startswith("b")]
+    assert texts == [f"b{i}" for i in range(500)]
+
+
+def test_pipelined_requests_are_answered_in_order(connect):
+    client = connect()
+    client.send(INITIALIZE, string("pipe"))
+    client.send(OPEN_LOG_CHANNEL, string("Shared"))
+    for i in range(50):
+        client.send(QUICK_LOG_BATCH, string("Shared"), u32(1), record(0, "M", "C", f"p{i}"))
+        client.send(GET_LOG_CHANNEL_NAME, short(i % 3))
+    assert Reader(client.receive()).bool() and Reader(client.receive()).bool()
+    for i in range(50):
+        reader = Reader(client.receive())
+        assert (reader.u32(), reader.short()) == (1, 0)
+        assert Reader(client.receive()).string() == ["StdLog", "Shared", ""][i % 3]
+
+
+def test_the_counters_change_with_the_report_and_the_channel_list(connect):
+    client = connect()
+    before = [client.call_short(m) for m in (MODIFY_INDEX_LOG_SERVER,
+                                             MODIFY_INDEX_LOG_CHANNEL_LIST,
+                                             MODIFY_INDEX_STATE_MSG_LIST)]
+    client.call_bool(INITIALIZE, string("count"))
+    after = [client.call_short(m) for m in (MODIFY_INDEX_LOG_SERVER,
+                                            MODIFY_INDEX_LOG_CHANNEL_LIST,
+                                            MODIFY_INDEX_STATE_MSG_LIST)]
+    # Two report lines and one channel ("StdLog").
+    assert [a - b for a, b in zip(after, before)] == [3, 1, 2]
+
+
+FAULTS = [
+    ("oversized", struct.pack("<I", 8 * 1024 * 1024 + 1), "over the limit"),
+    ("unknown member", frame(struct.pack("<H", 77)), "unknown member 77"),
+    ("bytes left over", frame(struct.pack("<H", TEST) + b"x"), "malformed parameters"),
+    ("invalid bool", frame(struct.pack("<H", INITIALIZE) + b"\x05\x00\x00"), "malformed"),
+    ("string past the end", frame(struct.pack("<H", INITIALIZE) + u32(100) + b"ab"),
+     "malformed parameters for member 2"),
+    ("batch over the limit",
+     frame(struct.pack("<H", QUICK_LOG_BATCH) + string("Shared") + u32(65537)), "over the limit"),
+]
+
+
+@pytest.mark.parametrize("name,data,reason", FAULTS, ids=[f[0] for f in FAULTS])
+def test_a_faulty_frame_closes_only_its_connection(connect, name, data, reason):
+    bystander = connect()
+    faulty = connect()
+    faulty.send_raw(data)
+    with pytest.raises(ConnectionError):
+        faulty.receive()
+    assert bystander.call(TEST).payload == b""
+    lines = report(bystander)
+    assert reason in lines and f"(pid {os.getpid()}" in lines
+
+
+def test_a_first_frame_that_is_no_hello_closes_the_connection(server):
+    server.start()
+    raw = socket.socket(socket.AF_UNIX)
+    raw.connect(server.socket)
+    raw.sendall(frame(struct.pack("<H", TEST)))
+    raw.settimeout(10)
+    assert raw.recv(100) == b""
+    with ProtocolClient.unix(server.socket) as client:
+        assert "malformed first exchange" in report(client)
+
+
+def test_a_client_killed_mid_request_is_reported_and_the_server_goes_on(connect, server):
+    code = (
+        "import os, signal, sys\n"
+        f"sys.path.insert(0, {os.path.dirname(__file__)!r})\n"
+        "import struct\n"
+        "from protocol_client import *\n"
+        f"c = ProtocolClient.unix({server.socket!r})\n"
+        "c.call_bool(INITIALIZE, string('victim'))\n"
+        "c.send_raw(struct.pack('<I', 1000) + b'\\x64\\x00' + string('Shared'))\n"
+        "os.kill(os.getpid(), signal.SIGKILL)\n")
+    victim = subprocess.run([sys.executable, "-c", code], timeout=30)
+    assert victim.returncode == -signal.SIGKILL
+    client = connect()
+    assert wait_until(lambda: "victim" in report(client) and "request incomplete" in report(client))
+    assert client.call_bool(INITIALIZE, string("after"))
+
+
+def test_a_reader_that_never_reads_stalls_nobody(connect):
+    greedy = connect()
+    greedy.call_bool(INITIALIZE, string("greedy"))
+    big = struct.pack("<H", GET_STATE_MSG_LIST_STR)
+    greedy.sock.setblocking(False)
+    try:
+        for _ in range(20000):
+            greedy.send_raw(frame(big))
+    except BlockingIOError:
+        pass
+    other = connect()
+    assert other.call_bool(INITIALIZE, string("other"))
+    assert other.call_string(GET_VERSION_INFO_STR) == "2.6.10.0"
+
+
+@pytest.fixture
+def token_file(tmp_path):
+    path = tmp_path / "token"
+    path.write_text("s3cret-token\n")
+    path.chmod(0o600)
+    return path
+
+
+def test_tcp_requires_the_token_before_any_request(server, token_file):
+    server.start("--tcp", "127.0.0.1:0", "--token-file", str(token_file))
+    port = server.tcp_port()
+    refused = ProtocolClient.tcp("127.0.0.1", port)
+    assert refused.hello[0] == 2
+    with pytest.raises(ConnectionError):
+        refused.call(TEST)
+    refused.close()
+    wrong = ProtocolClient.tcp("127.0.0.1", port, "s3cret-tokeX")
+    assert wrong.hello[0] == 2
+    wrong.close()
+    with ProtocolClient.tcp("127.0.0.1", port, "s3cret-token") as client:
+        assert client.hello[0] == 0
+        assert client.call_bool(INITIALIZE, string("tcp"))
+        assert "access token refused" in report(client)
+        assert "tcp 127.0.0.1:" in report(client)
+
+
+@pytest.mark.parametrize("args,message", [
+    (["--tcp", "0.0.0.0:0"], "needs --token-file"),
+    (["--tcp", "127.0.0.1:0", "--token-file", "/nonexistent/token"], "cannot read the token"),
+])
+def test_unsafe_or_broken_tcp_settings_are_refused(server, args, message):
+    with pytest.raises(AssertionError):
+        server.start(*args)
+    assert server.process.wait(timeout=10) == 1
+    assert message in server.errors
+
+
+def test_a_token_file_others_can_read_is_refused(server, token_file):
+    token_file.chmod(0o644)
+    with pytest.raises(AssertionError):
+        server.start("--tcp", "127.0.0.1:0", "--token-file", str(token_file))
+    assert "must not be readable" in server.errors
