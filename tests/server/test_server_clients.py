@@ -32,6 +32,30 @@ def finish(clients):
         assert process.wait(timeout=60) == 0, f"{name}: {process.stderr.read()}"
 
 
+def quiet_moment(workdir, period=1.0):
+    """Watches the clients' records arrive for two write periods and returns the next moment
+    (time.monotonic) farthest from every client's write, which recurs once a period."""
+    counts = {}
+    phases = []
+    end = time.monotonic() + 2 * period
+    while time.monotonic() < end:
+        records = server_records(workdir)
+        now = time.monotonic()
+        for name in CLIENTS:
+            count = len(texts_of(records, name))
+            if count != counts.setdefault(name, count):
+                counts[name] = count
+                phases.append(now % period)
+        time.sleep(0.005)
+    phases.sort()
+    gaps = [(b - a, a) for a, b in zip(phases, phases[1:] + [phases[0] + period])] if phases \
+        else [(period, 0.0)]
+    width, start = max(gaps)
+    target = (start + width / 2) % period
+    now = time.monotonic()
+    return now + (target - now % period) % period
+
+
 def expect_each_once_in_order(workdir, count):
     records = server_records(workdir)
     for name in CLIENTS:
@@ -54,9 +78,12 @@ def test_server_killed_and_restarted_mid_stream_loses_and_duplicates_nothing(
         server, env, client_config, tmp_path):
     server.start()
     clients = start_clients(env, client_config, 1200, 4000)
-    # Killed once every client streams (a channel cannot open while the server is away).
+    # Killed once every client streams (a channel cannot open while the server is away), and
+    # between the clients' writes: a server killed after writing a batch but before confirming
+    # it makes its client send the batch again (docs/protocol.md).
     assert wait_until(lambda: all(texts_of(server_records(tmp_path), name) for name in CLIENTS),
                       timeout=30)
+    time.sleep(max(0.0, quiet_moment(tmp_path) - time.monotonic()))
     server.kill()
     time.sleep(0.8)
     server.start()
