@@ -21,21 +21,17 @@ struct KlfBuilder {
   }
   KlfBuilder& Record(std::int16_t level, std::int64_t time, int module, int logCase,
                      std::string_view text) {
-    AppendKlfRecord(bytes, {.level = level,
-                            .time = time,
-                            .moduleIndex = module,
-                            .caseIndex = logCase,
-                            .text = text});
+    AppendKlfRecord(
+        bytes,
+        {.level = level, .time = time, .moduleIndex = module, .caseIndex = logCase, .text = text});
     return *this;
   }
   static std::string RecordBytes(std::int16_t level, std::int64_t time, int module, int logCase,
                                  std::string_view text) {
     std::string out;
-    AppendKlfRecord(out, {.level = level,
-                          .time = time,
-                          .moduleIndex = module,
-                          .caseIndex = logCase,
-                          .text = text});
+    AppendKlfRecord(
+        out,
+        {.level = level, .time = time, .moduleIndex = module, .caseIndex = logCase, .text = text});
     return out;
   }
 };

@@ -114,12 +114,13 @@ TEST_F(KlfReaderTest, AShorterFileIsReadAgainFromItsHeader) {
     int count = 0;
   } store(0, nullptr, false);
   const int view = store.CreateViewPort(nullptr);
-  const std::string path =
-      m_dir.Write("f.klf", KlfBuilder().Record(1, 1, 1, 3, "old one").Record(1, 2, 1, 3, "x").bytes);
+  const std::string path = m_dir.Write(
+      "f.klf", KlfBuilder().Record(1, 1, 1, 3, "old one").Record(1, 2, 1, 3, "x").bytes);
   store.OpenLogFile(path.c_str());
   store.PollFiles();
   // Replaced by a shorter file under a new inode, then truncated in place.
-  const std::string replacement = m_dir.Write("g.klf", KlfBuilder().Record(1, 3, 1, 3, "new").bytes);
+  const std::string replacement =
+      m_dir.Write("g.klf", KlfBuilder().Record(1, 3, 1, 3, "new").bytes);
   std::filesystem::rename(replacement, path);
   store.PollFiles();
   EXPECT_EQ(store.count, 1);
@@ -162,8 +163,9 @@ TEST_F(KlfReaderTest, DamagedFilesGiveTheEntriesBeforeTheDamage) {
 TEST_F(KlfReaderTest, CorruptFileSweep) {
   KlfBuilder builder;
   const std::size_t headerEnd = builder.bytes.size();
-  builder.Record(1, 1, 1, 3, "alpha").Record(2, 2, 0, 0, "Module 'M' (2) x").Record(4, 3, 2, 3,
-                                                                                      "gamma");
+  builder.Record(1, 1, 1, 3, "alpha")
+      .Record(2, 2, 0, 0, "Module 'M' (2) x")
+      .Record(4, 3, 2, 3, "gamma");
   const std::string full = builder.bytes;
   const std::string path = m_dir / "sweep.klf";
   for (std::size_t size = headerEnd; size <= full.size(); ++size) {
@@ -187,7 +189,8 @@ TEST_F(KlfReaderTest, CorruptFileSweep) {
     store.PollFiles();
     OrxViewPort& port = *store.GetViewPort(view);
     EXPECT_LE(port.GetCount(), 3);
-    for (int position = 0; position < port.GetCount(); ++position) port.GetEntry(position).GetText();
+    for (int position = 0; position < port.GetCount(); ++position)
+      port.GetEntry(position).GetText();
   }
 }
 

@@ -100,7 +100,8 @@ void CCFilterStore::DeleteFilter(CCLogFilter& filter, bool keepSubfilters) {
   if (parent == nullptr) return;
   std::unique_ptr<CCLogFilter> removed = parent->RemoveSubfilter(&filter);
   if (keepSubfilters) {
-    while (auto subfilter = removed->TakeFirstSubfilter()) parent->AddSubfilter(std::move(subfilter));
+    while (auto subfilter = removed->TakeFirstSubfilter())
+      parent->AddSubfilter(std::move(subfilter));
   }
   while (const CCLogFilter* reference = FindReference(removed.get())) {
     DeleteFilter(const_cast<CCLogFilter&>(*reference), true);
@@ -160,9 +161,8 @@ void CCFilterStore::ParseText(std::string_view text, CCLogFilterList& placeholde
       continue;
     }
     const std::size_t lineEnd = text.find('\n');
-    std::string_view line = text.substr(tabs, lineEnd == std::string_view::npos
-                                                  ? std::string_view::npos
-                                                  : lineEnd - tabs);
+    std::string_view line = text.substr(
+        tabs, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - tabs);
     text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t open = line.find('(');

@@ -3,7 +3,9 @@
 #include "viewer/core/CCLogWatcherFile.h"
 
 CCLogEntryStore::CCLogEntryStore(CCLogStore& store, std::string path)
-    : m_store(store), m_path(std::move(path)), m_reader(std::make_unique<CCLogWatcherFile>(*this)) {}
+    : m_store(store),
+      m_path(std::move(path)),
+      m_reader(std::make_unique<CCLogWatcherFile>(*this)) {}
 
 CCLogEntryStore::~CCLogEntryStore() {
   Close();

@@ -81,8 +81,7 @@ void CCLogFilter::AppendText(std::string& out, bool recursive, int depth) const 
   }
 }
 
-void CCLogFilter::RelinkReferences(const std::string& name, CCLogFilter* target,
-                                   bool recursive) {
+void CCLogFilter::RelinkReferences(const std::string& name, CCLogFilter* target, bool recursive) {
   if (!recursive) return;
   for (const auto& subfilter : m_subfilters) subfilter->RelinkReferences(name, target, true);
 }
@@ -167,8 +166,8 @@ std::string CCLogFilterString::GetLabel() const {
 }
 
 bool CCLogFilterString::OwnTest(const CCLogFilterEntry& entry) const {
-  const bool contains = !m_name.empty() && !entry.text.empty() &&
-                        entry.text.find(m_name) != std::string_view::npos;
+  const bool contains =
+      !m_name.empty() && !entry.text.empty() && entry.text.find(m_name) != std::string_view::npos;
   return contains != IsNegated();
 }
 

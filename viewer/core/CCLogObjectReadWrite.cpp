@@ -53,10 +53,11 @@ bool CCLogObjectReadWrite::IsNullLogMsg() {
   return false;
 }
 
-CCLogObjectReadWriteMMF::CCLogObjectReadWriteMMF(
-    const void* store, std::uint32_t entryIndex, std::int16_t level, std::int64_t time,
-    const char* module, const char* logCase, std::shared_ptr<CCFileReadAdapterMMF> source,
-    std::uint64_t textOffset, std::uint16_t textLength)
+CCLogObjectReadWriteMMF::CCLogObjectReadWriteMMF(const void* store, std::uint32_t entryIndex,
+                                                 std::int16_t level, std::int64_t time,
+                                                 const char* module, const char* logCase,
+                                                 std::shared_ptr<CCFileReadAdapterMMF> source,
+                                                 std::uint64_t textOffset, std::uint16_t textLength)
     : CCLogObjectReadWrite(store, entryIndex, level, time, module, logCase),
       m_source(std::move(source)),
       m_textOffset(textOffset),

@@ -183,8 +183,8 @@ OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
   const CCLogEntryRecord& record = Record(index);
   return OrxLogMsg(new CCLogObjectReadWriteMMF(
       this, index, static_cast<std::int16_t>(record.level), record.time,
-      m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex),
-      m_sources[record.source], record.textOffset, record.textLength));
+      m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex), m_sources[record.source],
+      record.textOffset, record.textLength));
 }
 
 bool CCLogStore::AppendEntryText(const CCLogEntryRecord& record, std::string& out) {

@@ -53,8 +53,8 @@ std::string_view HeaderValue(const std::vector<std::string_view>& lines, std::st
   std::size_t index = 0;
   while (index < lines.size() && !lines[index].substr(1).starts_with("LOG-HEADER")) ++index;
   for (++index; index < lines.size() && !lines[index].starts_with('['); ++index) {
-    if (lines[index].starts_with(key)) return lines[index].substr(std::min(key.size() + 1,
-                                                                            lines[index].size()));
+    if (lines[index].starts_with(key))
+      return lines[index].substr(std::min(key.size() + 1, lines[index].size()));
   }
   return {};
 }
@@ -168,10 +168,8 @@ bool CCLogWatcherFile::ReadHeader(std::uint64_t size) {
 }
 
 // Every name followed by a TAB, in order; text after the last TAB is no name.
-void CCLogWatcherFile::AddNames(std::string_view value, CCNameStore& names,
-                                const char* emptyName) {
-  for (std::size_t tab = value.find('\t'); tab != std::string_view::npos;
-       tab = value.find('\t')) {
+void CCLogWatcherFile::AddNames(std::string_view value, CCNameStore& names, const char* emptyName) {
+  for (std::size_t tab = value.find('\t'); tab != std::string_view::npos; tab = value.find('\t')) {
     const std::string_view name = value.substr(0, tab);
     names.Add(name.empty() ? std::string_view(emptyName) : name);
     value.remove_prefix(tab + 1);
@@ -261,8 +259,10 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
   // Depth first, in the listing's order: the files of the day's run, or of the directory.
   std::function<void(CCDirEntry&)> collect = [&](CCDirEntry& entry) {
     for (const auto& child : entry.Children()) {
-      if (child->GetKind() == CCDirEntry::kFile) files.push_back(child.get());
-      else collect(*child);
+      if (child->GetKind() == CCDirEntry::kFile)
+        files.push_back(child.get());
+      else
+        collect(*child);
     }
   };
   collect(*listing);

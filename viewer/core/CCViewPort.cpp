@@ -60,8 +60,7 @@ bool CCViewPort::SetEndTime(const char* text) {
   return true;
 }
 
-void CCViewPort::SetTimeBounds(std::optional<std::int64_t> begin,
-                               std::optional<std::int64_t> end) {
+void CCViewPort::SetTimeBounds(std::optional<std::int64_t> begin, std::optional<std::int64_t> end) {
   m_store.ChangeViewPort(*this, [&] {
     m_begin = begin;
     m_end = end;
@@ -90,8 +89,7 @@ int CCViewPort::FindEntry(OrxLogMsg& entry) {
   if (object == nullptr || object->Store() != &m_store) return -1;
   std::lock_guard lock(m_lock);
   // Positions hold ascending entry indices.
-  const auto found =
-      std::lower_bound(m_positions.begin(), m_positions.end(), object->EntryIndex());
+  const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), object->EntryIndex());
   if (found == m_positions.end() || *found != object->EntryIndex()) return -1;
   return static_cast<int>(found - m_positions.begin());
 }
@@ -111,8 +109,8 @@ bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const
   m_store.AppendEntryText(record, text);
   const char* module = m_store.Modules().Name(record.moduleIndex);
   const char* logCase = m_store.Cases().Name(record.caseIndex);
-  return m_filter->Matches({module != nullptr ? module : "", logCase != nullptr ? logCase : "",
-                            text});
+  return m_filter->Matches(
+      {module != nullptr ? module : "", logCase != nullptr ? logCase : "", text});
 }
 
 void CCViewPort::Clear() {
@@ -124,10 +122,10 @@ void CCViewPort::Rebuild() {
   Clear();
   m_store.OnViewPortCleared(*this);
   if (OrxViewPortListener* listener = GetListener()) listener->OnCleared(m_store.GetId());
-  m_store.ForEachEntryBatch([this](std::uint32_t firstIndex,
-                                   std::span<const CCLogEntryRecord> records) {
-    AppendRecords(firstIndex, records);
-  });
+  m_store.ForEachEntryBatch(
+      [this](std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records) {
+        AppendRecords(firstIndex, records);
+      });
 }
 
 void CCViewPort::AppendRecords(std::uint32_t firstIndex,
