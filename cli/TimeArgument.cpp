@@ -102,6 +102,7 @@ std::string FormatIsoTime(std::int64_t seconds) {
   std::string text;
   if (!orx::platform::FormatLocalTime(seconds, "%Y-%m-%dT%H:%M:%S%z", text)) return {};
   // strftime gives "+0200"; ISO 8601 with separators wants "+02:00".
-  if (text.size() >= 5) text.insert(text.size() - 2, ":");
-  return text;
+  if (text.size() < 5) return text;
+  const std::size_t minutes = text.size() - 2;
+  return text.substr(0, minutes) + ":" + text.substr(minutes);
 }

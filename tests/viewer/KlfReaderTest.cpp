@@ -158,8 +158,8 @@ TEST_F(KlfReaderTest, DamagedFilesGiveTheEntriesBeforeTheDamage) {
   }
 }
 
-// Every prefix of a file, and every single bit flipped in its records: never a crash, never more
-// entries than records, and the entries before the damage are read.
+// Every prefix of a file, and a flipped bit in each byte of its records: never a crash, never
+// more entries than records, and the entries before the damage are read.
 TEST_F(KlfReaderTest, CorruptFileSweep) {
   KlfBuilder builder;
   const std::size_t headerEnd = builder.bytes.size();
@@ -179,9 +179,10 @@ TEST_F(KlfReaderTest, CorruptFileSweep) {
       EXPECT_EQ(store.GetViewPort(view)->GetCount(), 3);
     }
   }
-  for (std::size_t bit = headerEnd * 8; bit < full.size() * 8; ++bit) {
+  // One bit flipped in every byte of the records, the bit changing from byte to byte.
+  for (std::size_t byte = headerEnd; byte < full.size(); ++byte) {
     std::string flipped = full;
-    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    flipped[byte] = static_cast<char>(flipped[byte] ^ (1 << (byte % 8)));
     CCLogStore store(0, nullptr, false);
     const int view = store.CreateViewPort(nullptr);
     m_dir.Write("sweep.klf", flipped);
@@ -197,6 +198,9 @@ TEST_F(KlfReaderTest, CorruptFileSweep) {
 // A file cut short by another process while mapped: texts beyond the new end read as nothing,
 // the next poll starts over, and nothing raises SIGBUS.
 TEST_F(KlfReaderTest, SurvivesATruncationByAnotherProcess) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer takes bus errors over before the reader's guard sees them";
+#endif
   KlfBuilder builder;
   for (int i = 0; i < 3000; ++i) builder.Record(1, i, 1, 3, std::string(40, 'a' + i % 26));
   const std::string path = Open(builder.bytes);

@@ -1,7 +1,6 @@
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "tests/viewer/KlfBuilder.h"
@@ -72,24 +71,23 @@ TEST_F(StoreTest, ReaderThreadsDeliverNewEntries) {
     void OnModuleAdded(int) override {}
     void OnCaseAdded(int) override {}
     void OnHeaderRead(int) override {}
-    void OnEntriesAppended(int) override {
-      std::lock_guard lock(mutex);
-      ++appended;
-      changed.notify_all();
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    int appended = 0;
+    void OnEntriesAppended(int) override { ++appended; }
+    std::atomic<int> appended{0};
   } listener;
   CCLogStore store(3, &listener);
   const int view = store.CreateViewPort(nullptr);
   const std::string path = m_dir.Write("live.klf", KlfBuilder().Record(1, 1, 1, 3, "a").bytes);
   store.OpenLogFile(path.c_str());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (listener.appended.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   Append(path, KlfBuilder::RecordBytes(1, 2, 1, 3, "b"));
-  std::unique_lock lock(listener.mutex);
-  ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10),
-                                        [&] { return store.GetViewPort(view)->GetCount() == 2; }));
-  lock.unlock();
+  while (store.GetViewPort(view)->GetCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(store.GetViewPort(view)->GetCount(), 2);
+  EXPECT_EQ(listener.appended.load(), 2);
   EXPECT_STREQ(store.GetViewPort(view)->GetEntry(1).GetText(), "b");
   store.Close();
 }

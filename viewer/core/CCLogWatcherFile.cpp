@@ -225,7 +225,9 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   }
   publish();
   if (!m_batch.empty()) store.AppendBatch(m_batch);
-  m_batch.clear();
+  // A long read's batch and window are let go: only the store's records stay.
+  std::vector<CCLogEntryRecord>().swap(m_batch);
+  std::string().swap(m_window);
   if (anyRead) store.NotifyEntriesAppended();
 }
 
