@@ -7,3 +7,5 @@
 std::string FormatInt(int value);
 std::string FormatDouble(double value);
 std::string FormatFloat(float value);
+// The level bits 1, 2, 4 and 8 as four characters "I", "W", "E", "A", each '-' when clear.
+std::string FormatLevelLetters(int level);

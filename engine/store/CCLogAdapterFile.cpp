@@ -4,6 +4,7 @@
 
 #include "engine/file/CCFileAdapterFactory.h"
 #include "engine/logging/ConfigRead.h"
+#include "engine/logging/LogValueFormat.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileTruncate.h"
 #include "engine/platform/HostName.h"
@@ -106,11 +107,7 @@ void CCLogAdapterFile::AppendEscapedText(std::string& out, std::string_view text
 }
 
 std::string CCLogAdapterFile::LevelText(std::int16_t level) const {
-  std::string text = "IWEA";
-  for (int bit = 0; bit < 4; ++bit) {
-    if ((level & (1 << bit)) == 0) text[bit] = '-';
-  }
-  return text;
+  return FormatLevelLetters(level);
 }
 
 CCTime CCLogAdapterFile::Now() const {

@@ -93,7 +93,7 @@ class CCLogAdapterFile : public CCLogAdapter {
   // Finishes the full current file and starts the next one, with its header.
   bool SwitchFile();
   // Path of a new file created at the current creation time.
-  std::string NewFilePath() const;
+  virtual std::string NewFilePath() const;
   // The directory the files of this run go into, without a trailing '/'.
   std::string FileDirectory() const;
 

@@ -1,0 +1,262 @@
+#include "cli/CatReader.h"
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "cli/CatExitCodes.h"
+#include "cli/CatSink.h"
+#include "cli/CatStore.h"
+#include "cli/EntryFormat.h"
+#include "cli/RunFiles.h"
+#include "engine/platform/FileSystem.h"
+#include "viewer/core/CCFileReadAdapterMMF.h"
+#include "viewer/core/CCLogEntryStore.h"
+#include "viewer/core/CCLogWatcherFile.h"
+#include "viewer/core/CCViewPort.h"
+
+namespace {
+
+int Report(int code, const std::string& message) {
+  std::fprintf(stderr, "orxlogcat: %s\n", message.c_str());
+  return code;
+}
+
+std::string Shown(const std::string& text) {
+  std::string out;
+  AppendTerminalSafe(out, text);
+  return out;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// True when the bytes from offset to the end of the file are all zero (padding, not damage).
+bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
+  char chunk[4096];
+  for (; offset < size;) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - offset));
+    if (!file.CopyOut(offset, count, chunk)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (chunk[i] != 0) return false;
+    }
+    offset += count;
+  }
+  return true;
+}
+
+bool StartsAsKlf(const std::string& path) {
+  static constexpr char kStart[] = "[LOG-HEADER]";
+  char start[sizeof kStart - 1] = {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(start, sizeof start);
+  return file.gcount() == sizeof start && std::equal(start, start + sizeof start, kStart);
+}
+
+}  // namespace
+
+CatReader::CatReader(const CatOptions& options, const std::atomic<bool>& interrupted)
+    : m_options(options), m_interrupted(interrupted) {
+  if (options.stats) {
+    m_sink = std::make_unique<CatStatsSink>(options.terminal);
+  } else if (!options.output.empty()) {
+    m_sink = std::make_unique<CatExportSink>(options.output, options.format);
+  } else {
+    m_sink = std::make_unique<CatLineSink>(options.format == "jsonl", options.terminal);
+  }
+}
+
+CatReader::~CatReader() = default;
+
+int CatReader::Run() {
+  int code = CheckInputs();
+  if (code != kExitOk) return code;
+  for (const std::string& path : m_options.paths) {
+    const int inputCode = ReadInput(path);
+    if (m_outputFailed) break;
+    if (inputCode != kExitOk && inputCode != kExitDamaged) return inputCode;
+    code = std::max(code, inputCode);
+  }
+  if (m_outputFailed || !m_sink->Finish()) {
+    return m_sink->Error().empty() ? code : Report(kExitOutput, m_sink->Error());
+  }
+  return code;
+}
+
+int CatReader::CheckInputs() {
+  for (const std::string& path : m_options.paths) {
+    if (!orx::platform::GetFileStatus(path)) {
+      return Report(kExitMissingFile, Shown(path) + ": no such file or directory");
+    }
+  }
+  if (!m_options.filterSet.empty()) {
+    if (!orx::platform::GetFileStatus(m_options.filterSet)) {
+      return Report(kExitUnknownFilter,
+                    Shown(m_options.filterSet) + ": cannot read the filter set");
+    }
+  }
+  return kExitOk;
+}
+
+bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
+  view.SetLevelFilter(m_options.levelMask, m_options.exactLevel);
+  view.SetTimeBounds(m_options.since, m_options.until);
+  CatFilterRequest request = m_options.filter;
+  CCLogFilter* filter = nullptr;
+  try {
+    store.ChangeFilters([&](CCFilterStore& set) {
+      if (!m_options.filterSet.empty()) {
+        if (!set.Load(m_options.filterSet)) {
+          code = Report(kExitUnknownFilter,
+                        Shown(m_options.filterSet) + ": cannot read the filter set");
+          return;
+        }
+        request.namedFilter = set.FindSubfilter(m_options.filterName);
+        if (request.namedFilter == nullptr) {
+          code = Report(kExitUnknownFilter, "no filter '" + Shown(m_options.filterName) + "' in " +
+                                                Shown(m_options.filterSet));
+          return;
+        }
+      }
+      filter = AddRequestFilter(set, request);
+    });
+  } catch (const std::regex_error& error) {
+    code = Report(kExitUsage, "bad regular expression '" + Shown(m_options.filter.grep) + "'");
+    return false;
+  }
+  if (code != kExitOk) return false;
+  view.SetFilter(filter);
+  return true;
+}
+
+int CatReader::ReadInput(const std::string& input) {
+  const auto status = orx::platform::GetFileStatus(input);
+  const std::string directory = status && status->isDirectory ? WithoutTrailingSlashes(input) : "";
+  std::string first = directory.empty() ? input : FirstFileOfNewestRun(directory);
+  if (first.empty() && !m_options.follow) {
+    return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
+  }
+  std::string progressName = first;
+  CatStore store([this, &progressName](std::uint64_t done, std::uint64_t total) {
+    ShowProgress(progressName, done, total);
+  });
+  auto& view = static_cast<CCViewPort&>(*store.GetViewPort(store.CreateViewPort(nullptr)));
+  int code = kExitOk;
+  if (!Configure(store, view, code)) return code;
+  m_shown = 0;
+  if (m_options.follow) {
+    if (!first.empty()) store.OpenLogFile(first.c_str());
+    return Follow(store, view, directory);
+  }
+  store.OpenLogFile(first.c_str());
+  m_inputStart = std::chrono::steady_clock::now();
+  bool opened = false;
+  do {
+    progressName = store.Files().back()->Path();
+    store.PollLastFile();
+    const int fileCode = CheckFile(store);
+    if (fileCode == kExitNotKlf) return fileCode;
+    code = std::max(code, fileCode);
+    if (!opened) m_sink->InputOpened(store);
+    opened = true;
+    if (!Emit(view)) return code;
+  } while (!directory.empty() && store.AppendNextLog());
+  EndProgress();
+  return code;
+}
+
+// Not KLF, or damaged: says so on standard error. A file of which nothing is missing but zero
+// padding is fine.
+int CatReader::CheckFile(CatStore& store) {
+  CCLogEntryStore& file = *store.Files().back();
+  CCLogWatcherFile& reader = file.Reader();
+  if (!reader.HeaderRead()) {
+    EndProgress();
+    if (!StartsAsKlf(file.Path()))
+      return Report(kExitNotKlf, Shown(file.Path()) + ": not a KLF file");
+    return Report(kExitDamaged, Shown(file.Path()) + ": damaged header, no entries read");
+  }
+  const std::uint64_t offset = reader.ReadOffset();
+  const std::uint64_t size = reader.MappedSize();
+  if (offset >= size || OnlyZerosFrom(*reader.Source(), offset, size)) return kExitOk;
+  EndProgress();
+  return Report(kExitDamaged, Shown(file.Path()) + ": damaged or incomplete from byte " +
+                                  std::to_string(offset) + " of " + std::to_string(size) +
+                                  "; the entries before it were read");
+}
+
+bool CatReader::Emit(CCViewPort& view) {
+  const int count = view.GetCount();
+  for (; m_shown < count; ++m_shown) {
+    OrxLogMsg entry = view.GetEntry(m_shown);
+    if (!m_sink->Add(entry)) {
+      m_outputFailed = true;
+      return false;
+    }
+  }
+  if (m_options.follow && !m_sink->Flush()) {
+    m_outputFailed = true;
+    return false;
+  }
+  return true;
+}
+
+// Keeps reading the last file; moves on to the next file of its run once the writer switched
+// (the file has nothing unread and a next one exists), and, for a channel directory, to the
+// first file of a newer run once the current run has ended.
+int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& directory) {
+  bool opened = false;
+  while (!m_interrupted.load()) {
+    if (store.Files().empty()) {
+      const std::string first = FirstFileOfNewestRun(directory);
+      if (first.empty()) {
+        if (!WaitAWhile()) break;
+        continue;
+      }
+      store.OpenLogFile(first.c_str());
+    }
+    store.PollLastFile();
+    CCLogEntryStore& last = *store.Files().back();
+    if (!opened && last.Reader().HeaderRead()) {
+      m_sink->InputOpened(store);
+      opened = true;
+    }
+    if (!Emit(view)) return kExitOk;
+    if (store.AppendNextLog()) continue;
+    if (!directory.empty() && !last.Reader().HasUnreadData()) {
+      const std::string next = FirstFileOfNextRun(directory, last.Path());
+      if (!next.empty()) {
+        store.OpenLogFile(next.c_str());
+        continue;
+      }
+    }
+    if (!WaitAWhile()) break;
+  }
+  return m_sink->Flush() ? kExitOk : kExitOutput;
+}
+
+// Half a second, cut short by an interruption; false when interrupted.
+bool CatReader::WaitAWhile() {
+  for (int step = 0; step < 10 && !m_interrupted.load(); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return !m_interrupted.load();
+}
+
+void CatReader::ShowProgress(const std::string& path, std::uint64_t done, std::uint64_t total) {
+  using namespace std::chrono_literals;
+  if (!m_options.progress || total == 0 || m_options.follow) return;
+  if (std::chrono::steady_clock::now() - m_inputStart < 500ms) return;
+  std::fprintf(stderr, "\rorxlogcat: reading %s %3d%%", Shown(path).c_str(),
+               static_cast<int>(done * 100 / total));
+  m_progressShown = true;
+}
+
+void CatReader::EndProgress() {
+  if (!m_progressShown) return;
+  std::fputs("\r\033[K", stderr);
+  m_progressShown = false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CatFilter.h"
+
+class CatSink;
+class CatStore;
+class CCViewPort;
+
+// Everything the command line asks for.
+struct CatOptions {
+  std::vector<std::string> paths;
+  std::string format;  // "" (txt, or by the output's extension), txt, jsonl, html, xml, klf
+  std::string output;  // export file; "" for standard output
+  bool follow = false;
+  short levelMask = 15;
+  bool exactLevel = false;
+  std::optional<std::int64_t> since;
+  std::optional<std::int64_t> until;
+  CatFilterRequest filter;
+  std::string filterSet;
+  std::string filterName;
+  bool stats = false;
+  bool terminal = false;  // standard output is a terminal
+  bool progress = false;  // standard error is a terminal
+};
+
+// Reads the inputs through the viewer's core, as the viewer does, and hands the entries its view
+// port shows to the output. Errors are reported as one line on standard error.
+class CatReader {
+ public:
+  CatReader(const CatOptions& options, const std::atomic<bool>& interrupted);
+  ~CatReader();
+  // Returns the exit code.
+  int Run();
+
+ private:
+  int CheckInputs();
+  int ReadInput(const std::string& path);
+  int Follow(CatStore& store, CCViewPort& view, const std::string& directory);
+  bool Configure(CatStore& store, CCViewPort& view, int& code);
+  bool Emit(CCViewPort& view);
+  int CheckFile(CatStore& store);
+  void ShowProgress(const std::string& path, std::uint64_t done, std::uint64_t total);
+  void EndProgress();
+  bool WaitAWhile();
+
+  const CatOptions& m_options;
+  const std::atomic<bool>& m_interrupted;
+  std::unique_ptr<CatSink> m_sink;
+  int m_shown = 0;  // positions of the current view port handed to the sink
+  bool m_outputFailed = false;
+  bool m_progressShown = false;
+  std::chrono::steady_clock::time_point m_inputStart;
+};

@@ -1,0 +1,132 @@
+#include "cli/CatSink.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/EntryFormat.h"
+#include "cli/TimeArgument.h"
+#include "engine/logging/CCBaseLog.h"
+#include "viewer/core/CCLogStore.h"
+
+namespace {
+
+PrintedEntry Fields(OrxLogMsg& entry) {
+  return {entry.GetLogLevel(), entry.GetBaseLog()->GetTime(), entry.GetModule(), entry.GetCase(),
+          entry.GetText()};
+}
+
+// Writes text to standard output; on failure sets error (nothing for a closed pipe).
+bool WriteOut(const std::string& text, std::string& error) {
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    error = errno == EPIPE ? "" : std::string("cannot write the output: ") + std::strerror(errno);
+    return false;
+  }
+  if (std::fflush(stdout) != 0) {
+    error = errno == EPIPE ? "" : std::string("cannot write the output: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CatSink::InputOpened(CCLogStore&) {}
+
+bool CatLineSink::Add(OrxLogMsg& entry) {
+  const PrintedEntry fields = Fields(entry);
+  if (m_json) {
+    AppendJsonLine(m_buffer, fields);
+  } else {
+    AppendTextLine(m_buffer, fields, m_terminal);
+  }
+  if (m_buffer.size() < (1 << 16)) return true;
+  return Flush();
+}
+
+bool CatLineSink::Flush() {
+  const bool written = WriteOut(m_buffer, m_error);
+  m_buffer.clear();
+  return written;
+}
+
+bool CatStatsSink::Add(OrxLogMsg& entry) {
+  const int level = entry.GetLogLevel();
+  const std::int64_t time = entry.GetBaseLog()->GetTime();
+  ++m_total;
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((level & (1 << bit)) != 0) ++m_levels[bit];
+  }
+  ++m_modules[entry.GetModule()];
+  ++m_cases[entry.GetCase()];
+  if (m_first < 0 || time < m_first) m_first = time;
+  if (time > m_last) m_last = time;
+  return true;
+}
+
+bool CatStatsSink::Flush() {
+  std::string out = "entries\t" + std::to_string(m_total) + "\n";
+  static constexpr const char* kLevelNames[] = {"info", "warning", "error", "alarm"};
+  for (int bit = 0; bit < 4; ++bit) {
+    out += std::string("level ") + kLevelNames[bit] + "\t" + std::to_string(m_levels[bit]) + "\n";
+  }
+  for (const auto& [title, counts] :
+       {std::pair("module ", &m_modules), std::pair("case ", &m_cases)}) {
+    for (const auto& [name, count] : *counts) {
+      out += title;
+      if (m_terminal) {
+        AppendTerminalSafe(out, name);
+      } else {
+        out += name;
+      }
+      out += "\t" + std::to_string(count) + "\n";
+    }
+  }
+  if (m_total > 0) {
+    out += "first\t" + FormatIsoTime(m_first) + "\n";
+    out += "last\t" + FormatIsoTime(m_last) + "\n";
+  }
+  return WriteOut(out, m_error);
+}
+
+CatExportSink::CatExportSink(std::string path, std::string format)
+    : m_path(std::move(path)), m_format(std::move(format)) {}
+
+bool CatExportSink::Add(OrxLogMsg& entry) {
+  return m_adapter->AddEntry(entry);
+}
+
+// The export takes the channel, computer and application of the first input's first file.
+void CatExportSink::InputOpened(CCLogStore& store) {
+  if (m_adapter) return;
+  const auto value = [](const char* text) { return std::string(text != nullptr ? text : ""); };
+  const std::size_t slash = m_path.find_last_of('/');
+  CCExportConfiguration configuration{
+      .channelName = value(store.GetLogChannelName()),
+      .computerName = value(store.GetComputerName()),
+      .applicationName = value(store.GetApplicationName()),
+      .directory = slash == std::string::npos || slash <= 1 ? "." : m_path.substr(0, slash),
+      .templateTXT = {},
+      .templateHTML = {},
+      .templateXML = {},
+  };
+  if (configuration.channelName.empty()) configuration.channelName = "Export";
+  m_adapter = m_format.empty() ? CreateExportAdapter(m_path, configuration)
+                               : CreateExportAdapterForFormat(m_format, configuration);
+}
+
+bool CatExportSink::Finish() {
+  if (!m_adapter) {
+    m_error = "nothing to export into '" + m_path + "'";
+    return false;
+  }
+  if (!m_adapter->OpenExportFile(m_path)) {
+    m_error = "Can't write to '" + m_path + "'. File may be in use or write protected.";
+    return false;
+  }
+  if (!m_adapter->WriteAll()) {
+    m_error = "cannot write every entry into '" + m_path + "'";
+    return false;
+  }
+  m_adapter.reset();  // closes the file with the format's closing part
+  return true;
+}

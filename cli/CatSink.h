@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <orxloglib2/OrxLogLib.h>
+
+#include "viewer/core/CCLogAdapterFileEx.h"
+
+class CCLogStore;
+
+// Where orxlogcat's entries go, in the order they are shown.
+class CatSink {
+ public:
+  virtual ~CatSink() = default;
+  // Takes one entry; false when the output failed and nothing more should be sent.
+  virtual bool Add(OrxLogMsg& entry) = 0;
+  // Called once the header of an input's first file was read, before its entries are added.
+  virtual void InputOpened(CCLogStore& store);
+  // Makes what was added visible (between polls when following); false when that failed.
+  virtual bool Flush() = 0;
+  // Completes the output after the last entry; false when that failed.
+  virtual bool Finish() { return Flush(); }
+  // The error to report when Add or Flush failed; "" for a reader that went away (a closed pipe).
+  const std::string& Error() const { return m_error; }
+
+ protected:
+  std::string m_error;
+};
+
+// Lines on standard output: the text template's body layout or JSON Lines.
+class CatLineSink : public CatSink {
+ public:
+  CatLineSink(bool json, bool terminal) : m_json(json), m_terminal(terminal) {}
+  bool Add(OrxLogMsg& entry) override;
+  bool Flush() override;
+
+ private:
+  bool m_json;
+  bool m_terminal;
+  std::string m_buffer;
+};
+
+// Counts per level bit, module and case, and the first and last time; printed when done.
+class CatStatsSink : public CatSink {
+ public:
+  explicit CatStatsSink(bool terminal) : m_terminal(terminal) {}
+  bool Add(OrxLogMsg& entry) override;
+  bool Flush() override;
+
+ private:
+  bool m_terminal;
+  std::uint64_t m_total = 0;
+  std::uint64_t m_levels[4] = {};
+  std::map<std::string, std::uint64_t> m_modules;
+  std::map<std::string, std::uint64_t> m_cases;
+  std::int64_t m_first = -1;
+  std::int64_t m_last = -1;
+};
+
+// An export file written through the library's adapters (format by name or by extension).
+class CatExportSink : public CatSink {
+ public:
+  CatExportSink(std::string path, std::string format);
+  bool Add(OrxLogMsg& entry) override;
+  void InputOpened(CCLogStore& store) override;
+  bool Flush() override { return true; }
+  bool Finish() override;
+
+ private:
+  std::string m_path;
+  std::string m_format;
+  std::unique_ptr<CCExportAdapter> m_adapter;
+};

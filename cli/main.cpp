@@ -1,0 +1,131 @@
+// orxlogcat: prints, filters and follows KLF log files and the runs of a log channel directory.
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CatExitCodes.h"
+#include "cli/CatReader.h"
+#include "cli/TimeArgument.h"
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) {
+  g_interrupted.store(true);
+}
+
+// "--level": a mask 1..15 as a number or as letters of I, W, E, A; a leading '=' asks for the
+// exact level.
+std::optional<std::pair<short, bool>> ParseLevel(std::string text) {
+  const bool exact = !text.empty() && text.front() == '=';
+  if (exact) text.erase(0, 1);
+  if (text.empty()) return std::nullopt;
+  int mask = 0;
+  if (text.find_first_not_of("0123456789") == std::string::npos) {
+    if (text.size() > 2) return std::nullopt;
+    mask = std::stoi(text);
+  } else {
+    for (const char c : text) {
+      const std::size_t bit = std::string_view("IWEA").find(static_cast<char>(std::toupper(c)));
+      if (bit == std::string_view::npos) return std::nullopt;
+      mask |= 1 << bit;
+    }
+  }
+  if (mask < 1 || mask > 15) return std::nullopt;
+  return std::pair(static_cast<short>(mask), exact);
+}
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "orxlogcat: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Prints the entries of KLF log files: single files, several files, or the newest run of a "
+      "log channel directory (all its files in order)."};
+  app.footer(
+      "Times: \"day.month.year hour:minute:second\" (local time) or ISO 8601 "
+      "(2024-05-01, 2024-05-01T13:02, 2024-05-01T13:02:03+02:00).\n"
+      "Exit codes: 0 done, 1 bad usage, 2 missing file, 3 not a KLF file, 4 unknown filter or "
+      "unreadable filter set, 5 bad time, 6 damaged file (what could be read was printed), "
+      "7 output not written.");
+  CatOptions options;
+  std::string level;
+  std::string since;
+  std::string until;
+  app.add_option("paths", options.paths, "KLF files, or log channel directories")->required();
+  app.add_option("--format", options.format,
+                 "txt (the text template's body layout), jsonl (one JSON object per entry), or "
+                 "with --output also html, xml, klf")
+      ->check(CLI::IsMember({"txt", "jsonl", "html", "xml", "klf"}));
+  app.add_option("-o,--output", options.output,
+                 "export into this file through the library's writers; the format follows the "
+                 "extension unless --format is given");
+  app.add_flag("-f,--follow", options.follow,
+               "keep reading: new entries, the next file of the run and newer runs; Ctrl-C ends");
+  app.add_option("--level", level,
+                 "levels to show: a mask 1-15 or letters of IWEA; a leading '=' shows only "
+                 "entries of exactly that level");
+  app.add_option("--since", since, "show entries from this time on");
+  app.add_option("--until", until, "show entries up to this time");
+  app.add_option("--module", options.filter.modules, "show entries of this module (repeatable)");
+  app.add_option("--case", options.filter.cases, "show entries of this case (repeatable)");
+  app.add_option("--grep", options.filter.grep, "show entries whose text contains this text");
+  app.add_flag("-E,--regex", options.filter.grepIsRegex,
+               "--grep is a regular expression (ECMAScript)");
+  app.add_option("--filter-set", options.filterSet, "a filter-set file (.kfl)");
+  app.add_option("--filter", options.filterName, "a top-level filter of the filter set");
+  app.add_flag("--stats", options.stats,
+               "print entries per level, module and case and the first and last time instead of "
+               "the entries");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    return Fail(kExitUsage, std::string(error.what()) + " (see --help)");
+  }
+
+  if (!level.empty()) {
+    const auto parsed = ParseLevel(level);
+    if (!parsed) return Fail(kExitUsage, "bad level '" + level + "': give 1-15 or IWEA letters");
+    options.levelMask = parsed->first;
+    options.exactLevel = parsed->second;
+  }
+  for (const auto& [text, bound] :
+       {std::pair(&since, &options.since), std::pair(&until, &options.until)}) {
+    if (text->empty()) continue;
+    *bound = ParseTimeArgument(*text);
+    if (!*bound) return Fail(kExitBadTime, "bad time '" + *text + "'");
+  }
+  if (options.filterName.empty() != options.filterSet.empty()) {
+    return Fail(kExitUsage, "--filter-set and --filter go together");
+  }
+  if (options.follow && (options.paths.size() != 1 || options.stats || !options.output.empty())) {
+    return Fail(kExitUsage, "--follow takes one file or directory and prints entries");
+  }
+  if (options.output.empty() && options.format != "txt" && options.format != "jsonl" &&
+      !options.format.empty()) {
+    return Fail(kExitUsage, "--format " + options.format + " needs --output");
+  }
+  options.terminal = isatty(STDOUT_FILENO) != 0;
+  options.progress = isatty(STDERR_FILENO) != 0;
+  std::signal(SIGPIPE, SIG_IGN);
+  if (options.follow) {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+  }
+  CatReader reader(options, g_interrupted);
+  return reader.Run();
+}

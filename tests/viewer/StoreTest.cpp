@@ -1,0 +1,164 @@
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/viewer/KlfBuilder.h"
+#include "tests/viewer/StoreFixture.h"
+#include "viewer/core/CCExtendedLogLibrary.h"
+#include "viewer/core/CCLogAdapterFileEx.h"
+#include "viewer/core/CCLogEntryStore.h"
+#include "viewer/core/CCLogWatcherFile.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class StoreTest : public StoreFixture {
+ protected:
+  // A file of one record with the text, in dir (created as needed).
+  std::string WriteLog(const std::string& directory, const std::string& name,
+                       const std::string& text) {
+    std::filesystem::create_directories(directory);
+    const std::string path = directory + "/" + name;
+    std::ofstream(path, std::ios::binary) << KlfBuilder().Record(1, 1, 1, 3, text).bytes;
+    return path;
+  }
+};
+
+TEST_F(StoreTest, AppendsTheNextFileOfARunOnceTheLastOneIsRead) {
+  const std::string run = m_dir / "Chan/LOG_2024_03_01/RUN20240301100000";
+  const std::string first = WriteLog(run, "20240301100000.klf", "one");
+  WriteLog(run, "20240301100500.klf", "two");
+  WriteLog(m_dir / "Chan/LOG_2024_03_01/RUN20240301110000", "20240301110000.klf", "other run");
+  std::filesystem::create_directories(m_dir / "Chan/LOG_2024_03_02/RUN20240302000000");
+
+  EXPECT_FALSE(m_store.AppendNextLog());  // nothing open
+  ASSERT_TRUE(m_store.OpenLogFile(first.c_str()));
+  EXPECT_FALSE(m_store.AppendNextLog());  // not read yet: the file still has unread data
+  m_store.PollFiles();
+  EXPECT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  EXPECT_FALSE(m_store.AppendNextLog());  // the last file of its run
+  EXPECT_THAT(Texts(), ElementsAre("one", "two"));
+  // The newest day holds no run: there is no latest file, whatever earlier days hold.
+  EXPECT_EQ(CCLogStore::FindLatestLog(m_dir / "Chan"), "");
+  std::filesystem::remove(m_dir / "Chan/LOG_2024_03_02/RUN20240302000000");
+  std::filesystem::remove(m_dir / "Chan/LOG_2024_03_02");
+  EXPECT_EQ(CCLogStore::FindLatestLog(m_dir / "Chan"),
+            m_dir / "Chan/LOG_2024_03_01/RUN20240301110000/20240301110000.klf");
+}
+
+TEST_F(StoreTest, NextFileOutsideARunIsTheNextLogFileOfTheDirectory) {
+  const std::string first = WriteLog(m_dir / "flat", "20240301100000.klf", "a");
+  WriteLog(m_dir / "flat", "notes.klf", "ignored");
+  const std::string second = WriteLog(m_dir / "flat", "20240301120000.klf", "b");
+  m_store.OpenLogFile(first.c_str());
+  CCLogWatcherFile& reader = m_store.Files().front()->Reader();
+  EXPECT_EQ(reader.GetNextFileName(first), second);
+  EXPECT_EQ(reader.GetNextFileName(second), "");
+  m_store.PollFiles();
+  ASSERT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  EXPECT_FALSE(m_store.AppendNextLog());
+  EXPECT_THAT(Texts(), ElementsAre("a", "b"));
+}
+
+// A store with reader threads: entries written after opening arrive by themselves, and the
+// listener hears of them.
+TEST_F(StoreTest, ReaderThreadsDeliverNewEntries) {
+  struct Listener : OrxInputLogChannelListener {
+    void OnModuleAdded(int) override {}
+    void OnCaseAdded(int) override {}
+    void OnHeaderRead(int) override {}
+    void OnEntriesAppended(int) override { ++appended; }
+    std::atomic<int> appended{0};
+  } listener;
+  CCLogStore store(3, &listener);
+  const int view = store.CreateViewPort(nullptr);
+  const std::string path = m_dir.Write("live.klf", KlfBuilder().Record(1, 1, 1, 3, "a").bytes);
+  store.OpenLogFile(path.c_str());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (listener.appended.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Append(path, KlfBuilder::RecordBytes(1, 2, 1, 3, "b"));
+  while (store.GetViewPort(view)->GetCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(store.GetViewPort(view)->GetCount(), 2);
+  EXPECT_EQ(listener.appended.load(), 2);
+  EXPECT_STREQ(store.GetViewPort(view)->GetEntry(1).GetText(), "b");
+  store.Close();
+}
+
+TEST_F(StoreTest, ExportChoosesTheFormatByExtensionAndKlfReadsBack) {
+  const std::string path = m_dir.Write("source.klf", KlfBuilder({"LOG", "A", "B"})
+                                                         .Record(1, 100, 1, 3, "from A")
+                                                         .Record(4, 101, 2, 2, "from B")
+                                                         .Record(2, 102, 2, 3, "B again")
+                                                         .bytes);
+  m_store.OpenLogFile(path.c_str());
+  m_store.PollFiles();
+  View().SetLevelFilter(5, false);
+  const CCExportConfiguration configuration{.channelName = "Chan",
+                                            .computerName = "host",
+                                            .applicationName = "app",
+                                            .directory = m_dir.Path(),
+                                            .templateTXT = {},
+                                            .templateHTML = {},
+                                            .templateXML = {}};
+  struct Case {
+    const char* name;
+    const char* contains;
+  };
+  for (const Case& c : {Case{"out.HTM", "<"}, Case{"out.xml", "<?xml"}, Case{"out.log", "from B"},
+                        Case{"out", "from A"}, Case{"out.klf", "[LOG-HEADER]"}}) {
+    std::ofstream(m_dir / c.name) << "old content";
+    std::unique_ptr<CCExportAdapter> adapter = CreateExportAdapter(m_dir / c.name, configuration);
+    for (int position = 0; position < View().GetCount(); ++position) {
+      OrxLogMsg entry = View().GetEntry(position);
+      ASSERT_TRUE(adapter->AddEntry(entry));
+    }
+    ASSERT_TRUE(adapter->OpenExportFile(m_dir / c.name));
+    ASSERT_TRUE(adapter->WriteAll());
+    adapter.reset();
+    const std::string written = m_dir.Read(c.name);
+    EXPECT_NE(written.find(c.contains), std::string::npos) << c.name;
+    EXPECT_EQ(written.find("old content"), std::string::npos) << c.name;
+    EXPECT_EQ(written.find("B again"), std::string::npos) << c.name;
+  }
+  CCLogStore readBack(0, nullptr, false);
+  const int view = readBack.CreateViewPort(nullptr);
+  readBack.OpenLogFile((m_dir / "out.klf").c_str());
+  readBack.PollFiles();
+  EXPECT_EQ(readBack.Modules().IndexOf("A"), 1);
+  EXPECT_EQ(readBack.Modules().IndexOf("B"), 2);
+  EXPECT_EQ(readBack.Cases().IndexOf("Start"), 2);
+  EXPECT_EQ(readBack.Cases().IndexOf("DELETED LOGMSGS"), 3);
+  OrxViewPort& port = *readBack.GetViewPort(view);
+  ASSERT_EQ(port.GetCount(), 2);
+  EXPECT_STREQ(port.GetEntry(1).GetModule(), "B");
+  EXPECT_STREQ(port.GetEntry(1).GetCase(), "DELETED LOGMSGS");
+  EXPECT_STREQ(readBack.GetLogChannelName(), "Chan");
+}
+
+TEST(ExtendedLogLibraryTest, ChannelsByTheSmallestFreeNumberOnlyWhenInitialized) {
+  CCExtendedLogLibrary library;
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), -1);
+  EXPECT_STREQ(library.GetLastErrorDescription(), "OrxLogLibRW not initialized properly");
+  ASSERT_TRUE(library.Initialize(42, "app", nullptr));
+  EXPECT_FALSE(library.Initialize(42, "app", ""));
+  EXPECT_STREQ(library.GetLastErrorDescription(), "Library already initialized");
+  EXPECT_EQ(library.GetLastErrorCode(), 0);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 0);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 1);
+  library.DeleteInputLogChannel(0);
+  EXPECT_EQ(library.GetInputLogChannel(0), nullptr);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 0);
+  EXPECT_EQ(library.GetInputLogChannel(1)->GetId(), 1);
+  library.Deinitialize();
+  EXPECT_EQ(library.GetInputLogChannel(1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "support/ScopedTimeZone.h"
+#include "tests/viewer/KlfBuilder.h"
+#include "tests/viewer/StoreFixture.h"
+#include "viewer/core/CCLogEntryStore.h"
+#include "viewer/core/CCLogFilter.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class ViewPortTest : public StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    // Levels 1, 2, 4, 6 and 8 at the times 10:00:00 to 10:00:04 UTC of 1 March 2024.
+    KlfBuilder builder;
+    const char* texts[] = {"info", "warning", "error", "warning and error", "alarm"};
+    const int levels[] = {1, 2, 4, 6, 8};
+    for (int i = 0; i < 5; ++i) builder.Record(levels[i], kBase + i, 1, 3, texts[i]);
+    const std::string path = m_dir.Write("view.klf", builder.bytes);
+    m_store.OpenLogFile(path.c_str());
+    m_store.PollFiles();
+  }
+  static constexpr std::int64_t kBase = 1709287200;
+  ScopedTimeZone m_zone{"UTC"};
+};
+
+TEST_F(ViewPortTest, LevelMaskWithAndWithoutExact) {
+  View().SetLevelFilter(6, false);
+  EXPECT_THAT(Texts(), ElementsAre("warning", "error", "warning and error"));
+  View().SetLevelFilter(6, true);
+  EXPECT_THAT(Texts(), ElementsAre("warning and error"));
+}
+
+TEST_F(ViewPortTest, TimeBoundsNeedAllSixFields) {
+  EXPECT_TRUE(View().SetBeginTime("1.3.2024 10:00:01"));
+  EXPECT_TRUE(View().SetEndTime("01.03.2024 10:00:03"));
+  EXPECT_THAT(Texts(), ElementsAre("warning", "error", "warning and error"));
+  EXPECT_FALSE(View().SetBeginTime("1.3.2024 10:00"));
+  EXPECT_EQ(View().GetCount(), 3);
+  EXPECT_TRUE(View().SetBeginTime(nullptr));
+  EXPECT_THAT(Texts(), ElementsAre("info", "warning", "error", "warning and error"));
+}
+
+TEST_F(ViewPortTest, AssignedFilterAndNewBatchesAndFindEntry) {
+  CCLogFilterString filter("error");
+  View().SetFilter(&filter);
+  EXPECT_THAT(Texts(), ElementsAre("error", "warning and error"));
+  // A batch read later extends the view with what passes.
+  Append(m_store.Files().front()->Path(),
+         KlfBuilder::RecordBytes(1, kBase + 9, 1, 3, "late error") +
+             KlfBuilder::RecordBytes(1, kBase + 9, 1, 3, "late"));
+  m_store.PollFiles();
+  EXPECT_THAT(Texts(), ElementsAre("error", "warning and error", "late error"));
+  // Another view port's handle on the same entry is found; one it does not show is not.
+  CCViewPort& all = static_cast<CCViewPort&>(*m_store.GetViewPort(m_store.CreateViewPort(nullptr)));
+  OrxLogMsg lateError = all.GetEntry(5);
+  OrxLogMsg late = all.GetEntry(6);
+  EXPECT_EQ(View().FindEntry(lateError), 2);
+  EXPECT_EQ(View().FindEntry(late), -1);
+  EXPECT_TRUE(View().GetEntry(3).IsNullLogMsg());
+  View().SetFilter(nullptr);
+  EXPECT_EQ(View().GetCount(), 7);
+}
+
+}  // namespace

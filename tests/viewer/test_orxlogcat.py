@@ -1,0 +1,169 @@
+"""orxlogcat as a user runs it: printing, filters, exit codes, terminal safety, export, and
+following a channel that another process writes."""
+
+import json
+import os
+import pathlib
+import pty
+import signal
+import struct
+import subprocess
+import time
+
+import pytest
+
+ORXLOGCAT = os.environ["ORXLOGCAT"]
+WRITER = os.environ["KLF_TEST_WRITER"]
+
+
+def klf_bytes(records, modules=("LOG", "App"), cases=("UNREG MOD", "UNREG CASE", "Start")):
+    """A KLF file: records are (level, time, module index, case index, text bytes)."""
+    lines = [b"[LOG-HEADER]", b"LogInfo=", b"Computer=host", b"Application=app",
+             b"LogChannel=Chan", b"Modules=" + b"".join(m.encode() + b"\t" for m in modules),
+             b"Cases=" + b"".join(c.encode() + b"\t" for c in cases), b"[LOG-DATA]"]
+    data = b"".join(line + b"\x00\n" for line in lines)
+    for level, stamp, module, case, text in records:
+        data += struct.pack("<HIHHHH", level, stamp, module, case, len(text) + 1, 0) + text + b"\0"
+    return data
+
+
+def run(*args, **kwargs):
+    return subprocess.run([ORXLOGCAT, *map(str, args)], capture_output=True, **kwargs)
+
+
+@pytest.fixture
+def sample(tmp_path):
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"started"),
+                                (6, 1709287260, 1, 2, b"disk \x1b[31mred\x07 full\r"),
+                                (8, 1709287320, 0, 0, b"Module 'Net' (2) not registered explicitely."),
+                                (2, 1709287380, 2, 2, b"net warning")]))
+    return path
+
+
+def test_prints_the_text_body_layout_and_json_lines(sample):
+    env = dict(os.environ, TZ="UTC")
+    text = run(sample, env=env)
+    assert text.returncode == 0 and text.stderr == b""
+    assert text.stdout.split(b"\n")[0] == b"I---\t01.03.2024 10:00:00\tApp\tStart\tstarted"
+    # Not a terminal: the bytes pass unchanged.
+    assert b"\x1b[31mred\x07 full\r" in text.stdout
+    lines = [json.loads(line) for line in run(sample, "--format", "jsonl", env=env).stdout.splitlines()]
+    assert lines[1] == {"time": "2024-03-01T10:01:00+00:00", "level": 6, "levels": "-WE-",
+                        "module": "App", "case": "Start", "text": "disk \x1b[31mred\x07 full\r"}
+    assert lines[3]["module"] == "Net"
+
+
+@pytest.mark.parametrize("args, texts", [
+    (["--level", "6"], ["disk", "net warning"]),
+    (["--level", "=6"], ["disk"]),
+    (["--level", "WE"], ["disk", "net warning"]),
+    (["--since", "1.3.2024 10:01:00", "--until", "2024-03-01T10:02:00Z"], ["disk", "Module"]),
+    (["--module", "Net", "--module", "App", "--case", "Start"], ["started", "disk", "net warning"]),
+    (["--grep", "net"], ["net warning"]),
+    (["--grep", "^(st|ne)", "-E"], ["started", "net warning"]),
+])
+def test_filters(sample, args, texts):
+    result = run(sample, "--format", "jsonl", *args, env=dict(os.environ, TZ="UTC"))
+    assert result.returncode == 0, result.stderr
+    shown = [json.loads(line)["text"] for line in result.stdout.splitlines()]
+    assert [t.split(" ")[0] for t in shown] == [t.split(" ")[0] for t in texts]
+
+
+def test_filter_set_file(sample, tmp_path):
+    kfl = tmp_path / "set.kfl"
+    kfl.write_bytes(b"[FILTER-COMMENT]\r\n[FILTER-DATA]\r\nF:(Warnings)\r\n\tR:(Net only)\r\n"
+                    b"F:(Net only)\r\n\tM:(Net)\r\n")
+    result = run(sample, "--filter-set", kfl, "--filter", "Warnings")
+    assert result.returncode == 0
+    assert result.stdout.endswith(b"\tNet\tStart\tnet warning\n") and result.stdout.count(b"\n") == 1
+    unknown = run(sample, "--filter-set", kfl, "--filter", "Nope")
+    assert unknown.returncode == 4 and unknown.stderr.count(b"\n") == 1
+
+
+def test_errors_have_one_line_and_their_own_exit_code(sample, tmp_path):
+    (tmp_path / "plain.txt").write_text("hello\n")
+    damaged = tmp_path / "damaged.klf"
+    damaged.write_bytes(sample.read_bytes()[:-5])
+    cases = [([tmp_path / "absent.klf"], 2), ([tmp_path / "plain.txt"], 3),
+             ([sample, "--since", "1.3.2024 10:00"], 5), ([sample, "--level", "16"], 1),
+             ([sample, "--bogus"], 1), ([damaged], 6)]
+    for args, code in cases:
+        result = run(*args)
+        assert result.returncode == code, (args, result.stderr)
+        assert result.stderr.startswith(b"orxlogcat: ") and result.stderr.count(b"\n") == 1
+    result = run(damaged)
+    assert b"damaged or incomplete from byte" in result.stderr
+    assert result.stdout.count(b"\n") >= 3  # what precedes the damage is printed
+
+
+def test_control_characters_are_escaped_on_a_terminal(sample):
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen([ORXLOGCAT, str(sample)], stdout=terminal, stderr=subprocess.PIPE)
+    os.close(terminal)
+    output = b""
+    while True:
+        try:
+            chunk = os.read(controller, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        output += chunk
+    process.wait()
+    os.close(controller)
+    assert b"disk \\e[31mred\\a full\\r" in output
+    assert b"\x1b" not in output and b"\x07" not in output
+
+
+def test_stats_and_export(sample, tmp_path):
+    stats = run(sample, "--stats").stdout.decode()
+    assert "entries\t4\n" in stats and "level warning\t2\n" in stats and "module Net\t1\n" in stats
+    html = tmp_path / "out.HTML"
+    assert run(sample, "--output", html).returncode == 0
+    assert b"net warning" in html.read_bytes() and b"<" in html.read_bytes()
+    klf = tmp_path / "out.klf"
+    assert run(sample, "--output", klf, "--level", "2").returncode == 0
+    again = run(klf, "--format", "jsonl")
+    assert [json.loads(line)["module"] for line in again.stdout.splitlines()] == ["App", "Net"]
+
+
+def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
+    """The default print and a text export through the library's text writer agree line by line
+    (the export adds its header and footer around the same body lines)."""
+    env = dict(os.environ, TZ="UTC")
+    printed = run(sample, env=env).stdout.decode()
+    exported = tmp_path / "out.txt"
+    assert run(sample, "--output", exported, env=env).returncode == 0
+    written = exported.read_bytes().decode().replace("\r\n", "\n")
+    assert printed in written
+
+
+def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path):
+    runs, per_run = 2, 150
+    writer = subprocess.Popen([WRITER, str(tmp_path), str(runs), str(per_run), "8"])
+    while not (tmp_path / "Live").exists() and writer.poll() is None:
+        time.sleep(0.01)
+    reader = subprocess.Popen([ORXLOGCAT, "--follow", "--format", "jsonl", str(tmp_path / "Live")],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    assert writer.wait(timeout=120) == 0
+    expected = [f"message {n} " for n in range(runs * per_run)]
+    seen = []
+    deadline = time.time() + 30
+    os.set_blocking(reader.stdout.fileno(), False)
+    data = b""
+    while time.time() < deadline:
+        chunk = reader.stdout.read()
+        if chunk:
+            data += chunk
+        seen = [json.loads(line)["text"] for line in data.splitlines()]
+        seen = [text[:text.index(" ", 8) + 1] for text in seen if text.startswith("message ")]
+        if len(seen) >= len(expected):
+            break
+        time.sleep(0.2)
+    reader.send_signal(signal.SIGINT)
+    assert reader.wait(timeout=10) == 0
+    assert seen == expected
+    files = list((tmp_path / "Live").rglob("*.klf"))
+    runs_seen = {f.parent for f in files}
+    assert len(files) > 4 and len(runs_seen) == runs

@@ -1,0 +1,71 @@
+#include "viewer/core/CCLogAdapterFileEx.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/FileSystem.h"
+
+namespace {
+
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return Lowercase(path.substr(dot + 1));
+}
+
+}  // namespace
+
+bool RemoveExistingFile(const std::string& path) {
+  return !orx::platform::GetFileStatus(path) || orx::platform::RemoveFile(path);
+}
+
+CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configuration)
+    : m_module(configuration.channelName.c_str(), m_timer) {
+  const char* channel = configuration.channelName.c_str();
+  if (!configuration.computerName.empty()) {
+    m_regions.SetValue("LoggingApplication", "ComputerName", configuration.computerName.c_str());
+  }
+  m_regions.SetValue(
+      "LoggingApplication", "ApplicationName",
+      configuration.applicationName.empty() ? "OrxLogBook" : configuration.applicationName.c_str());
+  m_regions.SetValue(channel, "LogDirectory", configuration.directory.c_str());
+  m_regions.SetValue(channel, "LogMaxFiles", "1000000");
+  m_regions.SetValue(channel, "LogMaxFileSizeKB", "1000000");
+  m_regions.SetValue(channel, "LogFileAutoSwitch", "false");
+  m_regions.SetValue(channel, "LogFileUseSubDirectory", "false");
+  // An export must never prune the runs of a log directory it writes into.
+  m_regions.SetValue(channel, "LogMaxOldRunsToSave",
+                     std::to_string(std::numeric_limits<int>::max()).c_str());
+  m_regions.SetValue(channel, "LogFileTemplateTXT", configuration.templateTXT.c_str());
+  m_regions.SetValue(channel, "LogFileTemplateHTML", configuration.templateHTML.c_str());
+  m_regions.SetValue(channel, "LogFileTemplateXML", configuration.templateXML.c_str());
+}
+
+CCLogAdapterFileKLFEx::CCLogAdapterFileKLFEx(const CCExportConfiguration& configuration)
+    : CCLogAdapterFileEx(configuration) {
+  AddModuleName("LOG");
+  AddCaseName("UNREG MOD");
+  AddCaseName("UNREG CASE");
+}
+
+std::unique_ptr<CCExportAdapter> CreateExportAdapterForFormat(
+    const std::string& format, const CCExportConfiguration& configuration) {
+  if (format == "klf") return std::make_unique<CCLogAdapterFileKLFEx>(configuration);
+  if (format == "html") return std::make_unique<CCLogAdapterFileHTMLEx>(configuration);
+  if (format == "xml") return std::make_unique<CCLogAdapterFileXMLEx>(configuration);
+  return std::make_unique<CCLogAdapterFileTXTEx>(configuration);
+}
+
+std::unique_ptr<CCExportAdapter> CreateExportAdapter(const std::string& path,
+                                                     const CCExportConfiguration& configuration) {
+  const std::string extension = ExtensionOf(path);
+  if (extension == "htm") return CreateExportAdapterForFormat("html", configuration);
+  return CreateExportAdapterForFormat(extension, configuration);
+}

@@ -1,0 +1,265 @@
+#include "viewer/core/CCLogStore.h"
+
+#include <limits>
+
+#include "engine/store/CCLogFileDirectoryStore.h"
+#include "viewer/core/CCFileReadAdapterMMF.h"
+#include "viewer/core/CCLogEntryStore.h"
+#include "viewer/core/CCLogObjectReadWrite.h"
+#include "viewer/core/CCLogWatcherFile.h"
+#include "viewer/core/CCViewPort.h"
+
+CCLogStore::CCLogStore(int id, OrxInputLogChannelListener* listener, bool ownThreads)
+    : m_id(id), m_listener(listener), m_ownThreads(ownThreads) {
+  m_modules.SetAddedCallback(
+      [this](std::uint16_t index, std::string_view name) { NameAdded(true, index, name); });
+  m_cases.SetAddedCallback(
+      [this](std::uint16_t index, std::string_view name) { NameAdded(false, index, name); });
+}
+
+CCLogStore::~CCLogStore() {
+  Close();
+}
+
+const char* CCLogStore::GetComputerName() {
+  std::lock_guard lock(m_lock);
+  return m_files.empty() ? nullptr : m_files.front()->Computer();
+}
+
+const char* CCLogStore::GetApplicationName() {
+  std::lock_guard lock(m_lock);
+  return m_files.empty() ? nullptr : m_files.front()->Application();
+}
+
+const char* CCLogStore::GetLogChannelName() {
+  std::lock_guard lock(m_lock);
+  return m_files.empty() ? nullptr : m_files.front()->LogChannel();
+}
+
+int CCLogStore::GetId() {
+  return m_id;
+}
+
+int CCLogStore::CreateViewPort(OrxViewPortListener* listener) {
+  std::lock_guard lock(m_lock);
+  const int id = ++m_lastViewPortId;
+  auto& viewPort = m_viewPorts[id] = std::make_unique<CCViewPort>(*this, id, listener);
+  viewPort->Rebuild();
+  return id;
+}
+
+bool CCLogStore::DeleteViewPort(int id) {
+  std::lock_guard lock(m_lock);
+  return m_viewPorts.erase(id) > 0;
+}
+
+OrxViewPort* CCLogStore::GetViewPort(int id) {
+  std::lock_guard lock(m_lock);
+  const auto found = m_viewPorts.find(id);
+  return found != m_viewPorts.end() ? found->second.get() : nullptr;
+}
+
+bool CCLogStore::OpenLogFile(const char* path) {
+  return path != nullptr && OpenFile(path, false);
+}
+
+std::string CCLogStore::FindLatestLog(const std::string& channelDirectory) {
+  CCLogFileDirectoryStore directory(channelDirectory);
+  directory.ScanRuns("??????????????.klf");
+  const CCDirEntryList& days = directory.Children();
+  if (days.empty() || days.back()->Children().empty()) return {};
+  const CCDirEntryList& files = days.back()->Children().back()->Children();
+  return files.empty() ? std::string() : files.back()->FullPath();
+}
+
+bool CCLogStore::OpenLatestLog(const char* channelDirectory) {
+  if (channelDirectory == nullptr) return false;
+  const std::string latest = FindLatestLog(channelDirectory);
+  return !latest.empty() && OpenFile(latest, false);
+}
+
+bool CCLogStore::AppendNextLog() {
+  CCLogEntryStore* last = nullptr;
+  {
+    std::lock_guard lock(m_lock);
+    if (m_files.empty()) return false;
+    last = m_files.back().get();
+  }
+  const std::string next = last->Reader().GetNextFileName(last->Path());
+  if (next.empty() || last->Reader().HasUnreadData()) return false;
+  return OpenFile(next, true);
+}
+
+bool CCLogStore::OpenFile(const std::string& path, bool append) {
+  std::vector<std::unique_ptr<CCLogEntryStore>> closing;
+  {
+    std::lock_guard lock(m_lock);
+    if (append) {
+      for (const auto& file : m_files) {
+        if (file->Path() == path) return false;
+      }
+    } else {
+      closing.swap(m_files);
+    }
+  }
+  closing.clear();  // stops their readers, which may be waiting for the store's lock
+  auto file = std::make_unique<CCLogEntryStore>(*this, path);
+  CCLogEntryStore& opened = *file;
+  {
+    std::lock_guard lock(m_lock);
+    m_files.push_back(std::move(file));
+  }
+  opened.Open(m_ownThreads);
+  return true;
+}
+
+void CCLogStore::SetListener(OrxInputLogChannelListener* listener) {
+  std::lock_guard lock(m_lock);
+  m_listener = listener;
+}
+
+OrxInputLogChannelListener* CCLogStore::GetListener() {
+  std::lock_guard lock(m_lock);
+  return m_listener;
+}
+
+void CCLogStore::OnViewPortCleared(CCViewPort&) {}
+void CCLogStore::OnViewPortAppended(CCViewPort&, int) {}
+void CCLogStore::OnModuleAdded(CCModuleStore&, std::uint16_t) {}
+void CCLogStore::OnCaseAdded(CCCaseStore&, std::uint16_t) {}
+void CCLogStore::OnFileReset(CCLogEntryStore&) {}
+void CCLogStore::OnHeaderRead(CCLogEntryStore&) {}
+
+void CCLogStore::Close() {
+  std::vector<std::unique_ptr<CCLogEntryStore>> closing;
+  {
+    std::lock_guard lock(m_lock);
+    for (auto& [id, viewPort] : m_viewPorts) viewPort->Clear();
+    closing.swap(m_files);
+  }
+  closing.clear();
+  std::lock_guard lock(m_lock);
+  m_chunks.clear();
+  m_entryCount = 0;
+  m_sources.clear();
+}
+
+void CCLogStore::PollFiles() {
+  for (CCLogEntryStore* file : Files()) file->Poll();
+}
+
+void CCLogStore::ChangeFilters(const std::function<void(CCFilterStore&)>& change) {
+  std::lock_guard lock(m_lock);
+  change(m_filters);
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->Rebuild();
+}
+
+std::vector<CCLogEntryStore*> CCLogStore::Files() {
+  std::lock_guard lock(m_lock);
+  std::vector<CCLogEntryStore*> files;
+  for (const auto& file : m_files) files.push_back(file.get());
+  return files;
+}
+
+std::uint32_t CCLogStore::GetEntryCount() {
+  std::lock_guard lock(m_lock);
+  return m_entryCount;
+}
+
+const CCLogEntryRecord& CCLogStore::Record(std::uint32_t index) const {
+  return m_chunks[index >> kChunkBits][index & (kChunkSize - 1)];
+}
+
+bool CCLogStore::GetEntryRecord(std::uint32_t index, CCLogEntryRecord& record) {
+  std::lock_guard lock(m_lock);
+  if (index >= m_entryCount) return false;
+  record = Record(index);
+  return true;
+}
+
+OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
+  std::lock_guard lock(m_lock);
+  if (index >= m_entryCount) return OrxLogMsg();
+  const CCLogEntryRecord& record = Record(index);
+  return OrxLogMsg(new CCLogObjectReadWriteMMF(
+      this, index, static_cast<std::int16_t>(record.level), record.time,
+      m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex), m_sources[record.source],
+      record.textOffset, record.textLength));
+}
+
+bool CCLogStore::AppendEntryText(const CCLogEntryRecord& record, std::string& out) {
+  std::shared_ptr<CCFileReadAdapterMMF> source;
+  {
+    std::lock_guard lock(m_lock);
+    if (record.source >= m_sources.size()) return false;
+    source = m_sources[record.source];
+  }
+  if (source->AppendText(record.textOffset, record.textLength, out)) return true;
+  if (!source->IsMapped()) out += "<read-error>";
+  return false;
+}
+
+std::uint32_t CCLogStore::AddSource(std::shared_ptr<CCFileReadAdapterMMF> source) {
+  std::lock_guard lock(m_lock);
+  m_sources.push_back(std::move(source));
+  return static_cast<std::uint32_t>(m_sources.size() - 1);
+}
+
+void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records) {
+  std::lock_guard lock(m_lock);
+  // Indices are 32-bit: a store stops taking entries at four thousand million.
+  const std::size_t room = std::numeric_limits<std::uint32_t>::max() - m_entryCount;
+  records = records.first(std::min(records.size(), room));
+  const std::uint32_t first = m_entryCount;
+  for (const CCLogEntryRecord& record : records) {
+    if ((m_entryCount & (kChunkSize - 1)) == 0) {
+      m_chunks.push_back(std::make_unique_for_overwrite<CCLogEntryRecord[]>(kChunkSize));
+    }
+    m_chunks.back()[m_entryCount & (kChunkSize - 1)] = record;
+    ++m_entryCount;
+  }
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records);
+}
+
+void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {
+  std::lock_guard lock(m_lock);
+  if (m_listener != nullptr) m_listener->OnHeaderRead(m_id);
+  OnHeaderRead(file);
+}
+
+void CCLogStore::NotifyFileReset(CCLogEntryStore& file) {
+  std::lock_guard lock(m_lock);
+  OnFileReset(file);
+}
+
+void CCLogStore::NotifyEntriesAppended() {
+  std::lock_guard lock(m_lock);
+  if (m_listener != nullptr) m_listener->OnEntriesAppended(m_id);
+}
+
+void CCLogStore::RebuildViewPort(CCViewPort& viewPort) {
+  std::lock_guard lock(m_lock);
+  viewPort.Rebuild();
+}
+
+void CCLogStore::ForEachEntryBatch(
+    const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit) {
+  std::lock_guard lock(m_lock);
+  for (std::uint32_t first = 0; first < m_entryCount; first += kChunkSize) {
+    const std::uint32_t count = std::min(kChunkSize, m_entryCount - first);
+    visit(first, std::span<const CCLogEntryRecord>(m_chunks[first >> kChunkBits].get(), count));
+  }
+}
+
+void CCLogStore::NameAdded(bool isModule, std::uint16_t index, std::string_view name) {
+  std::lock_guard lock(m_lock);
+  if (isModule) {
+    m_filters.AssignModuleIndex(name, index);
+    if (m_listener != nullptr) m_listener->OnModuleAdded(m_id);
+    OnModuleAdded(m_modules, index);
+  } else {
+    m_filters.AssignCaseIndex(name, index);
+    if (m_listener != nullptr) m_listener->OnCaseAdded(m_id);
+    OnCaseAdded(m_cases, index);
+  }
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "viewer/core/CCFilterStore.h"
+#include "viewer/core/CCLogEntryRecord.h"
+#include "viewer/core/CCNameStore.h"
+#include "viewer/core/OrxInputLogChannel.h"
+
+class CCFileReadAdapterMMF;
+class CCLogEntryStore;
+class CCViewPort;
+
+// The log channel store: the files of one log channel run, their entries in one sequence (in the
+// order they were read, across files), the shared module and case lists, the filter set and the
+// view ports over the entries.
+//
+// Entries are compact records (CCLogEntryRecord) kept in chunks; handles (OrxLogMsg) are made on
+// demand and copy their text from the file when first asked for it. Entry indices are 32-bit,
+// file offsets 64-bit.
+//
+// Each file has a reader (CCLogWatcherFile) that polls it on a thread of its own, or, for a store
+// made with ownThreads false, whenever the caller calls PollFiles. Readers hand their entries
+// over with AppendBatch and report through the notification hooks below; subclasses override
+// the hooks to pass events on (a window posts them to its event loop). The hooks run on reader
+// threads, possibly under the store's lock: they must not block and must not call the store.
+//
+// Thread-safe. Lock order: a name list's lock is never held while the store's is taken; the
+// store's lock before a view port's; a file's text lock last.
+class CCLogStore : public OrxInputLogChannel {
+ public:
+  // listener is not owned (may be null).
+  explicit CCLogStore(int id, OrxInputLogChannelListener* listener = nullptr,
+                      bool ownThreads = true);
+  // Closes the store.
+  ~CCLogStore() override;
+
+  const char* GetComputerName() override;
+  const char* GetApplicationName() override;
+  const char* GetLogChannelName() override;
+  int GetId() override;
+  int CreateViewPort(OrxViewPortListener* listener) override;
+  bool DeleteViewPort(int id) override;
+  OrxViewPort* GetViewPort(int id) override;
+  bool OpenLogFile(const char* path) override;
+  bool OpenLatestLog(const char* channelDirectory) override;
+  bool AppendNextLog() override;
+  void SetListener(OrxInputLogChannelListener* listener) override;
+  OrxInputLogChannelListener* GetListener() override;
+
+  // Notification hooks; nothing here.
+  virtual void OnViewPortCleared(CCViewPort& viewPort);
+  virtual void OnViewPortAppended(CCViewPort& viewPort, int lastPosition);
+  virtual void OnModuleAdded(CCModuleStore& modules, std::uint16_t index);
+  virtual void OnCaseAdded(CCCaseStore& cases, std::uint16_t index);
+  virtual void OnFileReset(CCLogEntryStore& file);
+  virtual void OnHeaderRead(CCLogEntryStore& file);
+
+  // Stops every reader and lets every entry and file go; view ports stay, empty.
+  void Close();
+  // One poll of every open file, on the caller's thread (for a store without reader threads).
+  void PollFiles();
+  // The newest file of a log channel directory (the last file of the last run of the last day);
+  // "" when there is none.
+  static std::string FindLatestLog(const std::string& channelDirectory);
+
+  CCModuleStore& Modules() { return m_modules; }
+  CCCaseStore& Cases() { return m_cases; }
+  // The filter set; change it only while no reader runs or under ChangeFilters.
+  CCFilterStore& Filters() { return m_filters; }
+  // Runs change under the store's lock, then rebuilds every view port with a filter.
+  void ChangeFilters(const std::function<void(CCFilterStore&)>& change);
+
+  // The open files, in opening order; valid until files are opened or the store closes.
+  std::vector<CCLogEntryStore*> Files();
+  std::uint32_t GetEntryCount();
+  // The record of an entry; false when there is none.
+  bool GetEntryRecord(std::uint32_t index, CCLogEntryRecord& record);
+  // A new handle on an entry; the null message when there is none.
+  OrxLogMsg MakeEntry(std::uint32_t index);
+  // Appends an entry's text to out; false when it cannot be read ("<read-error>" is appended
+  // when its file is no longer mapped).
+  bool AppendEntryText(const CCLogEntryRecord& record, std::string& out);
+
+  // For readers: registers a text source and returns its number for the records.
+  std::uint32_t AddSource(std::shared_ptr<CCFileReadAdapterMMF> source);
+  // For readers: appends entries in file order and extends every view port.
+  void AppendBatch(std::span<const CCLogEntryRecord> records);
+  void NotifyHeaderRead(CCLogEntryStore& file);
+  void NotifyFileReset(CCLogEntryStore& file);
+  void NotifyEntriesAppended();
+
+  // For view ports: applies a change of criteria under the store's lock and rebuilds the view
+  // port (unless change returns false).
+  template <typename Change>
+  void ChangeViewPort(CCViewPort& viewPort, Change change);
+  void RebuildViewPort(CCViewPort& viewPort);
+  // For view ports, under the store's lock: every entry, chunk by chunk in index order.
+  void ForEachEntryBatch(
+      const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit);
+
+ private:
+  static constexpr std::uint32_t kChunkBits = 16;
+  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+
+  bool OpenFile(const std::string& path, bool append);
+  void NameAdded(bool isModule, std::uint16_t index, std::string_view name);
+  const CCLogEntryRecord& Record(std::uint32_t index) const;
+
+  std::recursive_mutex m_lock;
+  CCModuleStore m_modules;
+  CCCaseStore m_cases;
+  CCFilterStore m_filters{m_modules, m_cases};
+  int m_lastViewPortId = 0;
+  std::map<int, std::unique_ptr<CCViewPort>> m_viewPorts;
+  std::uint32_t m_entryCount = 0;
+  std::vector<std::unique_ptr<CCLogEntryRecord[]>> m_chunks;
+  std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
+  std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
+  const int m_id;
+  OrxInputLogChannelListener* m_listener;
+  const bool m_ownThreads;
+};
+
+template <typename Change>
+void CCLogStore::ChangeViewPort(CCViewPort& viewPort, Change change) {
+  std::lock_guard lock(m_lock);
+  if constexpr (std::is_same_v<decltype(change()), bool>) {
+    if (!change()) return;
+  } else {
+    change();
+  }
+  RebuildViewPort(viewPort);
+}

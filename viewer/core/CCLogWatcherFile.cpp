@@ -1,0 +1,329 @@
+#include "viewer/core/CCLogWatcherFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+#include "engine/store/CCLogFileDirectoryStore.h"
+#include "engine/store/KlfEncoding.h"
+#include "viewer/core/CCFileReadAdapterMMF.h"
+#include "viewer/core/CCLogEntryStore.h"
+#include "viewer/core/CCLogStore.h"
+
+namespace {
+
+constexpr const char* kUnspecifiedModule = "<unspecified module>";
+constexpr const char* kUnspecifiedCase = "<unspecified case>";
+constexpr const char* kKlfFilePattern = "??????????????.klf";
+
+std::uint16_t LoadUInt16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint32_t LoadUInt32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16) |
+         (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// The header's lines: NUL-terminated texts, each followed by a line feed. Collected up to and
+// including the "[LOG-DATA]" line; dataStart is where the records begin. False while that line
+// is not (completely) there, or when a line of two characters or less ends the scan first.
+bool SplitHeader(std::string_view bytes, std::vector<std::string_view>& lines,
+                 std::uint64_t& dataStart) {
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const std::size_t end = bytes.find('\0', offset);
+    if (end == std::string_view::npos || end + 2 > bytes.size()) return false;
+    const std::string_view line = bytes.substr(offset, end - offset);
+    if (line.size() <= 2) return false;
+    lines.push_back(line);
+    offset = end + 2;
+    if (line.substr(1).starts_with("LOG-DATA")) {
+      dataStart = offset;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The value of the first line beginning with key between the "[LOG-HEADER]" line and the next
+// line beginning with "[": the text after the key and one more character ('=').
+std::string_view HeaderValue(const std::vector<std::string_view>& lines, std::string_view key) {
+  std::size_t index = 0;
+  while (index < lines.size() && !lines[index].substr(1).starts_with("LOG-HEADER")) ++index;
+  for (++index; index < lines.size() && !lines[index].starts_with('['); ++index) {
+    if (lines[index].starts_with(key))
+      return lines[index].substr(std::min(key.size() + 1, lines[index].size()));
+  }
+  return {};
+}
+
+// "LOG_yyyy_mm_dd/RUNyyyymmddHHMMSS/" ending a directory path (with its trailing '/').
+bool EndsInRunDirectory(const std::string& directory) {
+  constexpr std::size_t kLength = 33;
+  if (directory.size() < kLength) return false;
+  const std::string_view tail = std::string_view(directory).substr(directory.size() - kLength);
+  return tail.starts_with("LOG_") && tail[14] == '/' && tail.substr(15, 3) == "RUN";
+}
+
+}  // namespace
+
+CCLogWatcherFile::CCLogWatcherFile(CCLogEntryStore& owner) : m_owner(owner) {}
+
+CCLogWatcherFile::~CCLogWatcherFile() {
+  Close();
+}
+
+bool CCLogWatcherFile::Open(const std::string& path) {
+  const bool opened = OpenFile(path);
+  Start("CCLogWatcherFile");
+  return opened;
+}
+
+bool CCLogWatcherFile::OpenForPolling(const std::string& path) {
+  return OpenFile(path);
+}
+
+bool CCLogWatcherFile::OpenFile(const std::string& path) {
+  ClearStopRequest();
+  m_path = path;
+  {
+    std::lock_guard lock(m_stateLock);
+    m_previousSize = 0;
+    m_readOffset = 0;
+    m_headerRead = false;
+  }
+  UseNewSource();
+  return m_adapter->SizeOnDisk() >= 0;
+}
+
+void CCLogWatcherFile::Close() {
+  Stop();
+  std::lock_guard lock(m_stateLock);
+  m_headerRead = false;
+}
+
+void CCLogWatcherFile::UseNewSource() {
+  auto adapter = std::make_shared<CCFileReadAdapterMMF>(m_path);
+  const std::uint32_t source = m_owner.Store().AddSource(adapter);
+  std::lock_guard lock(m_stateLock);
+  if (m_adapter) m_adapter->Freeze();
+  m_adapter = std::move(adapter);
+  m_source = source;
+}
+
+void CCLogWatcherFile::Poll() {
+  // A file found shorter is left mapped as it was, so that its entries keep their texts where
+  // the old content is still there (a file replaced by renaming keeps all of it).
+  const std::int64_t onDisk = m_adapter->SizeOnDisk();
+  if (onDisk >= 0 && static_cast<std::uint64_t>(onDisk) < m_previousSize) {
+    ResetFile();
+    return;
+  }
+  if (!m_adapter->Map()) return;
+  const std::uint64_t size = m_adapter->Size();
+  if (size < m_previousSize) {
+    ResetFile();
+    return;
+  }
+  if (!m_headerRead && !ReadHeader(size)) {
+    std::lock_guard lock(m_stateLock);
+    m_previousSize = size;
+    return;
+  }
+  ReadRecords(size);
+  std::lock_guard lock(m_stateLock);
+  m_previousSize = size;
+}
+
+void CCLogWatcherFile::ResetFile() {
+  m_owner.Store().NotifyFileReset(m_owner);
+  UseNewSource();
+  std::lock_guard lock(m_stateLock);
+  m_headerRead = false;
+  m_readOffset = 0;
+  m_previousSize = 0;
+}
+
+bool CCLogWatcherFile::ReadHeader(std::uint64_t size) {
+  std::string bytes(static_cast<std::size_t>(std::min(size, kMaxHeaderBytes)), '\0');
+  if (!m_adapter->CopyOut(0, bytes.size(), bytes.data())) return false;
+  std::vector<std::string_view> lines;
+  std::uint64_t dataStart = 0;
+  if (!SplitHeader(bytes, lines, dataStart)) return false;
+
+  AddNames(HeaderValue(lines, "Modules"), m_owner.Store().Modules(), kUnspecifiedModule);
+  AddNames(HeaderValue(lines, "Cases"), m_owner.Store().Cases(), kUnspecifiedCase);
+  m_owner.SetHeaderValues(std::string(HeaderValue(lines, "Computer")),
+                          std::string(HeaderValue(lines, "Application")),
+                          std::string(HeaderValue(lines, "LogChannel")));
+  {
+    std::lock_guard lock(m_stateLock);
+    m_headerRead = true;
+    m_readOffset = dataStart;
+  }
+  m_owner.Store().NotifyHeaderRead(m_owner);
+  return true;
+}
+
+// Every name followed by a TAB, in order; text after the last TAB is no name.
+void CCLogWatcherFile::AddNames(std::string_view value, CCNameStore& names, const char* emptyName) {
+  for (std::size_t tab = value.find('\t'); tab != std::string_view::npos; tab = value.find('\t')) {
+    const std::string_view name = value.substr(0, tab);
+    names.Add(name.empty() ? std::string_view(emptyName) : name);
+    value.remove_prefix(tab + 1);
+  }
+}
+
+void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
+  CCLogStore& store = m_owner.Store();
+  std::uint64_t offset = m_readOffset;
+  std::time_t batchSecond = std::time(nullptr);
+  bool anyRead = false;
+  // Indices below these counts name a module or case; the lists only grow.
+  int moduleCount = store.Modules().Count();
+  int caseCount = store.Cases().Count();
+  const auto publish = [&] {
+    std::lock_guard lock(m_stateLock);
+    m_readOffset = offset;
+  };
+  m_batch.clear();
+  m_window.clear();  // the file may have changed since the last poll (zero padding overwritten)
+  for (std::uint32_t count = 1;; ++count) {
+    if (StopRequested()) return;  // the batch read so far is dropped
+    unsigned char fixed[kKlfFixedLength];
+    if (!FetchFixed(offset, size, fixed)) break;
+    CCLogEntryRecord record;
+    record.level = LoadUInt16(fixed);
+    if (record.level == 0) break;  // zero padding: the end of the written data for now
+    record.time = LoadUInt32(fixed + 2);
+    record.moduleIndex = LoadUInt16(fixed + 6);
+    record.caseIndex = LoadUInt16(fixed + 8);
+    const std::uint16_t textSize = LoadUInt16(fixed + 10);
+    record.textOffset = offset + kKlfFixedLength;
+    if (textSize > size - record.textOffset) break;  // not completely written (yet)
+    record.textLength = textSize > 0 ? static_cast<std::uint16_t>(textSize - 1) : 0;
+    record.source = m_source;
+    if (record.moduleIndex == 0) {
+      Announce(record);
+      moduleCount = store.Modules().Count();
+      caseCount = store.Cases().Count();
+    }
+    if (record.moduleIndex >= moduleCount) record.moduleIndex = 0xFFFF;
+    if (record.caseIndex >= caseCount) record.caseIndex = 0xFFFF;
+    m_batch.push_back(record);
+    anyRead = true;
+    offset = record.textOffset + textSize;
+    if (count % 1024 == 0 && std::time(nullptr) != batchSecond) {
+      publish();
+      store.AppendBatch(m_batch);
+      m_batch.clear();
+      batchSecond = std::time(nullptr);
+    }
+  }
+  publish();
+  if (!m_batch.empty()) store.AppendBatch(m_batch);
+  // A long read's batch and window are let go: only the store's records stay.
+  std::vector<CCLogEntryRecord>().swap(m_batch);
+  std::string().swap(m_window);
+  if (anyRead) store.NotifyEntriesAppended();
+}
+
+// The fixed part of the record at offset, through a window of the mapping copied at once, so
+// that reading costs one copy per window rather than one per record.
+bool CCLogWatcherFile::FetchFixed(std::uint64_t offset, std::uint64_t size, unsigned char* fixed) {
+  constexpr std::size_t kWindowBytes = 256 * 1024;
+  if (offset < m_windowStart || offset + kKlfFixedLength > m_windowStart + m_window.size()) {
+    if (offset > size || size - offset < kKlfFixedLength) return false;
+    m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - offset)));
+    m_windowStart = offset;
+    if (!m_adapter->CopyOut(offset, m_window.size(), m_window.data())) {
+      m_window.clear();
+      return false;
+    }
+  }
+  std::memcpy(fixed, m_window.data() + (offset - m_windowStart), kKlfFixedLength);
+  return true;
+}
+
+// Records of module 0 with case 0 or 1 announce a module or case name added while the file was
+// written: "Module 'NAME' (N) ..." or "Case 'NAME' (N) ...". The number is not used: the name
+// takes the next free index of the list, which is the writer's numbering for the files of a run.
+void CCLogWatcherFile::Announce(const CCLogEntryRecord& record) {
+  const bool isModule = record.caseIndex == 0;
+  if (!isModule && record.caseIndex != 1) return;
+  std::string text;
+  if (!m_adapter->AppendText(record.textOffset, record.textLength, text)) return;
+  const std::size_t prefix = isModule ? 8 : 6;  // "Module '" or "Case '"
+  const std::size_t end = text.find("' (", prefix);
+  if (text.size() < prefix || end == std::string::npos) return;  // not an announcement
+  std::string_view name = std::string_view(text).substr(prefix, end - prefix);
+  CCNameStore& names = isModule ? static_cast<CCNameStore&>(m_owner.Store().Modules())
+                                : static_cast<CCNameStore&>(m_owner.Store().Cases());
+  if (name.empty()) name = isModule ? kUnspecifiedModule : kUnspecifiedCase;
+  names.Add(name);
+}
+
+std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
+  std::string normalised = path;
+  std::replace(normalised.begin(), normalised.end(), '\\', '/');
+  const std::size_t slash = normalised.rfind('/');
+  const std::string name = slash == std::string::npos ? normalised : normalised.substr(slash + 1);
+  const std::string directory =
+      slash == std::string::npos ? std::string("./") : normalised.substr(0, slash + 1);
+
+  std::unique_ptr<CCLogFileDirectoryStore> listing;
+  if (EndsInRunDirectory(directory)) {
+    const std::string channel = directory.substr(0, directory.size() - 33);
+    listing = std::make_unique<CCLogFileDirectoryStore>(
+        channel.empty() ? std::string(".") : channel.substr(0, channel.size() - 1));
+    listing->ScanRun(directory.substr(directory.size() - 33, 14),
+                     directory.substr(directory.size() - 18, 17), kKlfFilePattern);
+  } else {
+    listing = std::make_unique<CCLogFileDirectoryStore>(directory.substr(0, directory.size() - 1));
+    listing->ScanFiles(kKlfFilePattern);
+  }
+  std::vector<CCDirEntry*> files;
+  // Depth first, in the listing's order: the files of the day's run, or of the directory.
+  std::function<void(CCDirEntry&)> collect = [&](CCDirEntry& entry) {
+    for (const auto& child : entry.Children()) {
+      if (child->GetKind() == CCDirEntry::kFile)
+        files.push_back(child.get());
+      else
+        collect(*child);
+    }
+  };
+  collect(*listing);
+  for (std::size_t index = 0; index + 1 < files.size(); ++index) {
+    if (files[index]->Name() == name) return files[index + 1]->FullPath();
+  }
+  return {};
+}
+
+bool CCLogWatcherFile::HasUnreadData() {
+  const std::int64_t onDisk = Source()->SizeOnDisk();
+  std::lock_guard lock(m_stateLock);
+  return onDisk > static_cast<std::int64_t>(m_previousSize);
+}
+
+bool CCLogWatcherFile::HeaderRead() const {
+  std::lock_guard lock(m_stateLock);
+  return m_headerRead;
+}
+
+std::uint64_t CCLogWatcherFile::ReadOffset() const {
+  std::lock_guard lock(m_stateLock);
+  return m_readOffset;
+}
+
+std::uint64_t CCLogWatcherFile::MappedSize() const {
+  std::lock_guard lock(m_stateLock);
+  return m_previousSize;
+}
+
+std::shared_ptr<CCFileReadAdapterMMF> CCLogWatcherFile::Source() const {
+  std::lock_guard lock(m_stateLock);
+  return m_adapter;
+}

@@ -1,0 +1,151 @@
+#include "viewer/core/CCViewPort.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/time/CCTime.h"
+#include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCLogObjectReadWrite.h"
+#include "viewer/core/CCLogStore.h"
+
+CCViewPort::CCViewPort(CCLogStore& store, int id, OrxViewPortListener* listener)
+    : m_store(store), m_id(id), m_listener(listener) {}
+
+void CCViewPort::SetFilter(CCLogFilter* filter) {
+  m_store.ChangeViewPort(*this, [&] { m_filter = filter; });
+}
+
+void CCViewPort::SetListener(OrxViewPortListener* listener) {
+  std::lock_guard lock(m_lock);
+  m_listener = listener;
+}
+
+OrxViewPortListener* CCViewPort::GetListener() {
+  std::lock_guard lock(m_lock);
+  return m_listener;
+}
+
+int CCViewPort::Reserved() {
+  return 0;
+}
+
+void CCViewPort::SetLevelFilter(short mask, bool exact) {
+  m_store.ChangeViewPort(*this, [&] {
+    if (mask == m_levelMask && exact == m_exactLevel) return false;
+    m_levelMask = mask;
+    m_exactLevel = exact;
+    return true;
+  });
+}
+
+// nullopt: the text does not read; an empty bound: null text.
+std::optional<std::optional<std::int64_t>> CCViewPort::ParseBound(const char* text) {
+  if (text == nullptr) return std::optional<std::int64_t>();
+  CCTime time;
+  if (!time.Parse(text)) return std::nullopt;
+  return std::optional<std::int64_t>(time.Seconds());
+}
+
+bool CCViewPort::SetBeginTime(const char* text) {
+  const auto bound = ParseBound(text);
+  if (!bound) return false;
+  m_store.ChangeViewPort(*this, [&] { m_begin = *bound; });
+  return true;
+}
+
+bool CCViewPort::SetEndTime(const char* text) {
+  const auto bound = ParseBound(text);
+  if (!bound) return false;
+  m_store.ChangeViewPort(*this, [&] { m_end = *bound; });
+  return true;
+}
+
+void CCViewPort::SetTimeBounds(std::optional<std::int64_t> begin, std::optional<std::int64_t> end) {
+  m_store.ChangeViewPort(*this, [&] {
+    m_begin = begin;
+    m_end = end;
+  });
+}
+
+std::int64_t CCViewPort::GetEntryIndex(int position) {
+  std::lock_guard lock(m_lock);
+  if (position < 0 || static_cast<std::size_t>(position) >= m_positions.size()) return -1;
+  return m_positions[static_cast<std::size_t>(position)];
+}
+
+OrxLogMsg CCViewPort::GetEntry(int position) {
+  const std::int64_t index = GetEntryIndex(position);
+  if (index < 0) return OrxLogMsg();
+  return m_store.MakeEntry(static_cast<std::uint32_t>(index));
+}
+
+int CCViewPort::GetCount() {
+  std::lock_guard lock(m_lock);
+  return static_cast<int>(m_positions.size());
+}
+
+int CCViewPort::FindEntry(OrxLogMsg& entry) {
+  const auto* object = dynamic_cast<const CCLogObjectReadWrite*>(entry.GetBaseLog());
+  if (object == nullptr || object->Store() != &m_store) return -1;
+  std::lock_guard lock(m_lock);
+  // Positions hold ascending entry indices.
+  const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), object->EntryIndex());
+  if (found == m_positions.end() || *found != object->EntryIndex()) return -1;
+  return static_cast<int>(found - m_positions.begin());
+}
+
+int CCViewPort::GetId() {
+  return m_id;
+}
+
+bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const {
+  const bool levelPasses =
+      m_exactLevel ? record.level == m_levelMask : (record.level & m_levelMask) != 0;
+  if (!levelPasses) return false;
+  if (m_begin && record.time < *m_begin) return false;
+  if (m_end && record.time > *m_end) return false;
+  if (m_filter == nullptr) return true;
+  text.clear();
+  m_store.AppendEntryText(record, text);
+  const char* module = m_store.Modules().Name(record.moduleIndex);
+  const char* logCase = m_store.Cases().Name(record.caseIndex);
+  return m_filter->Matches(
+      {module != nullptr ? module : "", logCase != nullptr ? logCase : "", text});
+}
+
+void CCViewPort::Clear() {
+  std::lock_guard lock(m_lock);
+  m_positions.clear();
+}
+
+void CCViewPort::Rebuild() {
+  Clear();
+  m_store.OnViewPortCleared(*this);
+  if (OrxViewPortListener* listener = GetListener()) listener->OnCleared(m_store.GetId());
+  m_store.ForEachEntryBatch(
+      [this](std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records) {
+        AppendRecords(firstIndex, records);
+      });
+}
+
+void CCViewPort::AppendRecords(std::uint32_t firstIndex,
+                               std::span<const CCLogEntryRecord> records) {
+  // Tested without the view port's lock: the criteria only change under the store's lock, which
+  // the caller holds, and the tests may take the lists' and the files' locks.
+  std::string text;
+  std::vector<std::uint32_t> passing;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (Passes(records[i], text)) passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
+  }
+  if (passing.empty()) return;
+  {
+    std::lock_guard lock(m_lock);
+    m_positions.insert(m_positions.end(), passing.begin(), passing.end());
+  }
+  Appended();
+}
+
+void CCViewPort::Appended() {
+  m_store.OnViewPortAppended(*this, GetCount() - 1);
+  if (OrxViewPortListener* listener = GetListener()) listener->OnAppended(m_store.GetId());
+}

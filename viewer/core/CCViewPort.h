@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "viewer/core/CCLogEntryRecord.h"
+#include "viewer/core/OrxViewPort.h"
+
+class CCLogStore;
+
+// A view port of a log channel store: the store's entries that pass its level filter, its time
+// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (four bytes per
+// shown entry). Rebuilt from all entries whenever a criterion changes; extended by every batch
+// the store receives. Thread-safe; the store's lock is taken before the view port's own.
+class CCViewPort : public OrxViewPort {
+ public:
+  CCViewPort(CCLogStore& store, int id, OrxViewPortListener* listener);
+
+  void SetFilter(CCLogFilter* filter) override;
+  void SetListener(OrxViewPortListener* listener) override;
+  OrxViewPortListener* GetListener() override;
+  int Reserved() override;
+  void SetLevelFilter(short mask, bool exact) override;
+  bool SetBeginTime(const char* text) override;
+  bool SetEndTime(const char* text) override;
+  OrxLogMsg GetEntry(int position) override;
+  int GetCount() override;
+  int FindEntry(OrxLogMsg& entry) override;
+  int GetId() override;
+
+  // Both time bounds at once, as seconds since 1970 UTC (nullopt: no bound); one rebuild.
+  void SetTimeBounds(std::optional<std::int64_t> begin, std::optional<std::int64_t> end);
+  // The store's entry index at position; -1 when there is none.
+  std::int64_t GetEntryIndex(int position);
+
+  // For the store, under its lock: start over from all entries / add a batch whose first entry
+  // has index firstIndex.
+  void Rebuild();
+  void AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records);
+  // For the store at closing: forget every position without events.
+  void Clear();
+
+ private:
+  bool Passes(const CCLogEntryRecord& record, std::string& text) const;
+  void Appended();
+  static std::optional<std::optional<std::int64_t>> ParseBound(const char* text);
+
+  CCLogStore& m_store;
+  const int m_id;
+  // Criteria: changed only under the store's lock (through the store's rebuild).
+  CCLogFilter* m_filter = nullptr;
+  std::optional<std::int64_t> m_begin;
+  std::optional<std::int64_t> m_end;
+  short m_levelMask = 15;
+  bool m_exactLevel = false;
+  std::mutex m_lock;  // guards the positions and the listener
+  std::deque<std::uint32_t> m_positions;
+  OrxViewPortListener* m_listener;
+};
