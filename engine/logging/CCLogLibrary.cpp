@@ -32,6 +32,17 @@ ORX_HOT_PATH CCLogLibrary& CCLogLibrary::Instance() {
   return library;
 }
 
+CCLogLibrary::RunScope::RunScope(CCLogLibrary& library) : m_library(library) {
+  // Counted before the run is checked: Deinitialize clears the run before it waits for the
+  // count, so either it sees this scope or this scope sees the run ended.
+  m_library.m_scopes.fetch_add(1);
+  m_entered = m_library.m_initialized.load();
+}
+
+CCLogLibrary::RunScope::~RunScope() {
+  m_library.m_scopes.fetch_sub(1);
+}
+
 CCLogLibrary::~CCLogLibrary() {
   SetLibraryTeardown(true);
   Deinitialize();
@@ -111,6 +122,7 @@ bool CCLogLibrary::Deinitialize() {
 }
 
 void CCLogLibrary::DeinitializeLocked() {
+  EndRun();
   m_configuration->GetHandler()->Shutdown();
   m_configuration->SetInitialized(false);
   m_timer->GetHandler()->Shutdown();
@@ -121,10 +133,33 @@ void CCLogLibrary::DeinitializeLocked() {
   // Every channel is closed (its final write done, its thread ended) before any is deleted:
   // an open channel may still forward to another one.
   for (auto& [name, channel] : m_channels) CloseChannel(name);
-  m_channels.clear();
+  std::map<std::string, std::unique_ptr<CCLogChannel>> closed;
+  {
+    std::lock_guard<std::mutex> channelsGuard(m_channelsLock);
+    closed.swap(m_channels);
+  }
+  closed.clear();
   m_timer.reset();
   m_configuration.reset();
+}
+
+void CCLogLibrary::EndRun() {
   m_initialized = false;
+  // Scopes are short: a sender waiting for room in a channel stops waiting once the run ended.
+  while (m_scopes.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+OrxLogMsg CCLogLibrary::CreateLogMsg(const char* channelName, const char* module,
+                                     const char* logCase, OrxLogLevel level) {
+  RunScope scope(*this);
+  if (!scope.Entered()) return OrxLogMsg();
+  CCLogChannel* channel = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_channelsLock);
+    auto it = m_channels.find(Text(channelName));
+    if (it != m_channels.end()) channel = it->second.get();
+  }
+  return channel != nullptr ? channel->CreateLogMsg(module, logCase, level) : OrxLogMsg();
 }
 
 OrxOutputLogChannel* CCLogLibrary::OpenLogChannel(const char* name) {
@@ -163,7 +198,10 @@ OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name)
   }
   auto channel = std::make_unique<CCLogChannel>(std::move(module));
   CCLogChannel& opened = *channel;
-  m_channels[name] = std::move(channel);
+  {
+    std::lock_guard<std::mutex> channelsGuard(m_channelsLock);
+    m_channels[name] = std::move(channel);
+  }
   StartChannel(opened);
   return &opened;
 }
