@@ -1,6 +1,7 @@
 #include "engine/logging/CCLogLibrary.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -9,9 +10,13 @@
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/MessageArena.h"
+#include "engine/platform/ForkHandlers.h"
 #include "engine/platform/ProcessLauncher.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/CCAutoLock.h"
 #include "engine/runtime/CCModuleConfiguration.h"
+#include "engine/runtime/CCModuleMap.h"
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/LibraryTeardown.h"
@@ -41,6 +46,50 @@ CCLogLibrary::RunScope::RunScope(CCLogLibrary& library) : m_library(library) {
 
 CCLogLibrary::RunScope::~RunScope() {
   m_library.m_scopes.fetch_sub(1);
+}
+
+CCLogLibrary::CCLogLibrary() {
+  orx::platform::RunAroundFork(&HoldForFork, &ReleaseInParent, &ReleaseInChild);
+}
+
+void CCLogLibrary::HoldForFork() {
+  CCLogLibrary& library = Instance();
+  library.m_lock.lock();
+  library.m_channelsLock.lock();
+  CCModuleMap::Instance().HoldForFork();
+  MessageArena::HoldForFork();
+}
+
+void CCLogLibrary::ReleaseInParent() {
+  CCLogLibrary& library = Instance();
+  MessageArena::ReleaseAfterFork();
+  CCModuleMap::Instance().ReleaseAfterFork(false);
+  library.m_channelsLock.unlock();
+  library.m_lock.unlock();
+}
+
+void CCLogLibrary::ReleaseInChild() {
+  CCLogLibrary& library = Instance();
+  library.ForgetRunAfterFork();
+  // A sender of the parent may have held the send lock; nobody holds it in the child.
+  CCGlobalAutoLocker::EngineLock().Unlock();
+  MessageArena::ReleaseAfterFork();
+  CCModuleMap::Instance().ReleaseAfterFork(true);
+  library.m_channelsLock.unlock();
+  // A recursive mutex belongs to the kernel thread that took it, and the child's thread is a
+  // new one: the mutex cannot be released, so it is made anew (no other thread can hold it).
+  new (&library.m_lock) std::recursive_mutex();
+}
+
+void CCLogLibrary::ForgetRunAfterFork() {
+  for (auto& entry : m_channels) static_cast<void>(entry.second.release());
+  m_channels.clear();
+  static_cast<void>(m_timer.release());
+  static_cast<void>(m_configuration.release());
+  m_standardChannel = nullptr;
+  m_reloadApplied = {};
+  m_scopes = 0;
+  m_initialized = false;
 }
 
 CCLogLibrary::~CCLogLibrary() {

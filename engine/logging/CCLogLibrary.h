@@ -77,7 +77,16 @@ class CCLogLibrary final : public OrxLogLib {
                                                            const char* configFileName);
 
  private:
-  CCLogLibrary() = default;
+  CCLogLibrary();
+
+  // Around fork(): the parent holds the library's locks across it, so that the child finds them
+  // in a known state. The child has none of the engine's threads: it leaves the parent's run
+  // behind, untouched and never deleted (deleting it would join threads that do not exist), and
+  // starts with the library not initialised.
+  static void HoldForFork();
+  static void ReleaseInParent();
+  static void ReleaseInChild();
+  void ForgetRunAfterFork();
 
   bool InitializeLocked(const char* applicationName, const char* configFileName);
   void DeinitializeLocked();

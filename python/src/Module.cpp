@@ -190,6 +190,10 @@ void BindLogLib(py::module_& m) {
 
 PYBIND11_MODULE(_orxloglib2, m) {
   m.doc() = "OrxLog automation binding: the core of the package orxloglib2.";
+  // A forked child starts with the library not initialised (the engine's rule); so does the
+  // binding's own flag, so that the child may Initialize again.
+  py::module_::import("os").attr("register_at_fork")(
+      "after_in_child"_a = py::cpp_function([] { orx::python::State().initialized = false; }));
   g_mainThread =
       py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   BindLogLevel(m);

@@ -133,21 +133,23 @@ TEST_F(CInterfaceTest, StaleChannelHandlesGiveTheDefaults) {
 }
 
 // Senders through every C entry that names a channel race OrxLogLibDeinitialize; some wait for
-// room (BlockSend, a small buffer, a long write period). Nothing crashes, and what each sender
-// got written is the start of its sequence.
+// room (BlockSend, a small buffer, a long write period). Nothing crashes, every send done before
+// OrxLogLibDeinitialize began is written, and no sender's sequence has a gap.
 TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
   std::ofstream(m_config, std::ios::app)
       << "\n[T]\nLogDestination = KLF\nLogDirectory = " << (m_dir / "T").string()
       << "\nLogWritePeriod = 5\nUseStrategyBlockSend = true\nLogWriteBufferSize = 10\n";
   constexpr int kThreads = 4;
+  int sentBefore = 0;
   for (int run = 0; run < 3; ++run) {
     ASSERT_EQ(OrxLogLibInitialize("CTest", m_config.c_str()), 1);
     OrxLogChannelHandle channel = OrxLogLibOpenLogChannel("T");
     ASSERT_NE(channel, nullptr);
     std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&stop, channel, t] {
+      threads.emplace_back([&stop, &sent, channel, t] {
         const std::string module = "S" + std::to_string(t);
         for (int i = 0; !stop; ++i) {
           const std::string text = std::to_string(i);
@@ -167,16 +169,18 @@ TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
               OrxLogMsgSend(msg);
             }
           }
+          ++sent;
         }
       });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (sent < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sentBefore += sent;
     ASSERT_EQ(OrxLogLibDeinitialize(), 1);
     stop = true;
     for (auto& thread : threads) thread.join();
   }
   const std::vector<KlfRecord> records = Records("T");
-  EXPECT_GE(records.size(), 15u);
+  EXPECT_GE(records.size(), static_cast<std::size_t>(sentBefore));
   // Each run restarts the numbers; a sender's numbers only ever continue or start again at 0.
   std::vector<int> next(kThreads, 0);
   for (const KlfRecord& record : records) {

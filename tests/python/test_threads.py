@@ -78,13 +78,15 @@ def _restarts_from_zero(numbers):
 def test_deinitialize_while_threads_send_writes_or_refuses(run_py, config):
     with config.open("a") as file:
         file.write(BLOCKING_CHANNEL.format(log=config.parent / "log"))
-    run_py("""
+    proc = run_py("""
         import sys, threading, time, orxloglib2
         lib = orxloglib2.OrxLogLib()
+        sent_before = 0
         for run in range(3):
             assert lib.Initialize("Race", sys.argv[1]), lib.LastErrorDescription
             channel = lib.OpenLogChannel("T")
             stop = False
+            sent = [0]
 
             def send(kind):
                 n = 0
@@ -101,19 +103,23 @@ def test_deinitialize_while_threads_send_writes_or_refuses(run_py, config):
                         msg.Add(str(n))
                         msg.Send()
                     n += 1
+                    sent[0] += 1
 
             threads = [threading.Thread(target=send, args=(kind,))
                        for kind in ("channel", "library", "message")]
             for thread in threads:
                 thread.start()
-            time.sleep(0.05)
+            while sent[0] < 5:
+                time.sleep(0.001)
+            sent_before += sent[0]
             assert lib.Deinitialize()
             stop = True
             for thread in threads:
                 thread.join()
+        print(sent_before)
     """, config)
     numbers = _numbers_by_module(config.parent / "log" / "T")
-    assert sum(len(n) for n in numbers.values()) >= 3
+    assert sum(len(n) for n in numbers.values()) >= int(proc.stdout)
     for module, written in numbers.items():
         assert _restarts_from_zero(written), module
 

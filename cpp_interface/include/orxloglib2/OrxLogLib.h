@@ -143,6 +143,12 @@ class ORXLOGLIB2_API OrxOutputLogChannel {
 
 // The library. There is one per process, reached through GetOrxLogLib(). Calls may come from any
 // thread; initialise, de-initialise, open and close from one thread at a time.
+//
+// fork(): the parent's library goes on as before. The child starts with the library not
+// initialised (the engine's threads do not exist there): its sends are refused and queue nothing,
+// channel pointers of the parent's run must not be used, and the child may Initialize afresh with
+// a configuration of its own (give it its own log directory: files of the parent's run are still
+// being written by the parent). What the parent had queued is written by the parent only.
 class ORXLOGLIB2_API OrxLogLib {
  public:
   OrxLogLib();

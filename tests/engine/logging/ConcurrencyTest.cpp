@@ -60,8 +60,8 @@ TEST_F(ConcurrencyTest, SendersOnSeveralThreadsLoseNothing) {
 
 // Senders that name their channel race Deinitialize: some wait for room (BlockSend, a small
 // buffer, a long write period), one sends a message it created earlier. Each message is written
-// or refused, never lost from the middle of a sender's sequence. Several runs, each ended under
-// load.
+// or refused: every send done before Deinitialize began is written, and no sender's sequence
+// has a gap. Several runs, each ended under load.
 TEST_F(ConcurrencyTest, DeinitializeWhileSendersRunWritesOrRefusesEveryMessage) {
   constexpr int kThreads = 4;
   constexpr int kRuns = 5;
@@ -72,9 +72,10 @@ TEST_F(ConcurrencyTest, DeinitializeWhileSendersRunWritesOrRefusesEveryMessage) 
     ASSERT_TRUE(Init(config));
     ASSERT_NE(Lib().OpenLogChannel("T"), nullptr);
     std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&stop, t] {
+      threads.emplace_back([&stop, &sent, t] {
         const std::string module = "S" + std::to_string(t);
         OrxLogMsg early(module.c_str(), "Early", LEVEL_INFO, "T");
         early << "created before";
@@ -86,20 +87,26 @@ TEST_F(ConcurrencyTest, DeinitializeWhileSendersRunWritesOrRefusesEveryMessage) 
             message << i;
             message.Send();
           }
+          ++sent;
           if (i == 3) early.Send();
         }
       });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(Eventually([&sent] { return sent >= 5; }));
+    const int sentBefore = sent;
     Lib().Deinitialize();
     stop = true;
     for (std::thread& thread : threads) thread.join();
     std::vector<std::vector<int>> written(kThreads);
+    int appMessages = 0;
     for (const RecordedMessage& message : Sink("T").Messages()) {
-      if (message.logCase == "Named")
+      if (message.module == "LOG") continue;
+      ++appMessages;
+      if (message.logCase == "Named") {
         written[message.module[1] - '0'].push_back(std::stoi(message.text));
+      }
     }
-    EXPECT_GE(Sink("T").Count(), 10u) << "run " << run;
+    EXPECT_GE(appMessages, sentBefore) << "run " << run;
     for (int t = 1; t < kThreads; ++t) {
       std::vector<int> expected(written[t].size());
       for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);

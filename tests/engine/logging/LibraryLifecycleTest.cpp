@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/logging/LibraryFixture.h"
 
 namespace {
@@ -130,6 +134,46 @@ TEST_F(LibraryLifecycleTest, SettingsComeFromTheSettingsStore) {
 TEST_F(LibraryLifecycleTest, RunApplicationReportsWhetherTheProgramStarted) {
   EXPECT_TRUE(Lib().RunApplication("true", "", m_dir.c_str()));
   EXPECT_FALSE(Lib().RunApplication("no-such-program-here", "", ""));
+}
+
+// Runs child in a forked process and returns its exit status: the child's result, or -1 when it
+// did not end by itself within a few seconds (it is then killed).
+int ExitStatusOfForked(const std::function<int()>& child) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(child());
+  int status = 0;
+  for (int waited = 0; waited < 1000; ++waited) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+// A child forked after Initialize starts with the library not initialised: sends are refused
+// without queueing anything, it may Initialize afresh and write through its own channels, and
+// it ends cleanly. The parent's run goes on.
+TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", "", "0")));
+  ASSERT_NE(Lib().OpenLogChannel("Ch"), nullptr);
+  QuickLog("M", "C", "before fork", LEVEL_INFO, "Ch");
+  const std::string config = m_configPath;
+  const int status = ExitStatusOfForked([&config] {
+    OrxLogLib& lib = GetOrxLogLib();
+    if (lib.IsInitialized() || lib.GetLogChannel("Ch") != nullptr) return 1;
+    OrxLogMsg refused("M", "C", LEVEL_INFO, "Ch");
+    if (!refused.IsNullLogMsg()) return 2;
+    RecordingLogAdapter::ResetAll();
+    if (!lib.Initialize("Child", config.c_str()) || lib.OpenLogChannel("Ch") == nullptr) return 3;
+    QuickLog("M", "C", "in child", LEVEL_INFO, "Ch");
+    lib.Deinitialize();
+    return AppTexts("Ch") == std::vector<std::string>{"in child"} ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+  QuickLog("M", "C", "after fork", LEVEL_INFO, "Ch");
+  Lib().Deinitialize();
+  EXPECT_EQ(AppTexts("Ch"), (std::vector<std::string>{"before fork", "after fork"}));
 }
 
 }  // namespace
