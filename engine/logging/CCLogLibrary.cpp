@@ -236,29 +236,25 @@ OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name)
   auto existing = m_channels.find(name);
   if (existing != m_channels.end()) {
     CCLogChannel& channel = *existing->second;
-    if (!channel.Module().IsOpen() && !ReopenChannel(channel, regions)) return nullptr;
+    if (!channel.Module().IsOpen() && !OpenChannel(channel, regions)) return nullptr;
     return &channel;
   }
-  auto module = std::make_unique<CCModuleLogging>(name.c_str(), *m_timer);
-  if (!module->Init(regions)) {
-    SetLastError(module->GetErrorCode(), module->GetErrorText());
-    module->Close();
-    return nullptr;
-  }
-  auto channel = std::make_unique<CCLogChannel>(std::move(module));
-  CCLogChannel& opened = *channel;
+  // The channel joins the table before its first open, and stays there closed if that fails: a
+  // configuration reload on another channel's thread may already have made it a forward target.
+  auto channel =
+      std::make_unique<CCLogChannel>(std::make_unique<CCModuleLogging>(name.c_str(), *m_timer));
+  CCLogChannel& added = *channel;
   {
     std::lock_guard<std::mutex> channelsGuard(m_channelsLock);
     m_channels[name] = std::move(channel);
   }
-  StartChannel(opened);
-  return &opened;
+  return OpenChannel(added, regions) ? &added : nullptr;
 }
 
-bool CCLogLibrary::ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions) {
+bool CCLogLibrary::OpenChannel(CCLogChannel& channel, const CCRegionSet& regions) {
   CCModuleLogging& module = channel.Module();
   if (!module.Init(regions)) {
-    // A failed re-open reports like a first open: the reason is the module's error.
+    // The reason is the module's error.
     SetLastError(module.GetErrorCode(), module.GetErrorText());
     module.Close();
     return false;

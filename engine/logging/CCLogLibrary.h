@@ -93,7 +93,7 @@ class CCLogLibrary final : public OrxLogLib {
   // Refuses new run scopes and waits until the entered ones have ended.
   void EndRun();
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
-  bool ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions);
+  bool OpenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
   // Waits, without the library lock, for the forced reload that the last opening started.
   void AwaitReload(std::unique_lock<std::recursive_mutex>& guard);

@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <iterator>
 
 #include "engine/logging/LibraryFixture.h"
 
@@ -110,6 +112,25 @@ TEST_F(LibraryLifecycleTest, OutputThatCannotOpenFailsTheChannelUntilItCan) {
   EXPECT_EQ(Sink("Ch").OpenCount(), 2);
 }
 
+// A channel whose first open failed stays a valid, closed channel: a configuration reload on
+// another channel's thread may already have made it a forward target. It takes messages again
+// once it opens.
+TEST_F(LibraryLifecycleTest, FailedFirstOpenLeavesAValidForwardTarget) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("A", "ForwardTo = B") + Channel("B")));
+  OrxOutputLogChannel* a = Lib().OpenLogChannel("A");
+  ASSERT_NE(a, nullptr);
+  Sink("B").SetOpenFailure("not now");
+  EXPECT_EQ(Lib().OpenLogChannel("B"), nullptr);
+  OrxLogMsg message = a->CreateLogMsg("M", "C", LEVEL_INFO);
+  EXPECT_FALSE(message.WillBeLoggedTo("B"));
+  message.Send();
+  Sink("B").SetOpenFailure("");
+  ASSERT_NE(Lib().OpenLogChannel("B"), nullptr);
+  a->QuickLog("M", "C", "A and B", LEVEL_INFO);
+  Lib().Deinitialize();
+  EXPECT_EQ(AppTexts("B"), std::vector<std::string>{"A and B"});
+}
+
 TEST_F(LibraryLifecycleTest, BuiltInStandardChannelNeedsNoSectionInTheFile) {
   ASSERT_TRUE(Init("[StdLog]\nLogDestination = RECORD\n[Other]\nLogDestination = RECORD\n"));
   QuickLog("M", "C", "kept");
@@ -174,6 +195,41 @@ TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain
   QuickLog("M", "C", "after fork", LEVEL_INFO, "Ch");
   Lib().Deinitialize();
   EXPECT_EQ(AppTexts("Ch"), (std::vector<std::string>{"before fork", "after fork"}));
+}
+
+// Messages logged while the process exits, from an atexit handler and from a static destructor
+// (after the thread's own thread-local objects are gone), are written by the library's end.
+TEST_F(LibraryLifecycleTest, LoggingWhileTheProcessExitsIsWritten) {
+  const std::filesystem::path logDir = m_dir / "exit";
+  WriteConfig("[Exit]\nLogDestination = TXT\nLogWritePeriod = 3600\nLogDirectory = " +
+              logDir.string() + "\n");
+  const std::string config = m_configPath;
+  const int status = ExitStatusOfForked([&config]() -> int {
+    // Longer than a short string's inline room: a name cache that kept it on the heap would
+    // hand freed memory to the late look-ups.
+    static const char* const kModule = "ModuleWithAFairlyLongName";
+    if (!GetOrxLogLib().Initialize("Exit", config.c_str())) return 1;
+    if (GetOrxLogLib().OpenLogChannel("Exit") == nullptr) return 2;
+    QuickLog(kModule, "Case", "while running", LEVEL_INFO, "Exit");
+    struct LogsWhenDestroyed {
+      ~LogsWhenDestroyed() {
+        QuickLog(kModule, "Case", "from a static destructor", LEVEL_INFO, "Exit");
+      }
+    };
+    static LogsWhenDestroyed late;
+    std::atexit([] { QuickLog(kModule, "Case", "from an atexit handler", LEVEL_INFO, "Exit"); });
+    std::exit(0);
+  });
+  ASSERT_EQ(status, 0);
+  std::string written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(logDir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    written.append(std::istreambuf_iterator<char>(file), {});
+  }
+  for (const char* text : {"while running", "from a static destructor", "from an atexit handler"}) {
+    EXPECT_NE(written.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace
