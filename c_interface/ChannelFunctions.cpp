@@ -23,8 +23,9 @@ Result WithChannel(OrxLogChannelHandle handle, Result fallback, Operation operat
 }  // namespace
 
 CCChannelHandleMap& orx::c_interface::ChannelHandles() {
-  static CCChannelHandleMap table;
-  return table;
+  // Never destroyed: C callers may still use handles from atexit handlers and static destructors.
+  static CCChannelHandleMap* const table = new CCChannelHandleMap;
+  return *table;
 }
 
 void QuickLog(const char* Module, const char* Case, const char* Text) {

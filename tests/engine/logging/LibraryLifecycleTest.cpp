@@ -157,6 +157,13 @@ TEST_F(LibraryLifecycleTest, RunApplicationReportsWhetherTheProgramStarted) {
   EXPECT_FALSE(Lib().RunApplication("no-such-program-here", "", ""));
 }
 
+// ThreadSanitizer cannot follow a child of a threaded process that starts threads of its own.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kChildMayStartThreads = false;
+#else
+constexpr bool kChildMayStartThreads = true;
+#endif
+
 // Runs child in a forked process and returns its exit status: the child's result, or -1 when it
 // did not end by itself within a few seconds (it is then killed).
 int ExitStatusOfForked(const std::function<int()>& child) {
@@ -176,6 +183,7 @@ int ExitStatusOfForked(const std::function<int()>& child) {
 // without queueing anything, it may Initialize afresh and write through its own channels, and
 // it ends cleanly. The parent's run goes on.
 TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain) {
+  if (!kChildMayStartThreads) GTEST_SKIP() << "the sanitizer cannot follow threads of a child";
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", "", "0")));
   ASSERT_NE(Lib().OpenLogChannel("Ch"), nullptr);
   QuickLog("M", "C", "before fork", LEVEL_INFO, "Ch");
@@ -200,6 +208,7 @@ TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain
 // Messages logged while the process exits, from an atexit handler and from a static destructor
 // (after the thread's own thread-local objects are gone), are written by the library's end.
 TEST_F(LibraryLifecycleTest, LoggingWhileTheProcessExitsIsWritten) {
+  if (!kChildMayStartThreads) GTEST_SKIP() << "the sanitizer cannot follow threads of a child";
   const std::filesystem::path logDir = m_dir / "exit";
   WriteConfig("[Exit]\nLogDestination = TXT\nLogWritePeriod = 3600\nLogDirectory = " +
               logDir.string() + "\n");
