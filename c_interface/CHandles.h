@@ -2,7 +2,10 @@
 #ifndef ORXLOG_C_INTERFACE_CHANDLES_H
 #define ORXLOG_C_INTERFACE_CHANDLES_H
 
+#include <string>
+
 #include "c_interface/CCActiveLogMsgMap.h"
+#include "c_interface/CCChannelHandleMap.h"
 #include "orxloglib2/orxloglib2c.h"
 
 namespace orx::c_interface {
@@ -19,11 +22,19 @@ inline OrxLogMsgHandle ToHandle(CCActiveLogMsgMap::Key key) {
 inline CCActiveLogMsgMap::Key ToKey(OrxLogMsgHandle handle) {
   return reinterpret_cast<std::uintptr_t>(handle);
 }
-inline OrxLogChannelHandle ToHandle(OrxOutputLogChannel* channel) {
-  return reinterpret_cast<OrxLogChannelHandle>(channel);
+// The one table of channel handles of the process.
+CCChannelHandleMap& ChannelHandles();
+
+// The handle of the named channel when the library returned it (not null); NULL otherwise. Only
+// the name is used: the channel object may go at any moment.
+inline OrxLogChannelHandle ToHandle(const OrxOutputLogChannel* channel, const char* name) {
+  if (channel == nullptr) return nullptr;
+  return reinterpret_cast<OrxLogChannelHandle>(
+      static_cast<std::uintptr_t>(ChannelHandles().KeyOf(name)));
 }
-inline OrxOutputLogChannel* ToChannel(OrxLogChannelHandle handle) {
-  return reinterpret_cast<OrxOutputLogChannel*>(handle);
+// The channel name a handle stands for; null for NULL and for handles of an ended run.
+inline const std::string* ChannelName(OrxLogChannelHandle handle) {
+  return ChannelHandles().NameOf(reinterpret_cast<std::uintptr_t>(handle));
 }
 
 inline int ToInt(bool value) {

@@ -1,5 +1,7 @@
 // The OrxLogLib... exports: each forwards to one operation of the process's library object.
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "c_interface/CHandles.h"
@@ -12,7 +14,10 @@ int OrxLogLibInitialize(const char* AppName, const char* ConfigFile) {
 
 int OrxLogLibDeinitialize(void) {
   ActiveLogMsgs().SendForgotten();
-  return ToInt(GetOrxLogLib().Deinitialize());
+  std::unique_lock<std::shared_mutex> use(ChannelHandles().ChannelUse());
+  const bool done = GetOrxLogLib().Deinitialize();
+  ChannelHandles().Forget();
+  return ToInt(done);
 }
 
 int OrxLogLibIsInitialized(void) {
@@ -24,7 +29,7 @@ const char* OrxLogLibGetConfigFile(void) {
 }
 
 OrxLogChannelHandle OrxLogLibOpenLogChannel(const char* LogChannelName) {
-  return ToHandle(GetOrxLogLib().OpenLogChannel(OrEmpty(LogChannelName)));
+  return ToHandle(GetOrxLogLib().OpenLogChannel(OrEmpty(LogChannelName)), OrEmpty(LogChannelName));
 }
 
 int OrxLogLibCloseLogChannel(const char* LogChannelName) {
@@ -36,14 +41,14 @@ int OrxLogLibIsLogChannelOpen(const char* LogChannelName) {
 }
 
 OrxLogChannelHandle OrxLogLibGetLogChannel(const char* LogChannelName) {
-  return ToHandle(GetOrxLogLib().GetLogChannel(OrEmpty(LogChannelName)));
+  return ToHandle(GetOrxLogLib().GetLogChannel(OrEmpty(LogChannelName)), OrEmpty(LogChannelName));
 }
 
 OrxLogChannelHandle OrxLogLibFlushLogChannel(const char* LogChannelName) {
   OrxLogLib& lib = GetOrxLogLib();
   lib.CloseLogChannel(OrEmpty(LogChannelName));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  return ToHandle(lib.OpenLogChannel(OrEmpty(LogChannelName)));
+  return ToHandle(lib.OpenLogChannel(OrEmpty(LogChannelName)), OrEmpty(LogChannelName));
 }
 
 int OrxLogLibGetLastErrorCode(void) {

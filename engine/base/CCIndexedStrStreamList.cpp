@@ -3,8 +3,11 @@
 #include "engine/base/HotPath.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 using Position = CCIndexedStrStreamList::Position;
 
@@ -12,11 +15,21 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextRegistryId{1};
 
+// A name found, kept in place: the cache has no destructor, so a thread may still use it after its
+// thread-local objects were destroyed (a message logged from a static destructor or an atexit
+// handler). Longer names are not remembered.
 struct RememberedLookup {
+  static constexpr std::size_t kMaxName = 46;
+
+  bool Matches(std::uint64_t registryId, std::uint64_t atEpoch, std::string_view wanted) const {
+    return registry == registryId && epoch == atEpoch && std::string_view(name, length) == wanted;
+  }
+
   std::uint64_t registry = 0;
   std::uint64_t epoch = 0;
-  std::string name;
   int number = -1;
+  std::uint8_t length = 0;
+  char name[kMaxName];
 };
 
 // The last few names a thread found: a thread mostly logs under a handful of module and case
@@ -26,6 +39,7 @@ struct RememberedLookups {
   std::size_t next = 0;
 };
 
+static_assert(std::is_trivially_destructible_v<RememberedLookups>);
 thread_local RememberedLookups t_remembered;
 
 }  // namespace
@@ -116,7 +130,7 @@ ORX_HOT_PATH int CCIndexedStrStreamList::Lookup(std::string_view name) const {
   // Read before the look-up: an answer found under an epoch that has moved on is never used.
   const std::uint64_t epoch = m_epoch.load(std::memory_order_acquire);
   for (const RememberedLookup& entry : t_remembered.entries) {
-    if (entry.registry == m_id && entry.epoch == epoch && entry.name == name) return entry.number;
+    if (entry.Matches(m_id, epoch, name)) return entry.number;
   }
   int number = -1;
   {
@@ -125,13 +139,14 @@ ORX_HOT_PATH int CCIndexedStrStreamList::Lookup(std::string_view name) const {
     if (it != m_lowest.end()) number = static_cast<int>(it->second);
   }
   // Only found names are remembered: a name registered later would make "not found" wrong.
-  if (number >= 0) {
+  if (number >= 0 && name.size() <= RememberedLookup::kMaxName) {
     RememberedLookup& slot =
         t_remembered.entries[t_remembered.next++ % t_remembered.entries.size()];
     slot.registry = m_id;
     slot.epoch = epoch;
-    slot.name.assign(name);
     slot.number = number;
+    slot.length = static_cast<std::uint8_t>(name.size());
+    name.copy(slot.name, name.size());
   }
   return number;
 }

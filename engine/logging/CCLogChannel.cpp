@@ -16,7 +16,8 @@ CCLogChannel::~CCLogChannel() = default;
 ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase,
                                                   OrxLogLevel level) {
   try {
-    if (!m_module->IsOpen()) return OrxLogMsg();
+    CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+    if (!scope.Entered() || !m_module->IsOpen()) return OrxLogMsg();
     CCLogModules targets;
     if (m_module->Offer(module, logCase)) targets.Add(m_module.get());
     for (CCModuleLogging* target : m_module->ForwardTargets()) {
@@ -32,6 +33,7 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char
 
 bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char* text,
                             OrxLogLevel level) {
+  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
   // A closed channel logs nothing: that is a failure, unlike a message its filter drops.
   if (!IsOpen()) return false;
   OrxLogMsg message = CreateLogMsg(module, logCase, level);

@@ -1,6 +1,7 @@
 #include "engine/logging/CCLogLibrary.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -9,9 +10,13 @@
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/MessageArena.h"
+#include "engine/platform/ForkHandlers.h"
 #include "engine/platform/ProcessLauncher.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/CCAutoLock.h"
 #include "engine/runtime/CCModuleConfiguration.h"
+#include "engine/runtime/CCModuleMap.h"
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/LibraryTeardown.h"
@@ -30,6 +35,61 @@ std::string Text(const char* text) {
 ORX_HOT_PATH CCLogLibrary& CCLogLibrary::Instance() {
   static CCLogLibrary library;
   return library;
+}
+
+CCLogLibrary::RunScope::RunScope(CCLogLibrary& library) : m_library(library) {
+  // Counted before the run is checked: Deinitialize clears the run before it waits for the
+  // count, so either it sees this scope or this scope sees the run ended.
+  m_library.m_scopes.fetch_add(1);
+  m_entered = m_library.m_initialized.load();
+}
+
+CCLogLibrary::RunScope::~RunScope() {
+  m_library.m_scopes.fetch_sub(1);
+}
+
+CCLogLibrary::CCLogLibrary() {
+  orx::platform::RunAroundFork(&HoldForFork, &ReleaseInParent, &ReleaseInChild);
+}
+
+void CCLogLibrary::HoldForFork() {
+  CCLogLibrary& library = Instance();
+  library.m_lock.lock();
+  library.m_channelsLock.lock();
+  CCModuleMap::Instance().HoldForFork();
+  MessageArena::HoldForFork();
+}
+
+void CCLogLibrary::ReleaseInParent() {
+  CCLogLibrary& library = Instance();
+  MessageArena::ReleaseAfterFork();
+  CCModuleMap::Instance().ReleaseAfterFork(false);
+  library.m_channelsLock.unlock();
+  library.m_lock.unlock();
+}
+
+void CCLogLibrary::ReleaseInChild() {
+  CCLogLibrary& library = Instance();
+  library.ForgetRunAfterFork();
+  // A sender of the parent may have held the send lock; nobody holds it in the child.
+  CCGlobalAutoLocker::EngineLock().Unlock();
+  MessageArena::ReleaseAfterFork();
+  CCModuleMap::Instance().ReleaseAfterFork(true);
+  library.m_channelsLock.unlock();
+  // A recursive mutex belongs to the kernel thread that took it, and the child's thread is a
+  // new one: the mutex cannot be released, so it is made anew (no other thread can hold it).
+  new (&library.m_lock) std::recursive_mutex();
+}
+
+void CCLogLibrary::ForgetRunAfterFork() {
+  for (auto& entry : m_channels) static_cast<void>(entry.second.release());
+  m_channels.clear();
+  static_cast<void>(m_timer.release());
+  static_cast<void>(m_configuration.release());
+  m_standardChannel = nullptr;
+  m_reloadApplied = {};
+  m_scopes = 0;
+  m_initialized = false;
 }
 
 CCLogLibrary::~CCLogLibrary() {
@@ -111,6 +171,7 @@ bool CCLogLibrary::Deinitialize() {
 }
 
 void CCLogLibrary::DeinitializeLocked() {
+  EndRun();
   m_configuration->GetHandler()->Shutdown();
   m_configuration->SetInitialized(false);
   m_timer->GetHandler()->Shutdown();
@@ -121,10 +182,33 @@ void CCLogLibrary::DeinitializeLocked() {
   // Every channel is closed (its final write done, its thread ended) before any is deleted:
   // an open channel may still forward to another one.
   for (auto& [name, channel] : m_channels) CloseChannel(name);
-  m_channels.clear();
+  std::map<std::string, std::unique_ptr<CCLogChannel>> closed;
+  {
+    std::lock_guard<std::mutex> channelsGuard(m_channelsLock);
+    closed.swap(m_channels);
+  }
+  closed.clear();
   m_timer.reset();
   m_configuration.reset();
+}
+
+void CCLogLibrary::EndRun() {
   m_initialized = false;
+  // Scopes are short: a sender waiting for room in a channel stops waiting once the run ended.
+  while (m_scopes.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+OrxLogMsg CCLogLibrary::CreateLogMsg(const char* channelName, const char* module,
+                                     const char* logCase, OrxLogLevel level) {
+  RunScope scope(*this);
+  if (!scope.Entered()) return OrxLogMsg();
+  CCLogChannel* channel = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_channelsLock);
+    auto it = m_channels.find(Text(channelName));
+    if (it != m_channels.end()) channel = it->second.get();
+  }
+  return channel != nullptr ? channel->CreateLogMsg(module, logCase, level) : OrxLogMsg();
 }
 
 OrxOutputLogChannel* CCLogLibrary::OpenLogChannel(const char* name) {
@@ -152,26 +236,25 @@ OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name)
   auto existing = m_channels.find(name);
   if (existing != m_channels.end()) {
     CCLogChannel& channel = *existing->second;
-    if (!channel.Module().IsOpen() && !ReopenChannel(channel, regions)) return nullptr;
+    if (!channel.Module().IsOpen() && !OpenChannel(channel, regions)) return nullptr;
     return &channel;
   }
-  auto module = std::make_unique<CCModuleLogging>(name.c_str(), *m_timer);
-  if (!module->Init(regions)) {
-    SetLastError(module->GetErrorCode(), module->GetErrorText());
-    module->Close();
-    return nullptr;
+  // The channel joins the table before its first open, and stays there closed if that fails: a
+  // configuration reload on another channel's thread may already have made it a forward target.
+  auto channel =
+      std::make_unique<CCLogChannel>(std::make_unique<CCModuleLogging>(name.c_str(), *m_timer));
+  CCLogChannel& added = *channel;
+  {
+    std::lock_guard<std::mutex> channelsGuard(m_channelsLock);
+    m_channels[name] = std::move(channel);
   }
-  auto channel = std::make_unique<CCLogChannel>(std::move(module));
-  CCLogChannel& opened = *channel;
-  m_channels[name] = std::move(channel);
-  StartChannel(opened);
-  return &opened;
+  return OpenChannel(added, regions) ? &added : nullptr;
 }
 
-bool CCLogLibrary::ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions) {
+bool CCLogLibrary::OpenChannel(CCLogChannel& channel, const CCRegionSet& regions) {
   CCModuleLogging& module = channel.Module();
   if (!module.Init(regions)) {
-    // A failed re-open reports like a first open: the reason is the module's error.
+    // The reason is the module's error.
     SetLastError(module.GetErrorCode(), module.GetErrorText());
     module.Close();
     return false;

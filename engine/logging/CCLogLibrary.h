@@ -21,8 +21,28 @@ class CCRegionSet;
 //
 // Facade calls may come from several threads at once: they are serialised by one lock of the
 // library (sending messages takes the send lock, never this one).
+//
+// Senders reach channels without that lock. Each one works inside a RunScope; Deinitialize first
+// ends the run (new scopes are refused, senders waiting for room stop waiting), then waits until
+// every scope has ended, and only then closes and deletes the channels.
 class CCLogLibrary final : public OrxLogLib {
  public:
+  // A sender's use of the current run's channels. While a scope that Entered() lives, no channel
+  // of the run is deleted. Scopes nest. Not entered when no run is going on or it is ending: the
+  // sender then touches no channel.
+  class RunScope {
+   public:
+    explicit RunScope(CCLogLibrary& library);
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope();
+    bool Entered() const { return m_entered; }
+
+   private:
+    CCLogLibrary& m_library;
+    bool m_entered;
+  };
+
   // The process-wide instance; destroyed at process end, which de-initialises.
   static CCLogLibrary& Instance();
 
@@ -44,6 +64,11 @@ class CCLogLibrary final : public OrxLogLib {
   const char* GetRegistrySettingLocalMachine(const char* keyName, const char* valueName) override;
   const char* DebugCommand(const char* command) override;
 
+  // A message on the named open channel, made inside a run scope; the null message when the
+  // channel is not open or the run is ending.
+  OrxLogMsg CreateLogMsg(const char* channelName, const char* module, const char* logCase,
+                         OrxLogLevel level);
+
   // Counts initialisations: a message belongs to the run it was created in.
   std::uint64_t Generation() const { return m_generation.load(); }
 
@@ -52,12 +77,23 @@ class CCLogLibrary final : public OrxLogLib {
                                                            const char* configFileName);
 
  private:
-  CCLogLibrary() = default;
+  CCLogLibrary();
+
+  // Around fork(): the parent holds the library's locks across it, so that the child finds them
+  // in a known state. The child has none of the engine's threads: it leaves the parent's run
+  // behind, untouched and never deleted (deleting it would join threads that do not exist), and
+  // starts with the library not initialised.
+  static void HoldForFork();
+  static void ReleaseInParent();
+  static void ReleaseInChild();
+  void ForgetRunAfterFork();
 
   bool InitializeLocked(const char* applicationName, const char* configFileName);
   void DeinitializeLocked();
+  // Refuses new run scopes and waits until the entered ones have ended.
+  void EndRun();
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
-  bool ReopenChannel(CCLogChannel& channel, const CCRegionSet& regions);
+  bool OpenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
   // Waits, without the library lock, for the forced reload that the last opening started.
   void AwaitReload(std::unique_lock<std::recursive_mutex>& guard);
@@ -69,11 +105,15 @@ class CCLogLibrary final : public OrxLogLib {
   // Ready when every channel has applied the forced reload of the last opening.
   std::shared_future<void> m_reloadApplied;
   std::atomic<bool> m_initialized{false};
+  std::atomic<long> m_scopes{0};  // run scopes alive, entered or not
   std::atomic<std::uint64_t> m_generation{0};
   std::unique_ptr<CCModuleConfiguration> m_configuration;
   std::unique_ptr<CCModuleTimer> m_timer;
   CCLogChannel* m_standardChannel = nullptr;
+  // Changed under m_lock and m_channelsLock; read under either. Senders look channels up under
+  // m_channelsLock only, so that they never wait for a facade call.
   std::map<std::string, std::unique_ptr<CCLogChannel>> m_channels;
+  std::mutex m_channelsLock;
   std::string m_lastErrorText;
   std::int16_t m_lastErrorCode = 0;
   std::string m_configFile;

@@ -150,9 +150,10 @@ ORX_HOT_PATH bool CCLogObject::Send() {
   // A done message answers at once: the last handle of a sent message calls Send on its way
   // out, possibly while the send lock is held by the thread that lets it go.
   if (IsDone()) return false;
+  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
   CCGlobalAutoLocker sendLock;
   if (m_done.exchange(true)) return false;
-  if (!IsDeliverable()) return true;
+  if (!scope.Entered() || !IsDeliverable()) return true;
   AppendParameterBlock();
   // The caller's handle keeps the message alive meanwhile; each pending list takes its own count.
   for (CCModuleLogging* module : m_targets) module->AppendSent(*this);
@@ -168,7 +169,8 @@ bool CCLogObject::WillBeLogged() {
 }
 
 bool CCLogObject::WillBeLoggedTo(const char* channelName) {
-  if (!WillBeLogged()) return false;
+  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+  if (!scope.Entered() || !WillBeLogged()) return false;
   std::string name = OrEmpty(channelName);
   for (CCModuleLogging* module : m_targets) {
     if (name == module->GetName()) return true;

@@ -6,6 +6,7 @@
 #include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogAdapterFactory.h"
+#include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CommaList.h"
@@ -268,9 +269,11 @@ ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message) {
 
 void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
   // Only this channel's thread makes room, so it never waits for it (notices it queues while
-  // reconfiguring would otherwise wait for themselves). A closed channel makes no more room.
+  // reconfiguring would otherwise wait for themselves). A closed channel makes no more room, and
+  // a run that is ending takes what its senders hold: its final write follows.
   if (m_ownThread.load() == std::this_thread::get_id()) return;
-  while (m_blockSend && IsOpen() && adapter.Pending().Count() >= limit) {
+  CCLogLibrary& library = CCLogLibrary::Instance();
+  while (m_blockSend && IsOpen() && library.IsInitialized() && adapter.Pending().Count() >= limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -27,6 +27,9 @@ void MessageArena::Free(void* block) noexcept {
   ::operator delete(block);
 }
 
+void MessageArena::HoldForFork() {}
+void MessageArena::ReleaseAfterFork() {}
+
 #else
 
 namespace {
@@ -89,6 +92,9 @@ class SpareChunks {
     --spare.slab->spareChunks;
     return new (spare.memory) Chunk(spare.slab);
   }
+
+  void Hold() { m_lock.lock(); }
+  void Unhold() { m_lock.unlock(); }
 
   void Give(Chunk* chunk) {
     Slab* slab = chunk->slab;
@@ -213,6 +219,14 @@ ORX_HOT_PATH void MessageArena::Free(void* block) noexcept {
   Chunk* chunk = header->chunk;
   TakeLines(header);
   Release(chunk, 1);
+}
+
+void MessageArena::HoldForFork() {
+  SpareChunks::Instance().Hold();
+}
+
+void MessageArena::ReleaseAfterFork() {
+  SpareChunks::Instance().Unhold();
 }
 
 #endif

@@ -21,4 +21,9 @@ class MessageArena {
   static void* Allocate(std::size_t bytes);
   // Frees a block from Allocate; null is ignored. Any thread.
   static void Free(void* block) noexcept;
+
+  // Around fork(): the forking thread holds the stock of spare chunks across it, so that the
+  // child does not find it locked by a thread it does not have.
+  static void HoldForFork();
+  static void ReleaseAfterFork();
 };

@@ -65,8 +65,7 @@ void OrxLogMsg::Create(const char* module, const char* logCase, OrxLogLevel leve
                        const char* channelName) {
   if (m_object->GetRefCount() == 1) m_object->Send();
   ReleaseObject();
-  OrxOutputLogChannel* channel = CCLogLibrary::Instance().GetLogChannel(channelName);
-  if (channel != nullptr) *this = channel->CreateLogMsg(module, logCase, level);
+  *this = CCLogLibrary::Instance().CreateLogMsg(channelName, module, logCase, level);
 }
 
 void OrxLogMsg::Create(const char* module, const char* logCase, OrxLogLevel level,

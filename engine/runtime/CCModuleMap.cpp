@@ -17,6 +17,15 @@ CCModule* CCModuleMap::Find(const char* name) const {
   return found == m_modules.end() ? nullptr : found->second;
 }
 
+void CCModuleMap::HoldForFork() {
+  m_mutex.lock();
+}
+
+void CCModuleMap::ReleaseAfterFork(bool child) {
+  if (child) m_modules.clear();
+  m_mutex.unlock();
+}
+
 bool CCModuleMap::Remove(const char* name, const CCModule* module) {
   std::lock_guard guard(m_mutex);
   const auto found = m_modules.find(std::string_view(name ? name : ""));

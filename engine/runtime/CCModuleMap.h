@@ -19,6 +19,12 @@ class CCModuleMap {
   // Removes the entry of a name when it is this module's; false otherwise.
   bool Remove(const char* name, const CCModule* module);
 
+  // Around fork(): HoldForFork takes the registry's lock in the forking thread; ReleaseAfterFork
+  // gives it back, in the child after forgetting every module (they belong to the parent's
+  // threads).
+  void HoldForFork();
+  void ReleaseAfterFork(bool child);
+
  private:
   CCModuleMap() = default;
 

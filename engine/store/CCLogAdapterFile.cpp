@@ -121,10 +121,12 @@ void CCLogAdapterFile::RollBackTo(std::int64_t openedSize) {
 }
 
 void CCLogAdapterFile::Report(ReportKind kind, const std::string& text) {
-  static const orx::platform::SystemLog systemLog("OrxLogLib");
-  systemLog.Report(kind == ReportKind::Error ? orx::platform::SystemLogSeverity::Error
-                                             : orx::platform::SystemLogSeverity::Information,
-                   text);
+  // Never destroyed: the library's final writes at process end may still report.
+  static const orx::platform::SystemLog* const systemLog =
+      new orx::platform::SystemLog("OrxLogLib");
+  systemLog->Report(kind == ReportKind::Error ? orx::platform::SystemLogSeverity::Error
+                                              : orx::platform::SystemLogSeverity::Information,
+                    text);
 }
 
 bool CCLogAdapterFile::EnsureOpen() {

@@ -1,6 +1,7 @@
 #include "python/src/CComOrxLogLib.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "orxloglib2/OrxLogLib.h"
 #include "python/src/ComState.h"
@@ -19,10 +20,12 @@ const char* const kAutoDeinitText =
     "Die Anzahl der |OrxLogLib|-COM-Klassen-Instanzen hat nun aber null erreicht.\n"
     "Deshalb wird die C++-LogLib nun deinitialisiert.";
 
-// A channel object for what the library returned, named with the channel's own name.
-std::unique_ptr<CComOrxOutputLogChannel> ChannelObject(OrxOutputLogChannel* channel) {
+// A channel object of the name when the library returned a channel for it. Only the name is used:
+// the channel object may go at any moment.
+std::unique_ptr<CComOrxOutputLogChannel> ChannelObject(const OrxOutputLogChannel* channel,
+                                                       const TextArg& name) {
   if (channel == nullptr) return nullptr;
-  return std::make_unique<CComOrxOutputLogChannel>(channel->GetName());
+  return std::make_unique<CComOrxOutputLogChannel>(name.c_str());
 }
 
 }  // namespace
@@ -37,6 +40,7 @@ CComOrxLogLib::~CComOrxLogLib() {
     std::fprintf(stderr, "%s\n%s\n", kAutoDeinitCaption, kAutoDeinitText);
     std::fflush(stderr);
   }
+  std::unique_lock<std::shared_mutex> use(State().channelUse);
   GetOrxLogLib().Deinitialize();
 }
 
@@ -55,6 +59,7 @@ bool CComOrxLogLib::Deinitialize() {
   ComState& state = State();
   const bool wasInitialized = state.initialized.exchange(false);
   if (!state.enabled || !wasInitialized) return true;
+  std::unique_lock<std::shared_mutex> use(state.channelUse);
   return GetOrxLogLib().Deinitialize();
 }
 
@@ -70,7 +75,7 @@ void CComOrxLogLib::SetEnabled(bool enabled) {
 
 std::unique_ptr<CComOrxOutputLogChannel> CComOrxLogLib::OpenLogChannel(const TextArg& name) {
   if (!State().enabled) return std::make_unique<CComOrxOutputLogChannel>(name.c_str());
-  return ChannelObject(GetOrxLogLib().OpenLogChannel(name.c_str()));
+  return ChannelObject(GetOrxLogLib().OpenLogChannel(name.c_str()), name);
 }
 
 py::object CComOrxLogLib::ConfigFile() const {
@@ -87,7 +92,7 @@ py::object CComOrxLogLib::LastErrorDescription() const {
 
 std::unique_ptr<CComOrxOutputLogChannel> CComOrxLogLib::LogChannel(const TextArg& name) {
   if (!State().enabled) return std::make_unique<CComOrxOutputLogChannel>(name.c_str());
-  return ChannelObject(GetOrxLogLib().GetLogChannel(name.c_str()));
+  return ChannelObject(GetOrxLogLib().GetLogChannel(name.c_str()), name);
 }
 
 long CComOrxLogLib::NumOrxLogLibInstances() const {

@@ -32,7 +32,10 @@ class CComOrxOutputLogChannel {
   bool RemoveForward(const TextArg& forwardLogChannelName);
 
  private:
-  OrxOutputLogChannel* Channel() const;  // the open channel of the name, or null
+  // Runs operation on the open channel of the name, or returns fallback; the channel stays
+  // alive meanwhile.
+  template <typename Result, typename Operation>
+  Result WithChannel(Result fallback, Operation operation) const;
 
   std::string m_name;
 };

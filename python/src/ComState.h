@@ -3,6 +3,7 @@
 #define ORXLOG_PYTHON_COMSTATE_H
 
 #include <atomic>
+#include <shared_mutex>
 
 namespace orx::python {
 
@@ -16,6 +17,9 @@ struct ComState {
   std::atomic<long> libObjects{0};
   // Print a notice to standard error when the last OrxLogLib object de-initialises the library.
   std::atomic<bool> showAutoDeinitNotice{false};
+  // Held shared while a channel object looked up by name is used, exclusively while the library
+  // is de-initialised: the channel is not deleted under such a call.
+  std::shared_mutex channelUse;
 };
 
 ComState& State();

@@ -4,6 +4,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <thread>
+
 #include "orxloglib2/OrxLogLib.h"
 #include "python/src/CComOrxLogLib.h"
 #include "python/src/CComOrxLogMsg.h"
@@ -25,10 +28,43 @@ orx::python::ComState& orx::python::State() {
 
 namespace {
 
+// The thread that finalises the interpreter: the main thread.
+unsigned long g_mainThread = 0;
+
+// Whether the interpreter is finalising and this thread is not the one doing it.
+bool FinalizingElsewhere() {
+#if PY_VERSION_HEX >= 0x030D0000
+  const bool finalizing = Py_IsFinalizing() != 0;
+#else
+  const bool finalizing = _Py_IsFinalizing() != 0;
+#endif
+  return finalizing && PyThread_get_thread_ident() != g_mainThread;
+}
+
+// Releases the interpreter lock for the call and takes it back afterwards. A thread that comes
+// back while the interpreter is finalising (a daemon thread at exit) never returns into Python:
+// it stays parked until the process ends, which de-initialises the library and writes what the
+// thread sent. Should finalising begin just as the lock is taken back, the interpreter ends the
+// thread by unwinding it; the destructor lets that unwinding through instead of ending the
+// process.
+class InterpreterReleased {
+ public:
+  InterpreterReleased() : m_state(PyEval_SaveThread()) {}
+  InterpreterReleased(const InterpreterReleased&) = delete;
+  InterpreterReleased& operator=(const InterpreterReleased&) = delete;
+  ~InterpreterReleased() noexcept(false) {
+    while (FinalizingElsewhere()) std::this_thread::sleep_for(std::chrono::hours(1));
+    PyEval_RestoreThread(m_state);
+  }
+
+ private:
+  PyThreadState* m_state;
+};
+
 // For calls that may wait in the engine (for room in a channel, for a channel's thread, for a
 // configuration reload): other Python threads run meanwhile. These calls touch no Python object
 // and no message object that another Python thread could be filling.
-using ReleasesInterpreter = py::call_guard<py::gil_scoped_release>;
+using ReleasesInterpreter = py::call_guard<InterpreterReleased>;
 
 void BindLogLevel(py::module_& m) {
   py::enum_<OrxLogLevel>(m, "OrxLogLevel", py::arithmetic(), "Level bits of a log message.")
@@ -154,6 +190,12 @@ void BindLogLib(py::module_& m) {
 
 PYBIND11_MODULE(_orxloglib2, m) {
   m.doc() = "OrxLog automation binding: the core of the package orxloglib2.";
+  // A forked child starts with the library not initialised (the engine's rule); so does the
+  // binding's own flag, so that the child may Initialize again.
+  py::module_::import("os").attr("register_at_fork")(
+      "after_in_child"_a = py::cpp_function([] { orx::python::State().initialized = false; }));
+  g_mainThread =
+      py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   BindLogLevel(m);
   BindLogMsg(m);
   BindOutputLogChannel(m);

@@ -1,6 +1,7 @@
 // Runs the C scenarios against a fresh configuration each and checks what reached the files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,94 @@ TEST_F(CInterfaceTest, ConcurrentHandlesAreAllAccountedFor) {
     forgotten += record.text.find(kForgotten) != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(forgotten, kThreads * kPerThread / 3);
+}
+
+// A handle kept across OrxLogLibDeinitialize gives the defaults of a NULL handle, also when a
+// new run has opened the channel again.
+TEST_F(CInterfaceTest, StaleChannelHandlesGiveTheDefaults) {
+  ASSERT_EQ(OrxLogLibInitialize("CTest", m_config.c_str()), 1);
+  OrxLogChannelHandle stale = OrxLogLibOpenLogChannel("Audit");
+  ASSERT_NE(stale, nullptr);
+  EXPECT_STREQ(OrxLogChannelGetName(stale), "Audit");
+  EXPECT_EQ(OrxLogLibGetLogChannel("Audit"), stale);
+  ASSERT_EQ(OrxLogLibDeinitialize(), 1);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_STREQ(OrxLogChannelGetName(stale), "");
+    EXPECT_EQ(OrxLogChannelIsOpen(stale), 0);
+    EXPECT_STREQ(OrxLogChannelGetCurrentLogFile(stale), "");
+    EXPECT_EQ(OrxLogChannelQuickLog(stale, "Stale", "Quick", "lost"), 0);
+    EXPECT_EQ(OrxLogChannelAddForward(stale, "StdLog"), 0);
+    EXPECT_EQ(OrxLogChannelRemoveForward(stale, "StdLog"), 0);
+    EXPECT_EQ(OrxLogChannelCreateLogMsg(stale, "Stale", "Create"), nullptr);
+    ASSERT_EQ(OrxLogLibInitialize("CTest", m_config.c_str()), 1);
+  }
+  OrxLogChannelHandle fresh = OrxLogLibOpenLogChannel("Audit");
+  EXPECT_NE(fresh, stale);
+  EXPECT_EQ(OrxLogChannelQuickLog(fresh, "Fresh", "Quick", "kept"), 1);
+  EXPECT_EQ(OrxLogChannelQuickLog(stale, "Stale", "Quick", "lost"), 0);
+  ASSERT_EQ(OrxLogLibDeinitialize(), 1);
+  EXPECT_EQ(Records("Audit"), (std::vector<KlfRecord>{{1, "Fresh", "Quick", "kept"}}));
+}
+
+// Senders through every C entry that names a channel race OrxLogLibDeinitialize; some wait for
+// room (BlockSend, a small buffer, a long write period). Nothing crashes, every send done before
+// OrxLogLibDeinitialize began is written, and no sender's sequence has a gap.
+TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
+  std::ofstream(m_config, std::ios::app)
+      << "\n[T]\nLogDestination = KLF\nLogDirectory = " << (m_dir / "T").string()
+      << "\nLogWritePeriod = 5\nUseStrategyBlockSend = true\nLogWriteBufferSize = 10\n";
+  constexpr int kThreads = 4;
+  int sentBefore = 0;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(OrxLogLibInitialize("CTest", m_config.c_str()), 1);
+    OrxLogChannelHandle channel = OrxLogLibOpenLogChannel("T");
+    ASSERT_NE(channel, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&stop, &sent, channel, t] {
+        const std::string module = "S" + std::to_string(t);
+        for (int i = 0; !stop; ++i) {
+          const std::string text = std::to_string(i);
+          switch (t) {
+            case 0:
+              QuickLogEx(module.c_str(), "Quick", text.c_str(), LEVEL_INFO, "T");
+              OrxLogChannelAddForward(channel, "StdLog");
+              OrxLogChannelRemoveForward(channel, "StdLog");
+              break;
+            case 1:
+              OrxLogChannelQuickLogEx(channel, module.c_str(), "Handle", text.c_str(), LEVEL_INFO);
+              OrxLogChannelGetCurrentLogFile(channel);
+              break;
+            default: {
+              OrxLogMsgHandle msg = OrxLogChannelCreateLogMsg(channel, module.c_str(), "Msg");
+              OrxLogMsgAddTextStr(msg, text.c_str());
+              OrxLogMsgSend(msg);
+            }
+          }
+          ++sent;
+        }
+      });
+    }
+    while (sent < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sentBefore += sent;
+    ASSERT_EQ(OrxLogLibDeinitialize(), 1);
+    stop = true;
+    for (auto& thread : threads) thread.join();
+  }
+  const std::vector<KlfRecord> records = Records("T");
+  EXPECT_GE(records.size(), static_cast<std::size_t>(sentBefore));
+  // Each run restarts the numbers; a sender's numbers only ever continue or start again at 0.
+  std::vector<int> next(kThreads, 0);
+  for (const KlfRecord& record : records) {
+    if (record.module == "S0") continue;
+    int& expected = next[record.module[1] - '0'];
+    const int number = std::stoi(record.text);
+    if (number == 0) expected = 0;
+    EXPECT_EQ(number, expected) << record;
+    expected = number + 1;
+  }
 }
 
 }  // namespace

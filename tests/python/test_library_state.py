@@ -1,5 +1,7 @@
 """Process-wide state of the binding: each test runs in a fresh Python process."""
 
+import klf
+
 
 def test_fresh_process_counts_live_library_objects_only(run_py):
     run_py("""
@@ -91,3 +93,25 @@ def test_disabling_after_initialize_keeps_library_running(run_py, config):
         lib.Enabled = True
         assert lib.LogChannel("StdLog") is not None  # neither call de-initialised the library
     """, config)
+
+
+def test_forked_child_starts_uninitialised_and_may_initialize_again(run_py, config, tmp_path):
+    child_config = tmp_path / "child.kcf"
+    child_config.write_text(f"[StdLog]\nLogDirectory = {tmp_path / 'child'}\n")
+    run_py("""
+        import os, sys, orxloglib2
+        lib = orxloglib2.OrxLogLib()
+        assert lib.Initialize("Parent", sys.argv[1]), lib.LastErrorDescription
+        pid = os.fork()
+        if pid == 0:
+            ok = (not lib.IsInitialized and lib.LogChannel("StdLog") is None
+                  and lib.Initialize("Child", sys.argv[2])
+                  and lib.OpenLogChannel("StdLog").QuickLog("M", "C", "in child")
+                  and lib.Deinitialize())
+            os._exit(0 if ok else 1)
+        _, status = os.waitpid(pid, 0)
+        assert os.waitstatus_to_exitcode(status) == 0, status
+        assert lib.QuickLog("M", "C", "in parent")
+    """, config, child_config)
+    assert [r.text for r in klf.user_records(tmp_path / "child")] == ["in child"]
+    assert [r.text for r in klf.user_records(tmp_path / "log" / "StdLog")] == ["in parent"]

@@ -1,8 +1,10 @@
 """Engine calls that wait let the process's other Python threads run (own process)."""
 
+import struct
 import threading
 import time
 
+import klf
 from orxloglib2 import OrxLogLib
 
 # One message fits into this channel's list; a further sender waits for the next write.
@@ -46,3 +48,110 @@ def test_a_sender_waiting_for_room_lets_other_threads_run(config):
     assert end - start > 0.5
     assert len([t for t in ticks if start + 0.1 < t < end - 0.1]) > 10
     assert lib.Deinitialize()
+
+
+# A small list: senders soon wait for room. (OrxLogMsg.Send waits holding the interpreter lock;
+# the period keeps those waits short.)
+BLOCKING_CHANNEL = """
+[T]
+LogDestination = KLF
+LogDirectory = {log}/T
+LogWritePeriod = 1
+LogWriteBufferSize = 10
+UseStrategyBlockSend = true
+PreRegisteredModules = channel,library,message
+"""
+
+
+def _numbers_by_module(directory):
+    numbers = {}
+    for record in klf.user_records(directory):
+        numbers.setdefault(record.module, []).append(int(record.text))
+    return numbers
+
+
+def _restarts_from_zero(numbers):
+    """Whether the numbers count up by one, starting again at 0 any number of times."""
+    return all(n == 0 or n == previous + 1 for previous, n in zip([-1] + numbers, numbers))
+
+
+def test_deinitialize_while_threads_send_writes_or_refuses(run_py, config):
+    with config.open("a") as file:
+        file.write(BLOCKING_CHANNEL.format(log=config.parent / "log"))
+    proc = run_py("""
+        import sys, threading, time, orxloglib2
+        lib = orxloglib2.OrxLogLib()
+        sent_before = 0
+        for run in range(3):
+            assert lib.Initialize("Race", sys.argv[1]), lib.LastErrorDescription
+            channel = lib.OpenLogChannel("T")
+            stop = False
+            sent = [0]
+
+            def send(kind):
+                n = 0
+                while not stop:
+                    module = kind
+                    if kind == "channel":
+                        channel.QuickLog(module, "Q", str(n))
+                        channel.IsOpen, channel.CurrentLogFile
+                    elif kind == "library":
+                        lib.QuickLog(module, "Q", str(n), 1, "T")
+                        channel.AddForward("StdLog"), channel.RemoveForward("StdLog")
+                    else:
+                        msg = channel.CreateLogMsg(module, "M")
+                        msg.Add(str(n))
+                        msg.Send()
+                    n += 1
+                    sent[0] += 1
+
+            threads = [threading.Thread(target=send, args=(kind,))
+                       for kind in ("channel", "library", "message")]
+            for thread in threads:
+                thread.start()
+            while sent[0] < 5:
+                time.sleep(0.001)
+            sent_before += sent[0]
+            assert lib.Deinitialize()
+            stop = True
+            for thread in threads:
+                thread.join()
+        print(sent_before)
+    """, config)
+    numbers = _numbers_by_module(config.parent / "log" / "T")
+    assert sum(len(n) for n in numbers.values()) >= int(proc.stdout)
+    for module, written in numbers.items():
+        assert _restarts_from_zero(written), module
+
+
+def test_exit_with_daemon_threads_logging_is_clean_and_writes_what_was_accepted(run_py, config,
+                                                                               tmp_path):
+    progress = tmp_path / "accepted"
+    progress.write_bytes(bytes(8 * 8))
+    with config.open("a") as file:
+        file.write("PreRegisteredModules = " + ",".join(f"D{i}" for i in range(8)) + "\n")
+    run_py("""
+        import mmap, struct, sys, threading, time, orxloglib2
+        lib = orxloglib2.OrxLogLib()
+        assert lib.Initialize("Exit", sys.argv[1]), lib.LastErrorDescription
+        channel = lib.OpenLogChannel("Audit")
+        with open(sys.argv[2], "r+b") as file:
+            accepted = mmap.mmap(file.fileno(), 64)
+
+        def send(index):
+            n = 0
+            while True:
+                if channel.QuickLog(f"D{index}", "Loop", str(n)):
+                    struct.pack_into("<q", accepted, 8 * index, n + 1)
+                n += 1
+
+        for index in range(8):
+            threading.Thread(target=send, args=(index,), daemon=True).start()
+        time.sleep(0.3)
+    """, config, progress)
+    accepted = struct.unpack("<8q", progress.read_bytes())
+    numbers = _numbers_by_module(config.parent / "log" / "Audit")
+    for index, count in enumerate(accepted):
+        assert count > 0, index
+        written = numbers.get(f"D{index}", [])
+        assert written[:count] == list(range(count)), index

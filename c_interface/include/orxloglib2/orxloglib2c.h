@@ -8,8 +8,11 @@
  *     on it. Call OrxLogLibInitialize() with a configuration file first and
  *     OrxLogLibDeinitialize() at the end.
  *   - channels: OrxLogChannelHandle values returned by OrxLogLibOpenLogChannel() and
- *     OrxLogLibGetLogChannel(). The library owns them; they stay valid until
- *     OrxLogLibDeinitialize(). NULL is accepted everywhere and gives the documented default.
+ *     OrxLogLibGetLogChannel(). The library owns them. A handle stands for the channel of its name
+ *     until OrxLogLibDeinitialize(); every call finds that channel again, so a channel closed
+ *     meanwhile gives the "not open" results. NULL, and a handle kept across
+ *     OrxLogLibDeinitialize(), are accepted everywhere and give the default in brackets. Channel
+ *     functions may be called from any thread, also while another thread de-initialises.
  *   - messages: OrxLogMsgHandle values returned by the create functions. A handle stays registered
  *     from its create call until OrxLogMsgSend(), OrxLogMsgCancel() or OrxLogLibDeinitialize();
  *     the caller frees nothing. Every message function accepts NULL, the null message handle and
@@ -112,11 +115,12 @@ ORXLOGLIB2C_API int OrxLogChannelQuickLog(OrxLogChannelHandle channel, const cha
 ORXLOGLIB2C_API int OrxLogChannelQuickLogEx(OrxLogChannelHandle channel, const char* Module,
                                             const char* Case, const char* Text, int LogLevel);
 
-/* ---- Channels (a NULL channel gives the default in brackets) ------------------------------- */
+/* ---- Channels (a NULL or stale channel gives the default in brackets) ---------------------- */
 
 ORXLOGLIB2C_API const char* OrxLogChannelGetName(OrxLogChannelHandle channel); /* ("") */
 ORXLOGLIB2C_API int OrxLogChannelIsOpen(OrxLogChannelHandle channel);          /* (0) */
-/* The file the channel writes now, "" when none. */
+/* The file the channel writes now, "" when none. The text is the calling thread's copy, valid
+ * until that thread calls this function again. */
 ORXLOGLIB2C_API const char* OrxLogChannelGetCurrentLogFile(OrxLogChannelHandle channel); /* ("") */
 /* Also hands every message of this channel to the named channel (not transitively). */
 ORXLOGLIB2C_API int OrxLogChannelAddForward(OrxLogChannelHandle channel,

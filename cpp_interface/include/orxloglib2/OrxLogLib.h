@@ -137,7 +137,11 @@ class ORXLOGLIB2_API OrxLogMsg {
 };
 
 // One output channel of the library, as returned by OrxLogLib::OpenLogChannel. The library owns
-// it; the pointer stays valid until Deinitialize. Safe to use from any thread.
+// it; the pointer stays valid until Deinitialize deletes the channel. Using a pointer kept across
+// Deinitialize, or while another thread de-initialises, is the caller's mistake (undefined
+// behaviour): code that may race the end of the library names the channel instead (QuickLog,
+// OrxLogMsg's constructor and Create with a channel name), which is safe at any moment. Safe to
+// use from any thread.
 class ORXLOGLIB2_API OrxOutputLogChannel {
  public:
   OrxOutputLogChannel();
@@ -162,6 +166,12 @@ class ORXLOGLIB2_API OrxOutputLogChannel {
 
 // The library. There is one per process, reached through GetOrxLogLib(). Calls may come from any
 // thread; initialise, de-initialise, open and close from one thread at a time.
+//
+// fork(): the parent's library goes on as before. The child starts with the library not
+// initialised (the engine's threads do not exist there): its sends are refused and queue nothing,
+// channel pointers of the parent's run must not be used, and the child may Initialize afresh with
+// a configuration of its own (give it its own log directory: files of the parent's run are still
+// being written by the parent). What the parent had queued is written by the parent only.
 class ORXLOGLIB2_API OrxLogLib {
  public:
   OrxLogLib();
@@ -173,6 +183,9 @@ class ORXLOGLIB2_API OrxLogLib {
   // True when initialised (also when it already was); false with the last error set.
   virtual bool Initialize(const char* applicationName, const char* configFileName) = 0;
   // Closes every channel, writing what is pending, and stops the engine's threads. Always true.
+  // Senders on other threads may go on meanwhile: a message sent while the library ends is
+  // either written or refused. Senders waiting for room in a channel (UseStrategyBlockSend)
+  // stop waiting, and what they send is written. Channel pointers are invalid afterwards.
   virtual bool Deinitialize() = 0;
   virtual bool IsInitialized() = 0;
   // Opens the channel described by the configuration section of that name; null on failure with

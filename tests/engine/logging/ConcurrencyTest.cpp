@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,63 @@ TEST_F(ConcurrencyTest, SendersOnSeveralThreadsLoseNothing) {
       ++next[t];
     }
     EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread)) << channel;
+  }
+}
+
+// Senders that name their channel race Deinitialize: some wait for room (BlockSend, a small
+// buffer, a long write period), one sends a message it created earlier. Each message is written
+// or refused: every send done before Deinitialize began is written, and no sender's sequence
+// has a gap. Several runs, each ended under load.
+TEST_F(ConcurrencyTest, DeinitializeWhileSendersRunWritesOrRefusesEveryMessage) {
+  constexpr int kThreads = 4;
+  constexpr int kRuns = 5;
+  const std::string config =
+      Channel("StdLog") + Channel("T", "UseStrategyBlockSend = true\nLogWriteBufferSize = 10", "5");
+  for (int run = 0; run < kRuns; ++run) {
+    RecordingLogAdapter::ResetAll();
+    ASSERT_TRUE(Init(config));
+    ASSERT_NE(Lib().OpenLogChannel("T"), nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&stop, &sent, t] {
+        const std::string module = "S" + std::to_string(t);
+        OrxLogMsg early(module.c_str(), "Early", LEVEL_INFO, "T");
+        early << "created before";
+        for (int i = 0; !stop; ++i) {
+          if (t == 0) {
+            QuickLog(module.c_str(), "Quick", "free", LEVEL_INFO, "T");
+          } else {
+            OrxLogMsg message(module.c_str(), "Named", LEVEL_INFO, "T");
+            message << i;
+            message.Send();
+          }
+          ++sent;
+          if (i == 3) early.Send();
+        }
+      });
+    }
+    ASSERT_TRUE(Eventually([&sent] { return sent >= 5; }));
+    const int sentBefore = sent;
+    Lib().Deinitialize();
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    std::vector<std::vector<int>> written(kThreads);
+    int appMessages = 0;
+    for (const RecordedMessage& message : Sink("T").Messages()) {
+      if (message.module == "LOG") continue;
+      ++appMessages;
+      if (message.logCase == "Named") {
+        written[message.module[1] - '0'].push_back(std::stoi(message.text));
+      }
+    }
+    EXPECT_GE(appMessages, sentBefore) << "run " << run;
+    for (int t = 1; t < kThreads; ++t) {
+      std::vector<int> expected(written[t].size());
+      for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+      EXPECT_EQ(written[t], expected) << "run " << run << ", thread " << t;
+    }
   }
 }
 

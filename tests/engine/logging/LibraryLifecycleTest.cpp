@@ -1,3 +1,9 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <iterator>
+
 #include "engine/logging/LibraryFixture.h"
 
 namespace {
@@ -103,6 +109,25 @@ TEST_F(LibraryLifecycleTest, OutputThatCannotOpenFailsTheChannelUntilItCan) {
   EXPECT_EQ(Sink("Ch").OpenCount(), 2);
 }
 
+// A channel whose first open failed stays a valid, closed channel: a configuration reload on
+// another channel's thread may already have made it a forward target. It takes messages again
+// once it opens.
+TEST_F(LibraryLifecycleTest, FailedFirstOpenLeavesAValidForwardTarget) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("A", "ForwardTo = B") + Channel("B")));
+  OrxOutputLogChannel* a = Lib().OpenLogChannel("A");
+  ASSERT_NE(a, nullptr);
+  Sink("B").SetOpenFailure("not now");
+  EXPECT_EQ(Lib().OpenLogChannel("B"), nullptr);
+  OrxLogMsg message = a->CreateLogMsg("M", "C", LEVEL_INFO);
+  EXPECT_FALSE(message.WillBeLoggedTo("B"));
+  message.Send();
+  Sink("B").SetOpenFailure("");
+  ASSERT_NE(Lib().OpenLogChannel("B"), nullptr);
+  a->QuickLog("M", "C", "A and B", LEVEL_INFO);
+  Lib().Deinitialize();
+  EXPECT_EQ(AppTexts("B"), std::vector<std::string>{"A and B"});
+}
+
 TEST_F(LibraryLifecycleTest, BuiltInStandardChannelNeedsNoSectionInTheFile) {
   ASSERT_TRUE(Init("[StdLog]\nLogDestination = RECORD\n[Other]\nLogDestination = RECORD\n"));
   QuickLog("M", "C", "kept");
@@ -127,6 +152,90 @@ TEST_F(LibraryLifecycleTest, SettingsComeFromTheSettingsStore) {
 TEST_F(LibraryLifecycleTest, RunApplicationReportsWhetherTheProgramStarted) {
   EXPECT_TRUE(Lib().RunApplication("true", "", m_dir.c_str()));
   EXPECT_FALSE(Lib().RunApplication("no-such-program-here", "", ""));
+}
+
+// ThreadSanitizer cannot follow a child of a threaded process that starts threads of its own.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kChildMayStartThreads = false;
+#else
+constexpr bool kChildMayStartThreads = true;
+#endif
+
+// Runs child in a forked process and returns its exit status: the child's result, or -1 when it
+// did not end by itself within a few seconds (it is then killed).
+int ExitStatusOfForked(const std::function<int()>& child) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(child());
+  int status = 0;
+  for (int waited = 0; waited < 1000; ++waited) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+// A child forked after Initialize starts with the library not initialised: sends are refused
+// without queueing anything, it may Initialize afresh and write through its own channels, and
+// it ends cleanly. The parent's run goes on.
+TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain) {
+  if (!kChildMayStartThreads) GTEST_SKIP() << "the sanitizer cannot follow threads of a child";
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", "", "0")));
+  ASSERT_NE(Lib().OpenLogChannel("Ch"), nullptr);
+  QuickLog("M", "C", "before fork", LEVEL_INFO, "Ch");
+  const std::string config = m_configPath;
+  const int status = ExitStatusOfForked([&config] {
+    OrxLogLib& lib = GetOrxLogLib();
+    if (lib.IsInitialized() || lib.GetLogChannel("Ch") != nullptr) return 1;
+    OrxLogMsg refused("M", "C", LEVEL_INFO, "Ch");
+    if (!refused.IsNullLogMsg()) return 2;
+    RecordingLogAdapter::ResetAll();
+    if (!lib.Initialize("Child", config.c_str()) || lib.OpenLogChannel("Ch") == nullptr) return 3;
+    QuickLog("M", "C", "in child", LEVEL_INFO, "Ch");
+    lib.Deinitialize();
+    return AppTexts("Ch") == std::vector<std::string>{"in child"} ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+  QuickLog("M", "C", "after fork", LEVEL_INFO, "Ch");
+  Lib().Deinitialize();
+  EXPECT_EQ(AppTexts("Ch"), (std::vector<std::string>{"before fork", "after fork"}));
+}
+
+// Messages logged while the process exits, from an atexit handler and from a static destructor
+// (after the thread's own thread-local objects are gone), are written by the library's end.
+TEST_F(LibraryLifecycleTest, LoggingWhileTheProcessExitsIsWritten) {
+  if (!kChildMayStartThreads) GTEST_SKIP() << "the sanitizer cannot follow threads of a child";
+  const std::filesystem::path logDir = m_dir / "exit";
+  WriteConfig("[Exit]\nLogDestination = TXT\nLogWritePeriod = 3600\nLogDirectory = " +
+              logDir.string() + "\n");
+  const std::string config = m_configPath;
+  const int status = ExitStatusOfForked([&config]() -> int {
+    // Longer than a short string's inline room: a name cache that kept it on the heap would
+    // hand freed memory to the late look-ups.
+    static const char* const kModule = "ModuleWithAFairlyLongName";
+    if (!GetOrxLogLib().Initialize("Exit", config.c_str())) return 1;
+    if (GetOrxLogLib().OpenLogChannel("Exit") == nullptr) return 2;
+    QuickLog(kModule, "Case", "while running", LEVEL_INFO, "Exit");
+    struct LogsWhenDestroyed {
+      ~LogsWhenDestroyed() {
+        QuickLog(kModule, "Case", "from a static destructor", LEVEL_INFO, "Exit");
+      }
+    };
+    static LogsWhenDestroyed late;
+    std::atexit([] { QuickLog(kModule, "Case", "from an atexit handler", LEVEL_INFO, "Exit"); });
+    std::exit(0);
+  });
+  ASSERT_EQ(status, 0);
+  std::string written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(logDir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    written.append(std::istreambuf_iterator<char>(file), {});
+  }
+  for (const char* text : {"while running", "from a static destructor", "from an atexit handler"}) {
+    EXPECT_NE(written.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace
