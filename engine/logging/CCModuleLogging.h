@@ -42,14 +42,15 @@ class CCModuleLogging : public CCModule {
   void Close();
   bool IsOpen() const { return m_open.load(); }
 
-  // Registers a name (if new) and returns its number.
+  // Registers a name (if new) and returns its number; kMaxNames when the registry is full.
   unsigned RegisterModule(const char* name);
   unsigned RegisterCase(const char* name);
-  // Whether a message of these numbers is logged on this channel (module and case filter).
-  bool Passes(unsigned moduleNumber, unsigned caseNumber);
+  // Whether a message of these names is logged on this channel (module and case filter).
+  bool Passes(const char* moduleName, const char* caseName);
 
   // Offers a new message: false when the channel is closed or its filter rejects the names.
-  // Unknown names are registered with a notice.
+  // Unknown names are registered, each with an announcement that is queued before any message
+  // can carry the new number. The names are already cut to kMaxNameLength.
   bool Offer(const char* moduleName, const char* caseName);
   // A sent message for this channel: admission step, then onto the pending list.
   void AppendSent(CCBaseLog& message);
@@ -73,9 +74,17 @@ class CCModuleLogging : public CCModule {
  private:
   enum class Strategy { DelOldMsg, BlockSend, Nothing };
 
-  unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
+  // How a name new to a registry is announced.
+  struct NewNameNotice {
+    bool modules;
+    std::int16_t level;
+    const char* ending;
+  };
+
+  unsigned Register(CCIndexedStrStreamList& names, const char* name, const NewNameNotice* notice);
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
-  void Admit(CCBaseLog& message);
+  void Admit(CCBaseLog& message, bool mayWait);
+  void AwaitRoom();
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
   bool CreateAdapter(const CCRegionSet& regions);
   void ApplyBufferSettings(const CCRegionSet& regions);
@@ -93,7 +102,10 @@ class CCModuleLogging : public CCModule {
   std::atomic<bool> m_everythingPasses{true};  // both filters let every name through
   CCIndexedStrStreamList m_moduleNames;
   CCIndexedStrStreamList m_caseNames;
-  std::mutex m_registerLock;  // makes look-up and registration of a name one step
+  std::mutex m_registerLock;  // makes look-up, registration and announcement of a name one step
+  // Numbers below these have had their announcement queued.
+  std::atomic<unsigned> m_modulesAnnounced{0};
+  std::atomic<unsigned> m_casesAnnounced{0};
   std::atomic<bool> m_open{false};
   CCLogModules m_forwardTargets;
   std::atomic<bool> m_hasForwardTargets{false};

@@ -125,6 +125,9 @@ class ORXLOGLIB2_API OrxOutputLogChannel {
   virtual ~OrxOutputLogChannel();
 
   // Starts a message for the module and case; the null message when no channel accepts it.
+  // Module and case names are cut to their first 1024 bytes, here and wherever the engine takes
+  // a name. A channel numbers at most 65535 module names and 65535 case names (its own "LOG"
+  // and notice cases included); messages with names beyond that are written without a name.
   virtual OrxLogMsg CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) = 0;
   // Creates, fills and sends one message; false when it was not logged.
   virtual bool QuickLog(const char* module, const char* logCase, const char* text,
