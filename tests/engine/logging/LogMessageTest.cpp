@@ -1,3 +1,4 @@
+#include <clocale>
 #include <regex>
 
 #include "engine/logging/CCBaseLog.h"
@@ -72,6 +73,22 @@ TEST_F(LogMessageTest, AppendsFormatNumbersWithSixSignificantDigits) {
           << static_cast<const char*>(nullptr) << "end";
   message.Send();
   EXPECT_EQ(Written(), std::vector<std::string>{"-42 3.14159 1e-10 1.23457e+08 0.5 end"});
+}
+
+// An application that works in a locale with a decimal comma still gets the same texts.
+TEST_F(LogMessageTest, NumbersIgnoreTheApplicationsLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "locale de_DE.UTF-8 is not available (scripts/install-deps generates it)";
+  }
+  OrxLogMsg message = Create();
+  message << 3.5 << ' ' << 0.25f << ' ' << 1234567;
+  message.AddParam("d", 1234567.0, true);
+  message.AddParam("f", 2.5f);
+  message.Send();
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(Written(), std::vector<std::string>{"3.5 0.25 12345671.23457e+06" + kBlock +
+                                                "d=1.23457e+06, f=2.5"});
 }
 
 TEST_F(LogMessageTest, SendAndCancelHappenOnce) {
