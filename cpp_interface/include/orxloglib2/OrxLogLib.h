@@ -25,8 +25,12 @@ class OrxOutputLogChannel;
 
 // Level bits of a log message; combine them with |. Levels travel as 16-bit signed values and
 // -1 is the level of the null message. The fixed underlying type makes every combination of
-// bits, and any value a C caller passes, a valid value of the type.
+// bits, and any value a C caller passes, a valid value of the type. The C interface's header
+// defines the same enumeration under the same guard, so a file may include both headers.
+#ifndef ORXLOGLIB2_LEVELS_DEFINED
+#define ORXLOGLIB2_LEVELS_DEFINED
 enum OrxLogLevel : int { LEVEL_INFO = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 4, LEVEL_ALARM = 8 };
+#endif
 
 // Handle of one log message. A handle never holds a null pointer: without a real message it refers
 // to the shared null message, whose operations do nothing, whose getters return "" and whose level
@@ -182,7 +186,10 @@ class ORXLOGLIB2_API OrxLogLib {
 ORXLOGLIB2_API OrxLogLib& GetOrxLogLib();
 
 // Creates a message on the named channel, appends text, sends it. No effect when the channel is
-// not open.
+// not open. A file that also includes <orxloglib2/orxloglib2c.h> sees the C interface's
+// QuickLog(Module, Case, Text) too, and a call with three arguments is ambiguous there: call this
+// one with its level given, QuickLog(module, logCase, text, LEVEL_INFO), and the C one as
+// QuickLogEx(Module, Case, Text, LEVEL_INFO, "StdLog").
 ORXLOGLIB2_API void QuickLog(const char* module, const char* logCase, const char* text,
                              OrxLogLevel level = LEVEL_INFO, const char* channelName = "StdLog");
 
