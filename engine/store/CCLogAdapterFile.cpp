@@ -15,6 +15,12 @@
 namespace {
 
 constexpr std::int64_t kReportInterval = 60;  // seconds between two reports of the same failure
+constexpr const char* kCannotWrite = "Cannot write logfile: ";
+
+// A failure or recovery text about a file: what, then the path in double quotation marks, "!".
+std::string AboutFile(const char* what, const std::string& path) {
+  return what + ("\"" + path + "\"!");
+}
 
 bool PathExists(const std::string& path) {
   return orx::platform::GetFileStatus(path).has_value();
@@ -57,8 +63,13 @@ bool CCLogAdapterFile::Reconfigure(const CCRegionSet& regions, bool construction
 }
 
 bool CCLogAdapterFile::Open(std::int16_t&, std::string& errorText) {
-  if (EnsureOpen()) return CloseFile();
-  errorText += "Cannot create/open logfile \"" + NewFilePath() + "\"!";
+  if (!EnsureOpen()) {
+    errorText += "Cannot create/open logfile \"" + NewFilePath() + "\"!";
+    return false;
+  }
+  if (CloseFile()) return true;
+  // The file was opened, but what went into it on the way (a new file's header) was not stored.
+  errorText += AboutFile(kCannotWrite, m_currentPath);
   return false;
 }
 
@@ -164,7 +175,7 @@ bool CCLogAdapterFile::CloseFile() {
   }
   m_taken.clear();
   m_writtenCount = 0;
-  if (!closed) ReportFailure("Cannot write logfile: ");
+  if (!closed) ReportFailure(kCannotWrite);
   return closed;
 }
 
@@ -296,13 +307,13 @@ void CCLogAdapterFile::ReportFailure(const char* what) {
   if (m_errorReported && (now - m_lastReportTime).Seconds() < kReportInterval) return;
   m_errorReported = true;
   m_lastReportTime = now;
-  Report(ReportKind::Error, what + ("\"" + m_currentPath + "\"!"));
+  Report(ReportKind::Error, AboutFile(what, m_currentPath));
 }
 
 void CCLogAdapterFile::ReportRecovery() {
   if (!m_errorReported) return;
   m_errorReported = false;
-  Report(ReportKind::Information, "Could now write logfile: \"" + m_currentPath + "\"!");
+  Report(ReportKind::Information, AboutFile("Could now write logfile: ", m_currentPath));
 }
 
 std::string CCLogAdapterFile::FileNameOf(const std::string& path) const {
