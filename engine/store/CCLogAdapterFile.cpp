@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::int64_t kReportInterval = 60;  // seconds between two reports of the same failure
 constexpr const char* kCannotWrite = "Cannot write logfile: ";
+// A current file named further ahead of the clock than this means the clock was set back.
+constexpr std::int64_t kClockSetBack = 60;
 
 // A failure or recovery text about a file: what, then the path in double quotation marks, "!".
 std::string AboutFile(const char* what, const std::string& path) {
@@ -276,6 +278,13 @@ CCTime CCLogAdapterFile::NextCreationTime() const {
   return creation;
 }
 
+// A full file waits for the clock to leave the second of its name, so that the next file's name
+// is the clock's and no name runs ahead of it; only a clock set back does not wait.
+bool CCLogAdapterFile::MayFinishFile() const {
+  const CCTime now = Now();
+  return now > m_lastCreationTime || now + CCDeltaTime(kClockSetBack) < m_lastCreationTime;
+}
+
 // A full file is finished before the next message, which stays first (closing returns it to the
 // pending list behind anything a failed close returns) and is then written into the new file
 // whatever the size limit, which makes progress even with a limit of 0. On a failure the message
@@ -283,7 +292,7 @@ CCTime CCLogAdapterFile::NextCreationTime() const {
 void CCLogAdapterFile::WriteBatch() {
   bool switched = false;
   while (m_writtenCount < m_taken.size() || Pending().TakeFront(m_taken, kTakeChunk) > 0) {
-    if (!switched && m_writer->GetPosition() >= m_maxFileSize) {
+    if (!switched && m_writer->GetPosition() >= m_maxFileSize && MayFinishFile()) {
       if (!SwitchFile()) {
         ReportFailure("Cannot create or open logfile: ");
         return;
