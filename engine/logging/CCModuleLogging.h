@@ -22,6 +22,14 @@ class CCRegionSet;
 // its filters, its forward targets and its buffering strategy. It runs one handler thread that
 // does all the output work.
 //
+// Buffering ("LogWriteBufferSize" L and the strategy keys): the pending list counts the messages
+// waiting and those the channel's thread has taken to write (at most CCLogAdapter::kTakeChunk,
+// 256, at a time). BlockSend holds a sender while that count is L or more, so it exceeds L only
+// by senders admitted at the same moment. DelOldMsg drops the oldest waiting messages so that
+// at most L wait, and never drops one being written: the list holds up to L + 256 while a chunk
+// is written, and after a failed write returns its batch to the front, up to L + that batch,
+// until the next message trims it to L again. Without a strategy the list is unbounded.
+//
 // Thread-safety: Offer, AppendSent, the forward-target operations and the registries may be used
 // from any thread. Init, Reconfigure and Close are called by the library (Init, Close) or on the
 // channel's own thread (Reconfigure on a configuration change).
