@@ -11,20 +11,10 @@ const char* OrEmpty(const char* text) {
   return text ? text : "";
 }
 
-bool IsReadableFile(const char* name) {
-  const std::optional<orx::platform::FileStatus> status =
-      orx::platform::GetFileStatus(OrEmpty(name));
-  return status && !status->isDirectory;
-}
-
-// Reads one line into buffer; atEnd is set when the end of the file ended the line. False on a
-// read error.
-bool NextLine(std::istream& stream, std::string& buffer, bool& atEnd) {
-  // getline leaves the buffer alone when the stream is already at its end.
-  buffer.clear();
-  std::getline(stream, buffer);
-  atEnd = stream.eof();
-  if (!atEnd && stream.fail()) return false;
+// Reads one line into buffer, dropping one carriage return before its line feed; atEnd is set
+// when the end of the file ended the line. False on a read error.
+bool NextLine(orx::platform::RegularFileReader& file, std::string& buffer, bool& atEnd) {
+  if (!file.ReadLine(buffer, atEnd)) return false;
   if (!buffer.empty() && buffer.back() == '\r') buffer.pop_back();
   return true;
 }
@@ -34,21 +24,17 @@ bool NextLine(std::istream& stream, std::string& buffer, bool& atEnd) {
 bool CCFileReadAdapter::Open(const char* name) {
   Close();
   m_name.Assign(name);
-  if (!IsReadableFile(name)) return false;
-  m_stream.open(m_name.Text(), std::ios::in | std::ios::binary);
-  return m_stream.is_open();
+  return m_file.Open(m_name.Text());
 }
 
 bool CCFileReadAdapter::Close() {
-  if (m_stream.is_open()) m_stream.close();
-  m_stream.clear();
+  m_file.Close();
   m_atEnd = false;
   return true;
 }
 
 bool CCFileReadAdapter::Exists(const char* name) {
-  return IsReadableFile(name) &&
-         std::ifstream(OrEmpty(name), std::ios::in | std::ios::binary).is_open();
+  return orx::platform::RegularFileReader().Open(OrEmpty(name));
 }
 
 std::int64_t CCFileReadAdapter::GetFileSize(const char* name) {
@@ -67,8 +53,8 @@ bool CCFileReadAdapter::RemoveDirectory(const char* name) {
 
 int CCFileReadAdapter::ReadLine(CCStrStream& line) {
   line.Assign("");
-  if (!m_stream.is_open() || m_atEnd) return -1;
-  if (!NextLine(m_stream, m_lineBuffer, m_atEnd)) {
+  if (!m_file.IsOpen() || m_atEnd) return -1;
+  if (!NextLine(m_file, m_lineBuffer, m_atEnd)) {
     m_atEnd = true;
     return -1;
   }
@@ -78,18 +64,18 @@ int CCFileReadAdapter::ReadLine(CCStrStream& line) {
 
 int CCFileReadAdapter::Contains(const char* text) {
   const std::string_view wanted = OrEmpty(text);
-  if (wanted.empty() || !IsReadableFile(m_name.Text())) return 0;
-  std::ifstream stream(m_name.Text(), std::ios::in | std::ios::binary);
+  orx::platform::RegularFileReader file;
+  if (wanted.empty() || !file.Open(m_name.Text())) return 0;
   std::string buffer;
   bool atEnd = false;
-  while (stream.is_open() && !atEnd && NextLine(stream, buffer, atEnd)) {
+  while (!atEnd && NextLine(file, buffer, atEnd)) {
     if (buffer.find(wanted) != std::string::npos) return 1;
   }
   return 0;
 }
 
 int CCFileReadAdapter::ReadLineInSection(CCStrStream& line) {
-  if (m_stream.is_open() && !m_atEnd && m_stream.peek() == '[') {
+  if (m_file.IsOpen() && !m_atEnd && m_file.Peek() == '[') {
     line.Assign("");
     return -1;
   }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "engine/base/CCStrStream.h"
 #include "engine/base/CCStrStreamList.h"
+#include "engine/platform/RegularFileReader.h"
 #include "engine/time/CCTime.h"
 
 // Reads one text file line by line, and answers questions about files and directories for the
@@ -20,11 +20,11 @@ class CCFileReadAdapter {
   CCFileReadAdapter& operator=(const CCFileReadAdapter&) = delete;
 
   // Closes any open file, remembers the name and opens the file for reading. False when it cannot
-  // be opened (also for a directory).
+  // be opened or is not a regular file (a directory, a FIFO, a device); never waits.
   virtual bool Open(const char* name);
   // Closes the file; always true.
   virtual bool Close();
-  // True when the file can be opened for reading.
+  // True when the file can be opened for reading (as Open).
   virtual bool Exists(const char* name);
   // Size in bytes; 0 when the file cannot be examined.
   virtual std::int64_t GetFileSize(const char* name);
@@ -54,7 +54,7 @@ class CCFileReadAdapter {
 
  private:
   CCStrStream m_name;
-  std::ifstream m_stream;
+  orx::platform::RegularFileReader m_file;
   bool m_atEnd = false;
   std::string m_lineBuffer;  // reused between lines to avoid an allocation per line
 };

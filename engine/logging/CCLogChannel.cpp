@@ -7,17 +7,23 @@
 #include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/NameLimit.h"
 
 CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
     : m_module(std::move(module)), m_name(m_module->GetName()) {}
 
 CCLogChannel::~CCLogChannel() = default;
 
-ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* module, const char* logCase,
+ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const char* caseName,
                                                   OrxLogLevel level) {
   try {
     CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
     if (!scope.Entered() || !m_module->IsOpen()) return OrxLogMsg();
+    // The message and every registry see the same cut names.
+    std::string moduleStorage;
+    std::string caseStorage;
+    const char* module = BoundedName(moduleName, moduleStorage);
+    const char* logCase = BoundedName(caseName, caseStorage);
     CCLogModules targets;
     if (m_module->Offer(module, logCase)) targets.Add(m_module.get());
     for (CCModuleLogging* target : m_module->ForwardTargets()) {

@@ -1,5 +1,6 @@
 #include "engine/logging/CCLogLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/CommaList.h"
+#include "engine/logging/ConfigRead.h"
 #include "engine/logging/MessageArena.h"
 #include "engine/platform/ForkHandlers.h"
 #include "engine/platform/ProcessLauncher.h"
@@ -228,7 +231,8 @@ OrxOutputLogChannel* CCLogLibrary::OpenLogChannel(const char* name) {
 }
 
 OrxOutputLogChannel* CCLogLibrary::OpenLogChannelLocked(const std::string& name) {
-  CCRegionSet regions = m_configuration->CopyConfiguration();
+  const std::shared_ptr<const CCRegionSet> current = m_configuration->Current();
+  const CCRegionSet& regions = *current;
   if (regions.FindSection(name.c_str()) == nullptr) {
     SetLastError(-1101, "Config file does not contain a section for logchannel '" + name + "'");
     return nullptr;
@@ -269,12 +273,20 @@ void CCLogLibrary::StartChannel(CCLogChannel& channel) {
   module.GetHandler()->SetPriority(kChannelThreadPriority);
   module.LoggingHandler().StartPeriodicWrite();
   m_configuration->Subscribe(&module);
-  // Every subscriber gets the current configuration again: a channel whose forward list names
-  // this one picks it up now. The token is released when the last notification is done.
+  // A channel whose forward list names this one takes the configuration again and picks it up
+  // now; the others are left alone unless the file itself has changed, so that opening a
+  // channel costs in proportion to the channels it concerns. The token is released when the
+  // last notification is done.
   auto applied = std::make_shared<std::promise<void>>();
   m_reloadApplied = applied->get_future().share();
   std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
-  (new CCMsgConfigReload(m_configuration.get(), true, std::move(completion)))->Send();
+  const std::string opened = module.GetName();
+  auto forwardsHere = [opened](const CCModule& subscriber, const CCRegionSet& regions) {
+    const std::vector<std::string> targets =
+        SplitCommaList(ReadString(regions, subscriber.GetName(), "ForwardTo", ""));
+    return std::find(targets.begin(), targets.end(), opened) != targets.end();
+  };
+  (new CCMsgConfigReload(m_configuration.get(), true, std::move(completion), forwardsHere))->Send();
 }
 
 void CCLogLibrary::AwaitReload(std::unique_lock<std::recursive_mutex>& guard) {

@@ -11,6 +11,7 @@
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CommaList.h"
 #include "engine/logging/ConfigRead.h"
+#include "engine/logging/NameLimit.h"
 #include "engine/runtime/CCModuleMap.h"
 
 namespace {
@@ -26,6 +27,16 @@ std::string Announcement(bool modules, const std::string& name, unsigned number,
                          const char* ending) {
   return std::string(modules ? "Module '" : "Case '") + name + "' (" + std::to_string(number) +
          ending;
+}
+
+// The names of a configuration list, each cut to the longest name the engine keeps.
+std::vector<std::string> SplitNameList(const std::string& text) {
+  std::vector<std::string> names = SplitCommaList(text);
+  for (std::string& name : names) {
+    std::string cut;
+    if (BoundedName(name.c_str(), cut) != name.c_str()) name = std::move(cut);
+  }
+  return names;
 }
 
 }  // namespace
@@ -101,13 +112,9 @@ void CCModuleLogging::ApplyBufferSettings(const CCRegionSet& regions) {
 
 void CCModuleLogging::PreRegister(const CCRegionSet& regions, const char* key, bool modules) {
   CCIndexedStrStreamList& names = modules ? m_moduleNames : m_caseNames;
-  for (const std::string& name : SplitCommaList(ReadString(regions, GetName(), key, ""))) {
-    bool added = false;
-    unsigned number = Register(names, name.c_str(), added);
-    if (added && IsOpen()) {
-      QueueNotice(modules ? kUnregModule : kUnregCase, kLevelWarning,
-                  Announcement(modules, name, number, ") registered online."));
-    }
+  const NewNameNotice notice{modules, kLevelWarning, ") registered online."};
+  for (const std::string& name : SplitNameList(ReadString(regions, GetName(), key, ""))) {
+    Register(names, name.c_str(), IsOpen() ? &notice : nullptr);
   }
 }
 
@@ -143,14 +150,9 @@ std::shared_ptr<CCWriteOutFilter> CCModuleLogging::BuildFilter(const CCRegionSet
   auto filter = std::make_shared<CCWriteOutFilter>(
       CCWriteOutFilter::List, ReadBool(regions, GetName(), suppressKey, false));
   CCIndexedStrStreamList& names = modules ? m_moduleNames : m_caseNames;
-  for (const std::string& name : SplitCommaList(value)) {
-    if (!filter->Add(name)) continue;
-    bool added = false;
-    unsigned number = Register(names, name.c_str(), added);
-    if (added) {
-      QueueNotice(modules ? kUnregModule : kUnregCase, kLevelInfo,
-                  Announcement(modules, name, number, ") registered online."));
-    }
+  const NewNameNotice notice{modules, kLevelInfo, ") registered online."};
+  for (const std::string& name : SplitNameList(value)) {
+    if (filter->Add(name)) Register(names, name.c_str(), &notice);
   }
   return filter;
 }
@@ -174,42 +176,45 @@ void CCModuleLogging::Close() {
 }
 
 ORX_HOT_PATH unsigned CCModuleLogging::Register(CCIndexedStrStreamList& names, const char* name,
-                                                bool& added) {
+                                                const NewNameNotice* notice) {
   // Known names, by far the common case, skip the registration lock; numbers never change once
-  // given. A new name is looked up again under that lock, so that two threads never number it
-  // twice.
-  int existing = names.IndexOf(name);
-  if (existing < 0) {
-    std::lock_guard<std::mutex> guard(m_registerLock);
-    existing = names.IndexOf(name);
-    if (existing < 0) {
-      added = true;
-      return names.Append(CCStrStream(name));
-    }
+  // given. A name is numbered and announced as one step under that lock, so a thread that finds
+  // a number whose announcement is still being queued waits for the lock before using it: no
+  // record can carry a number ahead of its announcement. A new name is looked up again under the
+  // lock, so that two threads never number it twice.
+  std::atomic<unsigned>& announced =
+      &names == &m_moduleNames ? m_modulesAnnounced : m_casesAnnounced;
+  const int known = names.IndexOf(name);
+  if (known >= 0 && static_cast<unsigned>(known) < announced.load(std::memory_order_acquire)) {
+    return static_cast<unsigned>(known);
   }
-  added = false;
-  return static_cast<unsigned>(existing);
+  // Room for the announcement is awaited outside the lock: the channel's thread, which makes
+  // room, may need the lock itself to register names of a new configuration.
+  if (known < 0 && notice != nullptr) AwaitRoom();
+  std::lock_guard<std::mutex> guard(m_registerLock);
+  const int existing = names.IndexOf(name);
+  if (existing >= 0) return static_cast<unsigned>(existing);
+  if (names.Count() >= static_cast<int>(kMaxNames)) return kMaxNames;
+  const unsigned number = names.Append(CCStrStream(name));
+  if (notice != nullptr) {
+    QueueNotice(notice->modules ? kUnregModule : kUnregCase, notice->level,
+                Announcement(notice->modules, name, number, notice->ending));
+  }
+  announced.store(number + 1, std::memory_order_release);
+  return number;
 }
 
 unsigned CCModuleLogging::RegisterModule(const char* name) {
-  bool added = false;
-  return Register(m_moduleNames, name, added);
+  return Register(m_moduleNames, name, nullptr);
 }
 
 unsigned CCModuleLogging::RegisterCase(const char* name) {
-  bool added = false;
-  return Register(m_caseNames, name, added);
+  return Register(m_caseNames, name, nullptr);
 }
 
-ORX_HOT_PATH bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNumber) {
-  // Channels without a creation filter, the usual case, need neither a name nor a lock here.
+ORX_HOT_PATH bool CCModuleLogging::Passes(const char* moduleName, const char* caseName) {
+  // Channels without a creation filter, the usual case, need no lock here.
   if (m_everythingPasses) return true;
-  auto nameOf = [](CCIndexedStrStreamList& names, unsigned number) -> const char* {
-    const CCStrStream* name = names.NameOf(number);
-    return name != nullptr ? name->Text() : nullptr;
-  };
-  const char* moduleName = nameOf(m_moduleNames, moduleNumber);
-  const char* caseName = nameOf(m_caseNames, caseNumber);
   std::lock_guard<std::mutex> guard(m_filterLock);
   if (m_moduleFilter && !m_moduleFilter->Lets(moduleName)) return false;
   return !m_caseFilter || m_caseFilter->Lets(caseName);
@@ -217,37 +222,32 @@ ORX_HOT_PATH bool CCModuleLogging::Passes(unsigned moduleNumber, unsigned caseNu
 
 ORX_HOT_PATH bool CCModuleLogging::Offer(const char* moduleName, const char* caseName) {
   if (!IsOpen()) return false;
+  static constexpr NewNameNotice kModuleNotice{true, kLevelWarning,
+                                               ") not registered explicitely."};
+  static constexpr NewNameNotice kCaseNotice{false, kLevelWarning, ") not registered explicitely."};
   const char* module = moduleName != nullptr ? moduleName : "";
   const char* logCase = caseName != nullptr ? caseName : "";
-  bool added = false;
-  unsigned moduleNumber = Register(m_moduleNames, module, added);
-  if (added) {
-    QueueNotice(kUnregModule, kLevelWarning,
-                Announcement(true, module, moduleNumber, ") not registered explicitely."));
-  }
-  unsigned caseNumber = Register(m_caseNames, logCase, added);
-  if (added) {
-    QueueNotice(kUnregCase, kLevelWarning,
-                Announcement(false, logCase, caseNumber, ") not registered explicitely."));
-  }
-  return Passes(moduleNumber, caseNumber);
+  Register(m_moduleNames, module, &kModuleNotice);
+  Register(m_caseNames, logCase, &kCaseNotice);
+  return Passes(module, logCase);
 }
 
 void CCModuleLogging::QueueNotice(const char* logCase, std::int16_t level,
                                   const std::string& text) {
   OrxLogMsg notice(new CCLogObject(this, kLogModule, logCase, level));
   notice.GetBaseLog()->AppendText(text.c_str());
-  Admit(*notice.GetBaseLog());
+  // Queued under the registration lock: the room was awaited before it was taken.
+  Admit(*notice.GetBaseLog(), false);
   // Handed on directly: the handle must not send it a second time.
   notice.GetBaseLog()->Cancel();
 }
 
 ORX_HOT_PATH void CCModuleLogging::AppendSent(CCBaseLog& message) {
   // A channel closed since the message was created takes nothing more.
-  if (IsOpen()) Admit(message);
+  if (IsOpen()) Admit(message, true);
 }
 
-ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message) {
+ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message, bool mayWait) {
   CCLogAdapter* adapter = m_adapter.get();
   if (adapter == nullptr) return;
   std::size_t limit = m_pendingLimit;
@@ -255,7 +255,7 @@ ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message) {
     const std::size_t dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
     if (dropped > 0) adapter->AddDropped(static_cast<std::uint32_t>(dropped));
   } else if (m_blockSend) {
-    WaitForRoom(*adapter, limit);
+    if (mayWait) WaitForRoom(*adapter, limit);
     adapter->Pending().PushBack(message);
   } else {
     // Without a strategy the list has no bound. Each time it grows by another limit's worth
@@ -265,6 +265,11 @@ ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message) {
     if (adapter->Pending().PushBack(message) % limit == 0) LoggingHandler().RequestEarlyWrite();
   }
   if (adapter->GetWritePeriod() < 1) LoggingHandler().RequestImmediateWrite();
+}
+
+void CCModuleLogging::AwaitRoom() {
+  CCLogAdapter* adapter = m_adapter.get();
+  if (adapter != nullptr) WaitForRoom(*adapter, m_pendingLimit);
 }
 
 void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {

@@ -22,6 +22,14 @@ class CCRegionSet;
 // its filters, its forward targets and its buffering strategy. It runs one handler thread that
 // does all the output work.
 //
+// Buffering ("LogWriteBufferSize" L and the strategy keys): the pending list counts the messages
+// waiting and those the channel's thread has taken to write (at most CCLogAdapter::kTakeChunk,
+// 256, at a time). BlockSend holds a sender while that count is L or more, so it exceeds L only
+// by senders admitted at the same moment. DelOldMsg drops the oldest waiting messages so that
+// at most L wait, and never drops one being written: the list holds up to L + 256 while a chunk
+// is written, and after a failed write returns its batch to the front, up to L + that batch,
+// until the next message trims it to L again. Without a strategy the list is unbounded.
+//
 // Thread-safety: Offer, AppendSent, the forward-target operations and the registries may be used
 // from any thread. Init, Reconfigure and Close are called by the library (Init, Close) or on the
 // channel's own thread (Reconfigure on a configuration change).
@@ -42,14 +50,15 @@ class CCModuleLogging : public CCModule {
   void Close();
   bool IsOpen() const { return m_open.load(); }
 
-  // Registers a name (if new) and returns its number.
+  // Registers a name (if new) and returns its number; kMaxNames when the registry is full.
   unsigned RegisterModule(const char* name);
   unsigned RegisterCase(const char* name);
-  // Whether a message of these numbers is logged on this channel (module and case filter).
-  bool Passes(unsigned moduleNumber, unsigned caseNumber);
+  // Whether a message of these names is logged on this channel (module and case filter).
+  bool Passes(const char* moduleName, const char* caseName);
 
   // Offers a new message: false when the channel is closed or its filter rejects the names.
-  // Unknown names are registered with a notice.
+  // Unknown names are registered, each with an announcement that is queued before any message
+  // can carry the new number. The names are already cut to kMaxNameLength.
   bool Offer(const char* moduleName, const char* caseName);
   // A sent message for this channel: admission step, then onto the pending list.
   void AppendSent(CCBaseLog& message);
@@ -73,9 +82,17 @@ class CCModuleLogging : public CCModule {
  private:
   enum class Strategy { DelOldMsg, BlockSend, Nothing };
 
-  unsigned Register(CCIndexedStrStreamList& names, const char* name, bool& added);
+  // How a name new to a registry is announced.
+  struct NewNameNotice {
+    bool modules;
+    std::int16_t level;
+    const char* ending;
+  };
+
+  unsigned Register(CCIndexedStrStreamList& names, const char* name, const NewNameNotice* notice);
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
-  void Admit(CCBaseLog& message);
+  void Admit(CCBaseLog& message, bool mayWait);
+  void AwaitRoom();
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
   bool CreateAdapter(const CCRegionSet& regions);
   void ApplyBufferSettings(const CCRegionSet& regions);
@@ -93,7 +110,10 @@ class CCModuleLogging : public CCModule {
   std::atomic<bool> m_everythingPasses{true};  // both filters let every name through
   CCIndexedStrStreamList m_moduleNames;
   CCIndexedStrStreamList m_caseNames;
-  std::mutex m_registerLock;  // makes look-up and registration of a name one step
+  std::mutex m_registerLock;  // makes look-up, registration and announcement of a name one step
+  // Numbers below these have had their announcement queued.
+  std::atomic<unsigned> m_modulesAnnounced{0};
+  std::atomic<unsigned> m_casesAnnounced{0};
   std::atomic<bool> m_open{false};
   CCLogModules m_forwardTargets;
   std::atomic<bool> m_hasForwardTargets{false};

@@ -20,8 +20,9 @@ class CCThreadSafeLogMsgManagedList {
   std::size_t PushBack(CCBaseLog& message);
   std::size_t Count() const;
   // Appends message after dropping as many of the oldest handles as needed for the list to hold
-  // at most limit entries afterwards; returns how many were dropped. The dropped messages are
-  // let go outside this list's lock.
+  // at most limit entries afterwards; returns how many were dropped. Taken entries are neither
+  // dropped nor counted here, so Count may exceed limit by those. The dropped messages are let
+  // go outside this list's lock.
   std::size_t PushBackDroppingOldest(CCBaseLog& message, std::size_t limit);
   // Takes every handle out (used when an adapter goes away).
   std::deque<OrxLogMsg> TakeAll();

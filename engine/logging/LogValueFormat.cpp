@@ -1,19 +1,17 @@
 #include "engine/logging/LogValueFormat.h"
 
-#include <cstdio>
+#include "engine/base/CCStrStream.h"
 
 std::string FormatInt(int value) {
-  return std::to_string(value);
+  return std::string(CCStrStream().AppendInt(value).View());
 }
 
 std::string FormatDouble(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
+  return std::string(CCStrStream().AppendDouble(value).View());
 }
 
 std::string FormatFloat(float value) {
-  return FormatDouble(static_cast<double>(value));
+  return std::string(CCStrStream().AppendFloat(value).View());
 }
 
 std::string FormatLevelLetters(int level) {

@@ -3,7 +3,8 @@
 #include <string>
 
 // Number formatting of message texts and parameter values: integers in decimal, floating values
-// with six significant digits in the shorter of fixed and exponent form.
+// with six significant digits in the shorter of fixed and exponent form; never the C locale's
+// separators, whatever locale the application has set.
 std::string FormatInt(int value);
 std::string FormatDouble(double value);
 std::string FormatFloat(float value);

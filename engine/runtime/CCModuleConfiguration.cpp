@@ -7,7 +7,8 @@
 
 CCModuleConfiguration::CCModuleConfiguration(CCModuleTimer& timer)
     : CCModule("StdConfig", std::make_unique<CCMessageHandlerConfiguration>(timer),
-               std::make_unique<CCEventHandler>()) {}
+               std::make_unique<CCEventHandler>()),
+      m_current(std::make_shared<const CCRegionSet>()) {}
 
 CCModuleConfiguration::~CCModuleConfiguration() {
   // The thread may be inside CheckAndNotify, which uses the members below.
@@ -29,9 +30,9 @@ bool CCModuleConfiguration::Configure(std::unique_ptr<CCRegionSet> regions) {
   return read;
 }
 
-CCRegionSet CCModuleConfiguration::CopyConfiguration() const {
+std::shared_ptr<const CCRegionSet> CCModuleConfiguration::Current() const {
   std::lock_guard guard(m_configurationLock);
-  return m_current ? *m_current : CCRegionSet();
+  return m_current;
 }
 
 void CCModuleConfiguration::Subscribe(CCModule* module) {
@@ -46,11 +47,14 @@ void CCModuleConfiguration::Unsubscribe(CCModule* module) {
   m_subscribers.remove(module);
 }
 
-void CCModuleConfiguration::CheckAndNotify(bool force, const std::shared_ptr<void>& completion) {
-  if (!ReloadIfChanged() && !force) return;
-  const CCRegionSet current = CopyConfiguration();
+void CCModuleConfiguration::CheckAndNotify(bool force, const std::shared_ptr<void>& completion,
+                                           const SubscriberFilter& unchanged) {
+  const bool changed = ReloadIfChanged();
+  if (!changed && !force) return;
+  const std::shared_ptr<const CCRegionSet> current = Current();
   std::lock_guard guard(m_subscriberLock);
   for (CCModule* subscriber : m_subscribers) {
+    if (!changed && unchanged && !unchanged(*subscriber, *current)) continue;
     (new CCMsgChangeNotification(subscriber, current, completion))->Send();
   }
 }
@@ -58,9 +62,9 @@ void CCModuleConfiguration::CheckAndNotify(bool force, const std::shared_ptr<voi
 bool CCModuleConfiguration::ReloadIfChanged() {
   if (!m_source || !m_source->HasChanged()) return false;
   // Read into a copy and swap it in, so that readers never see the set while it is filled.
-  auto updated = std::make_unique<CCRegionSet>(CopyConfiguration());
+  auto updated = std::make_shared<CCRegionSet>(*Current());
   if (!m_source->Read(*updated)) return false;
   std::lock_guard guard(m_configurationLock);
-  m_current.swap(updated);
+  m_current = std::move(updated);
   return true;
 }

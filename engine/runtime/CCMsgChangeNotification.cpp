@@ -3,12 +3,12 @@
 #include "engine/runtime/CCModule.h"
 
 CCMsgChangeNotification::CCMsgChangeNotification(CCModule* subscriber,
-                                                 const CCRegionSet& configuration,
+                                                 std::shared_ptr<const CCRegionSet> configuration,
                                                  std::shared_ptr<void> completion)
     : CCMessage(subscriber, MsgPriorityHighest),
-      m_configuration(configuration),
+      m_configuration(std::move(configuration)),
       m_completion(std::move(completion)) {}
 
 void CCMsgChangeNotification::Execute() {
-  GetTarget()->Reconfigure(m_configuration);
+  GetTarget()->Reconfigure(*m_configuration);
 }

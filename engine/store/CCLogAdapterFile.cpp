@@ -16,6 +16,14 @@
 namespace {
 
 constexpr std::int64_t kReportInterval = 60;  // seconds between two reports of the same failure
+constexpr const char* kCannotWrite = "Cannot write logfile: ";
+// A current file named further ahead of the clock than this means the clock was set back.
+constexpr std::int64_t kClockSetBack = 60;
+
+// A failure or recovery text about a file: what, then the path in double quotation marks, "!".
+std::string AboutFile(const char* what, const std::string& path) {
+  return what + ("\"" + path + "\"!");
+}
 
 bool PathExists(const std::string& path) {
   return orx::platform::GetFileStatus(path).has_value();
@@ -58,8 +66,13 @@ bool CCLogAdapterFile::Reconfigure(const CCRegionSet& regions, bool construction
 }
 
 bool CCLogAdapterFile::Open(std::int16_t&, std::string& errorText) {
-  if (EnsureOpen()) return CloseFile();
-  errorText += "Cannot create/open logfile \"" + NewFilePath() + "\"!";
+  if (!EnsureOpen()) {
+    errorText += "Cannot create/open logfile \"" + NewFilePath() + "\"!";
+    return false;
+  }
+  if (CloseFile()) return true;
+  // The file was opened, but what went into it on the way (a new file's header) was not stored.
+  errorText += AboutFile(kCannotWrite, m_currentPath);
   return false;
 }
 
@@ -163,7 +176,7 @@ bool CCLogAdapterFile::CloseFile() {
   }
   m_taken.clear();
   m_writtenCount = 0;
-  if (!closed) ReportFailure("Cannot write logfile: ");
+  if (!closed) ReportFailure(kCannotWrite);
   return closed;
 }
 
@@ -264,6 +277,13 @@ CCTime CCLogAdapterFile::NextCreationTime() const {
   return creation;
 }
 
+// A full file waits for the clock to leave the second of its name, so that the next file's name
+// is the clock's and no name runs ahead of it; only a clock set back does not wait.
+bool CCLogAdapterFile::MayFinishFile() const {
+  const CCTime now = Now();
+  return now > m_lastCreationTime || now + CCDeltaTime(kClockSetBack) < m_lastCreationTime;
+}
+
 // A full file is finished before the next message, which stays first (closing returns it to the
 // pending list behind anything a failed close returns) and is then written into the new file
 // whatever the size limit, which makes progress even with a limit of 0. On a failure the message
@@ -271,7 +291,7 @@ CCTime CCLogAdapterFile::NextCreationTime() const {
 void CCLogAdapterFile::WriteBatch() {
   bool switched = false;
   while (m_writtenCount < m_taken.size() || Pending().TakeFront(m_taken, kTakeChunk) > 0) {
-    if (!switched && m_writer->GetPosition() >= m_maxFileSize) {
+    if (!switched && m_writer->GetPosition() >= m_maxFileSize && MayFinishFile()) {
       if (!SwitchFile()) {
         ReportFailure("Cannot create or open logfile: ");
         return;
@@ -295,13 +315,13 @@ void CCLogAdapterFile::ReportFailure(const char* what) {
   if (m_errorReported && (now - m_lastReportTime).Seconds() < kReportInterval) return;
   m_errorReported = true;
   m_lastReportTime = now;
-  Report(ReportKind::Error, what + ("\"" + m_currentPath + "\"!"));
+  Report(ReportKind::Error, AboutFile(what, m_currentPath));
 }
 
 void CCLogAdapterFile::ReportRecovery() {
   if (!m_errorReported) return;
   m_errorReported = false;
-  Report(ReportKind::Information, "Could now write logfile: \"" + m_currentPath + "\"!");
+  Report(ReportKind::Information, AboutFile("Could now write logfile: ", m_currentPath));
 }
 
 std::string CCLogAdapterFile::FileNameOf(const std::string& path) const {

@@ -20,9 +20,14 @@ class CCFileWriteAdapter;
 // the files of one run (the run starts when the adapter is constructed), each named by its
 // creation time, yyyymmddHHMMSS.<extension>; with "LogFileUseSubDirectory" false the files lie in
 // R itself. A file is full once it holds "LogMaxFileSizeKB" KB; the next message then starts a
-// new file, and the run keeps its "LogMaxFiles" newest files. A new file never takes the name of
-// a file that exists: when the second of its creation already named one, the next free second
-// names it, so files of a run are never emptied or overwritten and names keep their order.
+// new file, and the run keeps its "LogMaxFiles" newest files. Names are true creation times: a
+// full file is finished only once the clock has left the second its name gives, and until then
+// it takes the messages beyond its limit (so with fast rotation a file may exceed the limit by
+// what arrives within one second). A new file never takes the name of a file that exists: when
+// the second of its creation already names one (another run's file in a shared directory, a
+// vanished current file), the next free second names it, so files of a run are never emptied
+// or overwritten and names keep their order. A clock set back by more than a minute finishes a
+// full file at once; the next file is then named after the last one, ahead of the clock.
 //
 // The file is opened once per batch and closed between batches, so that other programs can read,
 // move or delete it; a file that vanished is replaced at the next write. While no file can be
@@ -117,6 +122,7 @@ class CCLogAdapterFile : public CCLogAdapter {
   void RememberFile(const std::string& path);
   void PruneFiles(const std::string& newPath);
   CCTime NextCreationTime() const;
+  bool MayFinishFile() const;
   void WriteBatch();
   void ReportFailure(const char* what);
   void ReportRecovery();

@@ -94,4 +94,35 @@ for variant in c-cmake-build c-pkgconfig-build python; do
     fi
   done
 done
+# C++ programs that use the C interface: one with only its header, and one with both headers in
+# either order, each calling QuickLog as the headers document.
+cxx_programs="c_api_from_cpp:orxloglib2c both_headers:orxloglib2c,orxloglib2"
+cxx_programs="$cxx_programs both_headers_c_first:orxloglib2c,orxloglib2"
+for program in $cxx_programs; do
+  name=${program%%:*}
+  source_file=$source/tests/package/${name%_c_first}.cpp
+  defines=""
+  [ "$name" = both_headers_c_first ] && defines="-DORX_C_HEADER_FIRST"
+  modules=${program#*:}
+  # shellcheck disable=SC2046,SC2086
+  c++ -std=c++17 -Wall -Werror $defines -o "$work/$name" "$source_file" \
+    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs ${modules//,/ }) \
+    -Wl,-rpath,"$libdir"
+  logs=$work/logs-$name
+  printf '[StdLog]\nLogDirectory = %s\nLogWritePeriod = 1\n' "$logs" >"$work/$name.kcf"
+  (cd "$work" && "$work/$name" "$work/$name.kcf")
+  texts=$(python3 "$source/tests/package/klf_messages.py" "$logs")
+  case $name in
+  c_api_from_cpp) wanted="c-from-cpp quick|c-from-cpp message" ;;
+  *) wanted="both-headers c++|both-headers c" ;;
+  esac
+  IFS='|' read -ra lines <<<"$wanted"
+  for line in "${lines[@]}"; do
+    if ! grep -qx "$line" <<<"$texts"; then
+      echo "$name: '$line' not written" >&2
+      exit 1
+    fi
+  done
+  echo "$name: built as C++ and wrote its messages"
+done
 echo "package test passed"

@@ -1,7 +1,8 @@
 /* OrxLog flat C interface (liborxloglib2c.so).
  *
  * The same engine as the C++ interface <orxloglib2/OrxLogLib.h>, offered as plain C functions so
- * that C programs and any language able to call C can log. The header compiles as C99 and as C++.
+ * that C programs and any language able to call C can log. The header compiles as C99 and as C++
+ * and needs no other header of the library.
  *
  * Three kinds of things appear here:
  *   - the library: there is one per process and no handle for it; every OrxLogLib... function acts
@@ -23,6 +24,9 @@
  * Conventions:
  *   - Booleans are int: results are 0 or 1; any non-zero argument means true.
  *   - Levels are int bit sets of OrxLogLevel values (LEVEL_INFO | LEVEL_ERROR ...).
+ *   - Module and case names are cut to their first 1024 bytes. A channel numbers at most 65535
+ *     module names and 65535 case names (its own "LOG" and notice cases included); messages
+ *     with names beyond that are written without a name.
  *   - Strings are NUL-terminated bytes. Returned strings are owned by the library, the channel or
  *     the message and must not be freed; a message's strings stay valid while the message is
  *     registered and the field is not changed. Functions that have nothing to read return "",
@@ -42,18 +46,25 @@
  * -fvisibility=hidden still refers to them as the shared library's symbols. */
 #define ORXLOGLIB2C_API __attribute__((visibility("default")))
 
+/* Level bits of a log message; combine them with |. The C++ interface defines the same
+ * enumeration with the same values under the same guard, so a C++ file may include both headers
+ * in either order. */
+#ifndef ORXLOGLIB2_LEVELS_DEFINED
+#define ORXLOGLIB2_LEVELS_DEFINED
 #ifdef __cplusplus
-/* The level enumeration is shared with the C++ interface, so both headers can be included. */
-#include "orxloglib2/OrxLogLib.h"
-extern "C" {
+enum OrxLogLevel : int { LEVEL_INFO = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 4, LEVEL_ALARM = 8 };
 #else
-/* Level bits of a log message; combine them with |. */
 typedef enum OrxLogLevel {
   LEVEL_INFO = 1,
   LEVEL_WARNING = 2,
   LEVEL_ERROR = 4,
   LEVEL_ALARM = 8
 } OrxLogLevel;
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
 #endif
 
 /* An open output channel; owned by the library. */
@@ -104,7 +115,11 @@ ORXLOGLIB2C_API const char* OrxLogLibGetRegistrySettingLocalMachine(const char* 
 
 /* ---- Quick logging: create, fill and send one message; no handle is made ------------------- */
 
-/* LEVEL_INFO on "StdLog". Nothing happens when the channel is not open. */
+/* LEVEL_INFO on "StdLog". Nothing happens when the channel is not open.
+ * A C++ file that also includes <orxloglib2/OrxLogLib.h> sees two QuickLog functions, and a call
+ * with three arguments is ambiguous there. Call this one as QuickLogEx(Module, Case, Text,
+ * LEVEL_INFO, "StdLog"), which does the same, and the C++ one with its level argument given:
+ * QuickLog(Module, Case, Text, LEVEL_INFO). */
 ORXLOGLIB2C_API void QuickLog(const char* Module, const char* Case, const char* Text);
 ORXLOGLIB2C_API void QuickLogEx(const char* Module, const char* Case, const char* Text,
                                 int LogLevel, const char* LogChannel);

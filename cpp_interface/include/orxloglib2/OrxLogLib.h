@@ -29,8 +29,12 @@ class OrxOutputLogChannel;
 
 // Level bits of a log message; combine them with |. Levels travel as 16-bit signed values and
 // -1 is the level of the null message. The fixed underlying type makes every combination of
-// bits, and any value a C caller passes, a valid value of the type.
+// bits, and any value a C caller passes, a valid value of the type. The C interface's header
+// defines the same enumeration under the same guard, so a file may include both headers.
+#ifndef ORXLOGLIB2_LEVELS_DEFINED
+#define ORXLOGLIB2_LEVELS_DEFINED
 enum OrxLogLevel : int { LEVEL_INFO = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 4, LEVEL_ALARM = 8 };
+#endif
 
 // Handle of one log message. A handle never holds a null pointer: without a real message it refers
 // to the shared null message, whose operations do nothing, whose getters return "" and whose level
@@ -150,6 +154,9 @@ class ORXLOGLIB2_API OrxOutputLogChannel {
   virtual ~OrxOutputLogChannel();
 
   // Starts a message for the module and case; the null message when no channel accepts it.
+  // Module and case names are cut to their first 1024 bytes, here and wherever the engine takes
+  // a name. A channel numbers at most 65535 module names and 65535 case names (its own "LOG"
+  // and notice cases included); messages with names beyond that are written without a name.
   virtual OrxLogMsg CreateLogMsg(const char* module, const char* logCase, OrxLogLevel level) = 0;
   // Creates, fills and sends one message. True when the channel is open, also when its module
   // or case filter or the message's level drops the message (that is configuration, not a
@@ -221,7 +228,10 @@ class ORXLOGLIB2_API OrxLogLib {
 ORXLOGLIB2_API OrxLogLib& GetOrxLogLib();
 
 // Creates a message on the named channel, appends text, sends it. No effect when the channel is
-// not open.
+// not open. A file that also includes <orxloglib2/orxloglib2c.h> sees the C interface's
+// QuickLog(Module, Case, Text) too, and a call with three arguments is ambiguous there: call this
+// one with its level given, QuickLog(module, logCase, text, LEVEL_INFO), and the C one as
+// QuickLogEx(Module, Case, Text, LEVEL_INFO, "StdLog").
 ORXLOGLIB2_API void QuickLog(const char* module, const char* logCase, const char* text,
                              OrxLogLevel level = LEVEL_INFO, const char* channelName = "StdLog");
 

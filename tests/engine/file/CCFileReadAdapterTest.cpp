@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,30 @@ TEST(CCFileReadAdapter, FileQueriesAndFailures) {
   EXPECT_FALSE(reader.RemoveFile((dir / "run").c_str()));
   EXPECT_TRUE(reader.RemoveFile(file.c_str()));
   EXPECT_FALSE(reader.RemoveFile(file.c_str()));
+}
+
+// A FIFO at the path of a configuration or template file is refused at once. Should a query
+// wait for a writer instead, the test opens the FIFO for writing after a while to release it.
+TEST(CCFileReadAdapter, FifoIsRefusedWithoutWaitingForAWriter) {
+  TempDir dir;
+  const std::string fifo = dir / "config.kcf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CCFileReadAdapter reader;
+  const std::pair<const char*, std::function<bool()>> queries[] = {
+      {"Open", [&] { return reader.Open(fifo.c_str()); }},
+      {"Exists", [&] { return reader.Exists(fifo.c_str()); }},
+      {"Contains", [&] { return reader.Contains("[") == 1; }},
+  };
+  for (const auto& [name, query] : queries) {
+    std::future<bool> answer = std::async(std::launch::async, query);
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << name << " waits for a writer of the FIFO";
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      answer.wait();
+      close(writer);
+    }
+    EXPECT_FALSE(answer.get()) << name;
+  }
 }
 
 TEST(CCFileReadAdapter, ListsMatchingNamesInByteOrder) {

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <regex>
 
 #include "engine/logging/CCBaseLog.h"
@@ -84,6 +85,22 @@ TEST_F(LogMessageTest, AppendsOtherIntegersBoolsAndStandardStrings) {
   message.Send();
   EXPECT_EQ(Written(), std::vector<std::string>{"3 -9223372036854775808 18446744073709551615 -7 "
                                                 "4000000000 true false str view a"});
+}
+
+// An application that works in a locale with a decimal comma still gets the same texts.
+TEST_F(LogMessageTest, NumbersIgnoreTheApplicationsLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "locale de_DE.UTF-8 is not available (scripts/install-deps generates it)";
+  }
+  OrxLogMsg message = Create();
+  message << 3.5 << ' ' << 0.25f << ' ' << 1234567;
+  message.AddParam("d", 1234567.0, true);
+  message.AddParam("f", 2.5f);
+  message.Send();
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_EQ(Written(), std::vector<std::string>{"3.5 0.25 12345671.23457e+06" + kBlock +
+                                                "d=1.23457e+06, f=2.5"});
 }
 
 TEST_F(LogMessageTest, SendAndCancelHappenOnce) {

@@ -59,7 +59,7 @@ class ConfigurationTest : public ::testing::Test {
   }
   int CurrentValue() {
     int value = -1;
-    m_configuration->CopyConfiguration().GetInt("Sub", "Value", value, -1);
+    m_configuration->Current()->GetInt("Sub", "Value", value, -1);
     return value;
   }
 
@@ -208,7 +208,7 @@ TEST(CCModuleConfiguration, ReadersAndReloadsRunConcurrently) {
   std::thread reader([&] {
     while (!done) {
       int value = -1;
-      configuration.CopyConfiguration().GetInt("Sub", "Value", value, -1);
+      configuration.Current()->GetInt("Sub", "Value", value, -1);
       EXPECT_GE(value, 0);
     }
   });
@@ -233,6 +233,6 @@ TEST(CCModuleConfiguration, ReadersAndReloadsRunConcurrently) {
   // One last forced check after the writes: the current configuration holds the final value.
   configuration.CheckAndNotify(true);
   int value = -1;
-  configuration.CopyConfiguration().GetInt("Sub", "Value", value, -1);
+  configuration.Current()->GetInt("Sub", "Value", value, -1);
   EXPECT_EQ(value, 20);
 }

@@ -84,6 +84,7 @@ TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
 TEST_F(KlfAdapterTest, NamesRegisteredLaterAreAnnouncedAndListedInTheNextFile) {
   Set("LogMaxFileSizeKB", "0");  // every message in a file of its own
   auto adapter = Make<CCLogAdapterFileKLF>();
+  adapter->SetClock(kStart);
   WriteBatch(*adapter, {"first"});
   const std::string firstFile = adapter->CurrentOutput();
   m_module.ModuleNames().Append(CCStrStream("Net"));

@@ -80,19 +80,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotationTest,
                            return info.param.name;
                          });
 
-TEST_F(StoreTest, SwitchesWithinOneSecondNeverEmptyAFile) {
+// Files that fill within one second: a full file takes further messages until the clock leaves
+// the second of its name, so every name is a true creation time and no file is emptied.
+TEST_F(StoreTest, FilesFullWithinOneSecondWaitForTheClock) {
   Set("LogMaxFileSizeKB", "0");
   Set("LogMaxFiles", "0");
   auto adapter = Make<CCLogAdapterFileKLF>();
-  adapter->SetClock(kStart);
+  adapter->SetClock(kStart, true);
   WriteBatch(*adapter, {"a", "b"});
   WriteBatch(*adapter, {"c"});
-  // The first file holds only its header: every message starts a file of its own.
+  adapter->SetClock(kStart + 5, true);
+  WriteBatch(*adapter, {"d", "e"});
   const std::vector<std::string> files = FilesIn(m_dir.Path(), "klf");
-  ASSERT_EQ(files.size(), 4u);
+  ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(FileName(files[0]), "20120307140509.klf");
-  EXPECT_EQ(FileName(files[3]), "20120307140512.klf");
-  EXPECT_EQ(TextsOf(files), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(FileName(files[1]), "20120307140514.klf");
+  EXPECT_EQ(TextsOf({files[0]}), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(TextsOf({files[1]}), (std::vector<std::string>{"d", "e"}));
 }
 
 TEST_F(StoreTest, AnExistingFileIsNeverTakenOver) {

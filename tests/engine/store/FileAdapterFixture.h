@@ -41,12 +41,22 @@ class ProbeAdapter : public Base {
     m_reports.push_back({kind, text});
   }
 
-  // Fixes the clock at seconds since 1970 (nothing: the system clock).
-  void SetClock(std::optional<std::int64_t> seconds) { m_clock = seconds; }
+  // Sets the clock at seconds since 1970 (nothing: the system clock). Unless held, a set clock
+  // moves on by one second whenever a file is created, as if each file took a second to fill;
+  // a held clock shows what happens when files fill within one second.
+  void SetClock(std::optional<std::int64_t> seconds, bool held = false) {
+    m_clock = seconds;
+    m_clockHeld = held;
+  }
+  void SetFileNames(const std::string& previousPath, bool keepPrevious) override {
+    Base::SetFileNames(previousPath, keepPrevious);
+    if (m_clock && !m_clockHeld) ++*m_clock;
+  }
   const std::vector<ReportLine>& Reports() const { return m_reports; }
 
  private:
   std::optional<std::int64_t> m_clock;
+  bool m_clockHeld = false;
   std::vector<ReportLine> m_reports;
 };
 

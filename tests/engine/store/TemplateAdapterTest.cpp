@@ -178,6 +178,7 @@ TEST_F(TemplateChangeTest, ChangedFooterIsRewrittenInPlace) {
 TEST_F(TemplateAdapterTest, XlsFilesAreCreatedAndStayEmpty) {
   Set("LogMaxFileSizeKB", "0");
   auto adapter = Make<CCLogAdapterFileXLS>();
+  adapter->SetClock(kStart);
   WriteBatch(*adapter, {"a", "b"});
   const std::vector<std::string> files = FilesIn(m_dir.Path(), "xls");
   ASSERT_EQ(files.size(), 3u);
