@@ -83,8 +83,13 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(true);
   setIconSize(QSize(64, 16));
+  // The default widths grow with the font so that a full time fits.
+  const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888 88:88:88")) + 16;
   for (int column = 0; column < EntryListModel::kColumnCount; ++column) {
-    setColumnWidth(column, LogBookSettings::Number(kColumns[column].name, kColumns[column].width));
+    const int fallback = column == EntryListModel::kTime
+                             ? std::max(kColumns[column].width, timeWidth)
+                             : kColumns[column].width;
+    setColumnWidth(column, LogBookSettings::Number(kColumns[column].name, fallback));
   }
   m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
   connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);

@@ -67,4 +67,12 @@ QIcon ProgramIcon() {
   return Picture(":/icons/orxlogbook.svg");
 }
 
+void SelectIconTheme() {
+  QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+  const QString theme = QIcon::themeName();
+  if (theme.isEmpty() || theme == QLatin1String("hicolor")) {
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
+}
+
 }  // namespace LevelImages

@@ -15,5 +15,7 @@ const QPixmap& LevelImage(int n);
 QIcon FilterImage(int n);
 // The program's icon.
 QIcon ProgramIcon();
+// Toolbar icons come from the desktop's icon theme; without one, from Adwaita.
+void SelectIconTheme();
 
 }  // namespace LevelImages

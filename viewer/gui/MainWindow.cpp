@@ -30,13 +30,10 @@
 #include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/TimeToolBar.h"
 
-#ifndef ORX_VERSION_TEXT
-#define ORX_VERSION_TEXT "2.6.10.0"
-#endif
-
 namespace {
 
 constexpr int kRecentFiles = 4;
+constexpr const char* kVersion = "2.6.10.0";
 constexpr int kPaneWidths[] = {100, 200, 220};
 
 QAction* Action(const QWidget* window, int id) {
@@ -144,7 +141,7 @@ MainWindow::MainWindow() {
   CreateStatusBar();
   // Copy follows the pane that has the focus.
   connect(qApp, &QApplication::focusChanged, this, &MainWindow::UpdateCommands);
-  resize(1200, 760);
+  resize(1400, 820);
   UpdateCommands();
 }
 
@@ -506,12 +503,13 @@ void MainWindow::FillRecentFiles() {
 void MainWindow::ShowAbout() {
   QMessageBox::about(this, QStringLiteral("About OrxLogBook"),
                      QStringLiteral("<b>OrxLogBook</b><br>Version %1<br>The log viewer of OrxLog.")
-                         .arg(QStringLiteral(ORX_VERSION_TEXT)));
+                         .arg(QString::fromLatin1(kVersion)));
 }
 
 void MainWindow::ShowHelp() {
+  // Installed as <prefix>/bin/orxlogbook and <prefix>/ORX_HELP_FILE.
   const QString guide =
-      QApplication::applicationDirPath() + QStringLiteral("/../share/doc/orxlog/viewer.html");
+      QApplication::applicationDirPath() + QStringLiteral("/../") + QStringLiteral(ORX_HELP_FILE);
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(guide)));
 }
 
