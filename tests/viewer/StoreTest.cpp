@@ -6,6 +6,7 @@
 
 #include "tests/viewer/KlfBuilder.h"
 #include "tests/viewer/StoreFixture.h"
+#include "viewer/core/CCExtendedLogLibrary.h"
 #include "viewer/core/CCLogAdapterFileEx.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogWatcherFile.h"
@@ -142,6 +143,24 @@ TEST_F(StoreTest, ExportChoosesTheFormatByExtensionAndKlfReadsBack) {
   EXPECT_STREQ(port.GetEntry(1).GetModule(), "B");
   EXPECT_STREQ(port.GetEntry(1).GetCase(), "DELETED LOGMSGS");
   EXPECT_STREQ(readBack.GetLogChannelName(), "Chan");
+}
+
+TEST(ExtendedLogLibraryTest, ChannelsByTheSmallestFreeNumberOnlyWhenInitialized) {
+  CCExtendedLogLibrary library;
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), -1);
+  EXPECT_STREQ(library.GetLastErrorDescription(), "OrxLogLibRW not initialized properly");
+  ASSERT_TRUE(library.Initialize(42, "app", nullptr));
+  EXPECT_FALSE(library.Initialize(42, "app", ""));
+  EXPECT_STREQ(library.GetLastErrorDescription(), "Library already initialized");
+  EXPECT_EQ(library.GetLastErrorCode(), 0);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 0);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 1);
+  library.DeleteInputLogChannel(0);
+  EXPECT_EQ(library.GetInputLogChannel(0), nullptr);
+  EXPECT_EQ(library.CreateInputLogChannel(nullptr), 0);
+  EXPECT_EQ(library.GetInputLogChannel(1)->GetId(), 1);
+  library.Deinitialize();
+  EXPECT_EQ(library.GetInputLogChannel(1), nullptr);
 }
 
 }  // namespace

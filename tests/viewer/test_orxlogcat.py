@@ -128,6 +128,17 @@ def test_stats_and_export(sample, tmp_path):
     assert [json.loads(line)["module"] for line in again.stdout.splitlines()] == ["App", "Net"]
 
 
+def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
+    """The default print and a text export through the library's text writer agree line by line
+    (the export adds its header and footer around the same body lines)."""
+    env = dict(os.environ, TZ="UTC")
+    printed = run(sample, env=env).stdout.decode()
+    exported = tmp_path / "out.txt"
+    assert run(sample, "--output", exported, env=env).returncode == 0
+    written = exported.read_bytes().decode().replace("\r\n", "\n")
+    assert printed in written
+
+
 def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path):
     runs, per_run = 2, 150
     writer = subprocess.Popen([WRITER, str(tmp_path), str(runs), str(per_run), "8"])

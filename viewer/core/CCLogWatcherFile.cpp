@@ -1,6 +1,7 @@
 #include "viewer/core/CCLogWatcherFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -181,11 +182,19 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   std::uint64_t offset = m_readOffset;
   std::time_t batchSecond = std::time(nullptr);
   bool anyRead = false;
+  // Indices below these counts name a module or case; the lists only grow.
+  int moduleCount = store.Modules().Count();
+  int caseCount = store.Cases().Count();
+  const auto publish = [&] {
+    std::lock_guard lock(m_stateLock);
+    m_readOffset = offset;
+  };
   m_batch.clear();
+  m_window.clear();  // the file may have changed since the last poll (zero padding overwritten)
   for (std::uint32_t count = 1;; ++count) {
     if (StopRequested()) return;  // the batch read so far is dropped
     unsigned char fixed[kKlfFixedLength];
-    if (!m_adapter->CopyOut(offset, sizeof fixed, fixed)) break;
+    if (!FetchFixed(offset, size, fixed)) break;
     CCLogEntryRecord record;
     record.level = LoadUInt16(fixed);
     if (record.level == 0) break;  // zero padding: the end of the written data for now
@@ -197,25 +206,44 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     if (textSize > size - record.textOffset) break;  // not completely written (yet)
     record.textLength = textSize > 0 ? static_cast<std::uint16_t>(textSize - 1) : 0;
     record.source = m_source;
-    if (record.moduleIndex == 0) Announce(record);
-    if (store.Modules().Name(record.moduleIndex) == nullptr) record.moduleIndex = 0xFFFF;
-    if (store.Cases().Name(record.caseIndex) == nullptr) record.caseIndex = 0xFFFF;
+    if (record.moduleIndex == 0) {
+      Announce(record);
+      moduleCount = store.Modules().Count();
+      caseCount = store.Cases().Count();
+    }
+    if (record.moduleIndex >= moduleCount) record.moduleIndex = 0xFFFF;
+    if (record.caseIndex >= caseCount) record.caseIndex = 0xFFFF;
     m_batch.push_back(record);
     anyRead = true;
     offset = record.textOffset + textSize;
-    {
-      std::lock_guard lock(m_stateLock);
-      m_readOffset = offset;
-    }
     if (count % 1024 == 0 && std::time(nullptr) != batchSecond) {
+      publish();
       store.AppendBatch(m_batch);
       m_batch.clear();
       batchSecond = std::time(nullptr);
     }
   }
+  publish();
   if (!m_batch.empty()) store.AppendBatch(m_batch);
   m_batch.clear();
   if (anyRead) store.NotifyEntriesAppended();
+}
+
+// The fixed part of the record at offset, through a window of the mapping copied at once, so
+// that reading costs one copy per window rather than one per record.
+bool CCLogWatcherFile::FetchFixed(std::uint64_t offset, std::uint64_t size, unsigned char* fixed) {
+  constexpr std::size_t kWindowBytes = 256 * 1024;
+  if (offset < m_windowStart || offset + kKlfFixedLength > m_windowStart + m_window.size()) {
+    if (offset > size || size - offset < kKlfFixedLength) return false;
+    m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - offset)));
+    m_windowStart = offset;
+    if (!m_adapter->CopyOut(offset, m_window.size(), m_window.data())) {
+      m_window.clear();
+      return false;
+    }
+  }
+  std::memcpy(fixed, m_window.data() + (offset - m_windowStart), kKlfFixedLength);
+  return true;
 }
 
 // Records of module 0 with case 0 or 1 announce a module or case name added while the file was
@@ -273,7 +301,7 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
 }
 
 bool CCLogWatcherFile::HasUnreadData() {
-  const std::int64_t onDisk = m_adapter->SizeOnDisk();
+  const std::int64_t onDisk = Source()->SizeOnDisk();
   std::lock_guard lock(m_stateLock);
   return onDisk > static_cast<std::int64_t>(m_previousSize);
 }

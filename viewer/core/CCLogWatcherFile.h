@@ -57,6 +57,7 @@ class CCLogWatcherFile : public CCLogWatcher {
   bool ReadHeader(std::uint64_t size);
   void AddNames(std::string_view value, CCNameStore& names, const char* emptyName);
   void ReadRecords(std::uint64_t size);
+  bool FetchFixed(std::uint64_t offset, std::uint64_t size, unsigned char* fixed);
   void Announce(const CCLogEntryRecord& record);
   void UseNewSource();
 
@@ -69,4 +70,6 @@ class CCLogWatcherFile : public CCLogWatcher {
   std::uint64_t m_previousSize = 0;
   std::uint64_t m_readOffset = 0;
   std::vector<CCLogEntryRecord> m_batch;
+  std::string m_window;  // bytes of the mapping from m_windowStart, read at this poll
+  std::uint64_t m_windowStart = 0;
 };
