@@ -117,6 +117,10 @@ FilterTreeView::FilterTreeView(LogBookDocument& document, EntryListView& list, Q
     }
   });
   connect(&document, &LogBookDocument::FilterHint, this, &FilterTreeView::OnFilterHint);
+  // Items must not point at filters about to go while other windows look at the commands; the
+  // hint that follows shows the set anew.
+  connect(&document, &LogBookDocument::FilterRemoving, this,
+          [this] { qDeleteAll(Group(kCustomGroup)->takeChildren()); });
 }
 
 bool FilterTreeView::Command(int id) {
