@@ -236,7 +236,6 @@ bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
 
 QStringList EntryListView::StatusTexts() {
   LogBookStore& store = m_document.Store();
-  const char* channel = store.GetLogChannelName();
   const QString filter = m_assigned != nullptr ? QString::fromStdString(m_assigned->GetName())
                                                : QString::fromLatin1(kNoFilter);
   const std::uint32_t entries = store.GetEntryCount();
@@ -248,7 +247,7 @@ QStringList EntryListView::StatusTexts() {
                 .arg(QString::fromUtf8(first.GetTimeAsString()),
                      QString::fromUtf8(last.GetTimeAsString()));
   }
-  return {QString::fromUtf8(channel ? channel : ""),
+  return {m_document.Channel(),
           QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range};
 }
 

@@ -15,12 +15,11 @@ namespace {
 
 constexpr std::size_t kProgressStep = 4096;
 
-CCExportConfiguration Configuration(LogBookStore& store, const QString& path) {
-  const auto text = [](const char* value) { return std::string(value ? value : ""); };
+CCExportConfiguration Configuration(const LogBookDocument& document, const QString& path) {
   CCExportConfiguration configuration;
-  configuration.channelName = text(store.GetLogChannelName());
-  configuration.computerName = text(store.GetComputerName());
-  configuration.applicationName = text(store.GetApplicationName());
+  configuration.channelName = document.Channel().toStdString();
+  configuration.computerName = document.Computer().toStdString();
+  configuration.applicationName = document.Application().toStdString();
   const QString directory = QFileInfo(path).absolutePath();
   configuration.directory = directory.size() > 1 ? directory.toStdString() : std::string();
   configuration.templateTXT = LogBookSettings::Text("TemplateFileTXT").toStdString();
@@ -35,7 +34,7 @@ bool Run(QWidget* parent, LogBookDocument& document, CCViewPort& viewPort,
          const std::vector<int>& rows, const QString& path) {
   const std::string target = path.toStdString();
   std::unique_ptr<CCExportAdapter> adapter =
-      CreateExportAdapter(target, Configuration(document.Store(), path));
+      CreateExportAdapter(target, Configuration(document, path));
   QProgressDialog progress(QStringLiteral("Exporting log entries..."), QStringLiteral("Cancel"), 0,
                            static_cast<int>(rows.size()), parent);
   progress.setWindowTitle(QStringLiteral("Export"));

@@ -343,12 +343,9 @@ void FilterTreeView::Paste(int place) {
 }
 
 bool FilterTreeView::ConfirmClose() {
-  LogBookStore& store = m_document.Store();
-  const char* channel = store.GetLogChannelName();
   return PromptSave(
       QStringLiteral("Filterset '%1' for logchannel '%2' is modified.\n\nSave changes ?")
-          .arg(QString::fromStdString(m_document.Filters().GetName()),
-               QString::fromUtf8(channel ? channel : "")));
+          .arg(QString::fromStdString(m_document.Filters().GetName()), m_document.Channel()));
 }
 
 void FilterTreeView::contextMenuEvent(QContextMenuEvent* event) {

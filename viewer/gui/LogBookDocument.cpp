@@ -53,25 +53,30 @@ void LogBookDocument::SetBaseTitle(const QString& text) {
                          text.mid(10, 2), text.mid(12, 2));
 }
 
-QString LogBookDocument::ChannelTitlePart() {
+QString LogBookDocument::ChannelTitlePart() const {
   const bool computer = LogBookSettings::Number("ShowTitlePlusComputer", 1) != 0;
   const bool application = LogBookSettings::Number("ShowTitlePlusApplication", 1) != 0;
   const bool channel = LogBookSettings::Number("ShowTitlePlusLogChannel", 1) != 0;
   if (!computer && !application && !channel) return {};
-  const auto value = [](const char* text) { return QString::fromUtf8(text ? text : ""); };
   QString part = QStringLiteral(" [");
-  if (computer) part += value(m_store->GetComputerName());
+  if (computer) part += m_computer;
   if (computer && (application || channel)) part += QStringLiteral(" - ");
-  if (application) part += value(m_store->GetApplicationName());
+  if (application) part += m_application;
   if (application && channel) part += QStringLiteral(" - ");
-  if (channel) part += value(m_store->GetLogChannelName());
+  if (channel) part += m_channel;
   return part + QStringLiteral("]");
 }
 
 void LogBookDocument::UpdateTitle() {
+  const std::vector<CCLogEntryStore*> files = m_store->Files();
+  if (!files.empty()) {
+    const CCLogEntryStore::HeaderValues header = files.front()->CopyHeaderValues();
+    m_computer = QString::fromStdString(header.computer);
+    m_application = QString::fromStdString(header.application);
+    m_channel = QString::fromStdString(header.channel);
+  }
   QString title = m_baseTitle;
-  const auto files = static_cast<int>(m_store->Files().size());
-  if (files > 1) title += QStringLiteral(" +%1").arg(files - 1);
+  if (files.size() > 1) title += QStringLiteral(" +%1").arg(files.size() - 1);
   title += QStringLiteral(" ") + ChannelTitlePart() + QStringLiteral(" ");
   m_title = title;
   Q_EMIT TitleChanged(m_title);

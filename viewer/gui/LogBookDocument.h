@@ -37,7 +37,11 @@ class LogBookDocument : public QObject {
   // Builds the title from the base title, the number of files and the header values.
   void UpdateTitle();
   // The channel part of the title per the title settings; "" when all three are off.
-  QString ChannelTitlePart();
+  QString ChannelTitlePart() const;
+  // Header values of the first file as of the last title update ("" until its header is read).
+  const QString& Computer() const { return m_computer; }
+  const QString& Application() const { return m_application; }
+  const QString& Channel() const { return m_channel; }
 
   // Hands a reader event to the windows.
   void HandleEvent(const LogEvent& event);
@@ -74,4 +78,7 @@ class LogBookDocument : public QObject {
   QString m_baseTitle;
   QString m_title;
   QString m_filterSetPath;
+  QString m_computer;
+  QString m_application;
+  QString m_channel;
 };
