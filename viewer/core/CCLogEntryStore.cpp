@@ -41,6 +41,11 @@ const char* CCLogEntryStore::Application() const {
   return m_application.c_str();
 }
 
+CCLogEntryStore::HeaderValues CCLogEntryStore::CopyHeaderValues() const {
+  std::lock_guard lock(m_lock);
+  return {m_computer, m_application, m_channel};
+}
+
 const char* CCLogEntryStore::LogChannel() const {
   std::lock_guard lock(m_lock);
   return m_channel.c_str();

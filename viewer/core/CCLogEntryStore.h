@@ -32,6 +32,14 @@ class CCLogEntryStore {
   const char* Application() const;
   const char* LogChannel() const;
 
+  // The three header values, copied under the lock: safe while the header is read again.
+  struct HeaderValues {
+    std::string computer;
+    std::string application;
+    std::string channel;
+  };
+  HeaderValues CopyHeaderValues() const;
+
  private:
   CCLogStore& m_store;
   const std::string m_path;

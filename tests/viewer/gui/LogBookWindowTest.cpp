@@ -1,0 +1,475 @@
+// Drives the viewer's real windows offscreen: documents, the list, the filter tree, live
+// following of a channel written by another process, export and the single-instance hand-over.
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "support/TempDir.h"
+#include "viewer/KlfBuilder.h"
+#include "viewer/core/CCLogStore.h"
+#include "viewer/core/CCViewPort.h"
+#include "viewer/gui/ChildWindow.h"
+#include "viewer/gui/CommandTable.h"
+#include "viewer/gui/DetailDialog.h"
+#include "viewer/gui/EntryListModel.h"
+#include "viewer/gui/EntryListView.h"
+#include "viewer/gui/ExportRunner.h"
+#include "viewer/gui/FilterTreeView.h"
+#include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/MainWindow.h"
+#include "viewer/gui/ModalAnswerer.h"
+#include "viewer/gui/OpenLogDialog.h"
+#include "viewer/gui/SingleInstance.h"
+
+namespace {
+
+constexpr std::int64_t kTime = 1331800200;  // 15.03.2012 08:30:00 UTC
+
+// Modules: 0 "LOG", 1 "App", 2 "Net"; cases: 3 "Start", 4 "Stop".
+std::string SampleLog() {
+  KlfBuilder log({"LOG", "App", "Net"},
+                 {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Start", "Stop"});
+  log.Record(1, kTime, 1, 3, "app starts");
+  log.Record(2, kTime + 1, 2, 3, "net warns");
+  log.Record(5, kTime + 2, 1, 4, "app info and error");
+  log.Record(8, kTime + 3, 2, 4, "net alarm");
+  log.Record(1, kTime + 4, 1, 4, "app stops");
+  return log.bytes;
+}
+
+QAction* Command(MainWindow& window, int id) {
+  return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
+}
+
+QString Pane(MainWindow& window, int n) {
+  return window.findChild<QLabel*>(QStringLiteral("pane%1").arg(n))->text();
+}
+
+}  // namespace
+
+class LogBookWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempDir> m_dir;
+  std::unique_ptr<MainWindow> m_window;
+
+  ChildWindow* OpenSample(const std::string& name = "20120315083000.klf") {
+    const std::string path = m_dir->Write(name, SampleLog());
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(path));
+    // The reader thread reads the file within its first poll.
+    const bool read =
+        child != nullptr &&
+        QTest::qWaitFor([child] { return child->List().Model().rowCount() == 5; }, 5000);
+    // Events the reader posted before its rows were there (the header's) are handled too.
+    QCoreApplication::processEvents();
+    return read ? child : nullptr;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    m_dir = std::make_unique<TempDir>();
+    qputenv("ORX_USER_SETTINGS_DIR", QByteArray::fromStdString(*m_dir / "settings"));
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+  }
+  void cleanup() {
+    m_window.reset();
+    m_dir.reset();
+  }
+
+  void commandsCarryTheirIdsAndMenusFollowTheDocument() {
+    QCOMPARE(Command(*m_window, Cmd::kOpenLog)->text(), QStringLiteral("&Open Log...\tCtrl+O"));
+    QCOMPARE(Command(*m_window, Cmd::kOpenLog)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QVERIFY(!Command(*m_window, Cmd::kNewWindow)->isVisible());
+    QVERIFY(OpenSample() != nullptr);
+    QVERIFY(Command(*m_window, Cmd::kNewWindow)->isVisible());
+    QVERIFY(!Command(*m_window, Cmd::kExportSelection)->isEnabled());
+    QVERIFY(Command(*m_window, Cmd::kExportAll)->isEnabled());
+    QVERIFY(Command(*m_window, Cmd::kLevelInfo)->isChecked());
+    QVERIFY(!Command(*m_window, Cmd::kReleaseFilter)->isEnabled());
+  }
+
+  void titleFollowsTheFileNameAndTheTitleOptions() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    LogBookDocument& document = child->Document();
+    QCOMPARE(document.Title(), QStringLiteral("Log (15.03.2012 08:30:00)   [host - app - Chan] "));
+    QCOMPARE(m_window->MdiArea()->activeSubWindow()->windowTitle(), document.Title());
+    for (const char* option :
+         {"ShowTitlePlusComputer", "ShowTitlePlusApplication", "ShowTitlePlusLogChannel"}) {
+      LogBookSettings::SetNumber(option, 0);
+    }
+    document.UpdateTitle();
+    QCOMPARE(document.Title(), QStringLiteral("Log (15.03.2012 08:30:00)   "));
+    LogBookSettings::SetNumber("ShowTitlePlusApplication", 1);
+    document.UpdateTitle();
+    QCOMPARE(document.Title(), QStringLiteral("Log (15.03.2012 08:30:00)   [app] "));
+    document.SetBaseTitle(QStringLiteral("other.klf"));
+    document.UpdateTitle();
+    QCOMPARE(document.Title(), QStringLiteral("other.klf  [app] "));
+  }
+
+  void statusLevelToolbarAndAssignedFilterNarrowTheRows() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QCOMPARE(Pane(*m_window, 1), QStringLiteral("Chan"));
+    QCOMPARE(Pane(*m_window, 2), QStringLiteral("5/5 (< no filter >)"));
+    const auto timeOf = [&list](int row) {
+      return QString::fromUtf8(list.ViewPort().GetEntry(row).GetTimeAsString());
+    };
+    QCOMPARE(Pane(*m_window, 3), QStringLiteral("[%1..%2]").arg(timeOf(0), timeOf(4)));
+    // Selection survives the rebuild: the last "app" row stays selected.
+    list.SelectOnly(4);
+    Command(*m_window, Cmd::kLevelWarning)->trigger();  // Info, Error, Alarm remain
+    QTRY_COMPARE(list.Model().rowCount(), 4);
+    QCOMPARE(list.SelectedRows(), std::vector<int>{3});
+    Command(*m_window, Cmd::kLevelExact)->trigger();  // exactly Info|Error|Alarm: none
+    QTRY_COMPARE(list.Model().rowCount(), 0);
+    Command(*m_window, Cmd::kLevelOr)->trigger();
+    Command(*m_window, Cmd::kLevelWarning)->trigger();
+    QTRY_COMPARE(list.Model().rowCount(), 5);
+
+    LogBookDocument& document = child->Document();
+    auto filter = std::make_unique<CCLogFilter>("Net only");
+    CCLogFilter* netOnly = filter.get();
+    QVERIFY(document.AddFilter(std::move(filter), document.Filters()).ok);
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterModule>("Net", 2), *netOnly).ok);
+    list.AssignFilter(netOnly);
+    QTRY_COMPARE(list.Model().rowCount(), 2);
+    QCOMPARE(Pane(*m_window, 2), QStringLiteral("2/5 (Net only)"));
+    QVERIFY(Command(*m_window, Cmd::kReleaseFilter)->isEnabled());
+    // Deleting the assigned filter releases it first.
+    ModalAnswerer answers;
+    child->Tree().SelectFilter(netOnly);
+    Command(*m_window, Cmd::kDeleteFilter)->trigger();
+    QCOMPARE(answers.messages,
+             QStringList{QStringLiteral(
+                 "Confirmation|Delete filter Net only, all subfilter and references ?")});
+    QTRY_COMPARE(list.Model().rowCount(), 5);
+    QVERIFY(list.AssignedFilter() == nullptr);
+  }
+
+  void findCopyAndTheCopyLimit() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    list.clearSelection();
+    list.setFocus();
+    LogBookSettings::SetText("FindString", QStringLiteral("app"));
+    Command(*m_window, Cmd::kFindNext)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{0});
+    Command(*m_window, Cmd::kFindNext)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+    Command(*m_window, Cmd::kCopy)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("I_E_\t%1\tApp\tStop\tapp info and error\n")
+                 .arg(QString::fromUtf8(list.ViewPort().GetEntry(2).GetTimeAsString())));
+    list.SelectOnly(4);
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.FindNext(true));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+    Command(*m_window, Cmd::kFindPrevious)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+  }
+
+  void copyRefusesMoreThan1024Rows() {
+    KlfBuilder log;
+    for (int i = 0; i < 1025; ++i) log.Record(1, kTime, 1, 3, "row " + std::to_string(i));
+    const std::string path = m_dir->Write("20120315083000.klf", log.bytes);
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(path));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().rowCount(), 1025, 5000);
+    QCoreApplication::processEvents();
+    list.selectAll();
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.Copy());
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Error|Too many selected log-messages")});
+    }
+    list.selectionModel()->select(list.model()->index(0, 0),
+                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QVERIFY(list.Copy());
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1024);
+  }
+
+  void cellTextIsOneCutLine() {
+    const std::string longText = "a\r\nb\tc" + std::string(300, 'x');
+    const QString cell = EntryListModel::CellText(longText.c_str());
+    QCOMPARE(cell.size(), 253);
+    QVERIFY(cell.startsWith(QStringLiteral("a b cxx")));
+    QVERIFY(cell.endsWith(QStringLiteral("x...")));
+    QCOMPARE(EntryListModel::CellText("short\ttext"), QStringLiteral("short text"));
+  }
+
+  void detailDialogMovesThroughRowsOrTheSelection() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SelectOnly(1);
+    {
+      DetailDialog dialog(list);
+      const auto click = [&dialog](char button) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("move%1").arg(button)),
+                          Qt::LeftButton);
+      };
+      QCOMPARE(dialog.ShownRow(), 1);
+      click('N');
+      QCOMPARE(dialog.ShownRow(), 2);
+      QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+      click('L');
+      QCOMPARE(dialog.ShownRow(), 4);
+      QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("moveN"))->isEnabled());
+      click('F');
+      QCOMPARE(dialog.ShownRow(), 0);
+      QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("moveP"))->isEnabled());
+    }
+    list.SetAutoScroll(true);
+    list.clearSelection();
+    list.selectionModel()->select(list.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.model()->index(3, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    {
+      DetailDialog dialog(list);
+      QVERIFY(!list.AutoScroll());  // suspended while several rows are shown
+      QCOMPARE(dialog.ShownRow(), 1);
+      dialog.Move('N');
+      QCOMPARE(dialog.ShownRow(), 3);
+      dialog.Move('N');
+      QCOMPARE(dialog.ShownRow(), 3);
+      QCOMPARE(list.SelectedRows(), (std::vector<int>{1, 3}));
+    }
+    QVERIFY(list.AutoScroll());
+  }
+
+  void filterTreeEditingAndItsRefusals() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    FilterTreeView& tree = child->Tree();
+    LogBookDocument& document = child->Document();
+    CCFilterStore& filters = document.Filters();
+    {
+      ModalAnswerer answers(
+          {QStringLiteral("  P  "), QStringLiteral("Q"), QStringLiteral("P"), QStringLiteral("R")});
+      tree.setCurrentItem(tree.topLevelItem(2));
+      Command(*m_window, Cmd::kNewFilter)->trigger();  // "P", trimmed
+      Command(*m_window, Cmd::kNewFilter)->trigger();  // "Q"
+      Command(*m_window, Cmd::kNewFilter)->trigger();  // "P" again: refused, then "R"
+      QCOMPARE(answers.messages, QStringList{QStringLiteral("Error|Filter already exists.")});
+    }
+    QCOMPARE(filters.Subfilters().size(), 3u);
+    CCLogFilter* p = filters.FindSubfilter("P");
+    CCLogFilter* q = filters.FindSubfilter("Q");
+    QVERIFY(p && q);
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterReference>(p), *q).ok);
+    // A reference to Q inside P would close a cycle.
+    {
+      ModalAnswerer answers;
+      QApplication::clipboard()->setText(QStringLiteral("R:(Q)"));
+      tree.SelectFilter(p);
+      Command(*m_window, Cmd::kPasteAsChild)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Error|Cyclic filter references not allowed.")});
+    }
+    QVERIFY(p->Subfilters().empty());
+    // Renaming Q to an existing name.
+    {
+      ModalAnswerer answers({QStringLiteral("R")});
+      tree.SelectFilter(q);
+      Command(*m_window, Cmd::kRenameFilter)->trigger();
+      QCOMPARE(
+          answers.messages,
+          QStringList{QStringLiteral("Error|Can't rename filter.\nFilter 'R' already exists.")});
+    }
+    QCOMPARE(q->GetName(), std::string("Q"));
+    // Moving P below its own subfilter.
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterString>("x"), *p).ok);
+    const CCFilterResult moved = document.MoveFilter(*p, *p->Subfilters().front());
+    QCOMPARE(QString::fromStdString(moved.message),
+             QStringLiteral("Cannot move filter to subfilter."));
+    // Copy and paste a custom filter: a unique name, the same subfilters.
+    tree.SelectFilter(p);
+    QVERIFY(child->Tree().Command(Cmd::kCopy));  // Copy of the focused tree
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("F:(P)\r\n\tS:(x)"));
+    tree.setCurrentItem(tree.topLevelItem(2));
+    Command(*m_window, Cmd::kPasteAsChild)->trigger();
+    QVERIFY(filters.FindSubfilter("P - 1") != nullptr);
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("P - 1"));
+    // Negate the string filter; the tree shows the new label.
+    tree.SelectFilter(p->Subfilters().front().get());
+    Command(*m_window, Cmd::kNegateFilter)->trigger();
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("(NOT \"x\")"));
+  }
+
+  void createFilterFromSelectionAndSelectFilterResult() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    FilterTreeView& tree = child->Tree();
+    CCFilterStore& filters = child->Document().Filters();
+    list.SetAutoScroll(false);
+    list.SelectOnly(2);  // App / Stop
+    list.selectionModel()->select(list.model()->index(4, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree.setCurrentItem(tree.topLevelItem(2));
+    Command(*m_window, Cmd::kCreateFilterFromSelection)->trigger();
+    CCLogFilter* made = filters.FindSubfilter("New Filter");
+    QVERIFY(made != nullptr);
+    std::string text;
+    made->AppendText(text, true, 0);
+    QCOMPARE(QString::fromStdString(text),
+             QStringLiteral("F:(New Filter)\r\n\tM:(App)\r\n\t\tC:(Stop)"));
+    // F4 on the module "Net" of the module group selects the Net rows only.
+    QTreeWidgetItem* modules = tree.topLevelItem(0);
+    QTRY_COMPARE(modules->childCount(), 3);
+    tree.setCurrentItem(modules->child(2));
+    Command(*m_window, Cmd::kSelectFilterResult)->trigger();
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{1, 3}));
+    tree.setCurrentItem(modules->child(1));
+    Command(*m_window, Cmd::kSelectFilterResultPlus)->trigger();
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  }
+
+  void exportWritesTheShownRowsInTheFormatOfTheExtension() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    Command(*m_window, Cmd::kLevelInfo)->trigger();  // Warning, Error, Alarm: rows 1, 2, 3
+    QTRY_COMPARE(list.Model().rowCount(), 3);
+    const QString klf = QString::fromStdString(*m_dir / "out.klf");
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0, 1, 2}, klf));
+    CCLogStore back(99, nullptr, false);
+    QVERIFY(back.OpenLogFile(klf.toStdString().c_str()));
+    back.PollFiles();
+    QCOMPARE(back.GetEntryCount(), 3u);
+    const QString html = QString::fromStdString(*m_dir / "out.HTM");
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {2}, html));
+    const std::string written = m_dir->Read("out.HTM");
+    QVERIFY(written.find("<") != std::string::npos);
+    QVERIFY(written.find("net alarm") != std::string::npos);
+    QVERIFY(written.find("net warns") == std::string::npos);
+    ModalAnswerer answers;
+    // Below a file nothing can be created.
+    m_dir->Write("file", "x");
+    QVERIFY(!ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0},
+                               QString::fromStdString(*m_dir / "file/out.txt")));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages[0].startsWith(QStringLiteral("Error|Can't write to '")));
+  }
+
+  void liveChannelRowsArriveWhileAWriterLogs() {
+    // The writer switches to a new file every dozen messages; Append Log follows it.
+    QProcess writer;
+    writer.start(QStringLiteral(KLF_TEST_WRITER),
+                 {QString::fromStdString(m_dir->Path()), QStringLiteral("1"), QStringLiteral("40"),
+                  QStringLiteral("150")});
+    QVERIFY(writer.waitForStarted());
+    const std::string channel = *m_dir / "Live";
+    QTRY_VERIFY_WITH_TIMEOUT(!CCLogStore::FindLatestLog(channel).empty(), 10000);
+    m_window->OpenPath(QString::fromStdString(CCLogStore::FindLatestLog(channel)));
+    ChildWindow* child = m_window->ActiveChild();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_VERIFY_WITH_TIMEOUT(list.Model().rowCount() > 0, 5000);
+    QCOMPARE(m_window->LastLogPath(), QString::fromStdString(channel));
+    std::vector<int> counts{list.Model().rowCount()};
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] {
+              Command(*m_window, Cmd::kAppendLog)->trigger();
+              if (list.Model().rowCount() != counts.back())
+                counts.push_back(list.Model().rowCount());
+              const int last = list.Model().rowCount() - 1;
+              return last >= 0 && std::string(list.ViewPort().GetEntry(last).GetText())
+                                      .starts_with("message 39 ");
+            },
+            30000),
+        qPrintable(QStringLiteral("rows %1 in %2 steps").arg(counts.back()).arg(counts.size())));
+    // Rows came in several steps, and auto scrolling kept the last one selected.
+    QVERIFY(counts.size() > 2);
+    QCOMPARE(list.SelectedRows(), std::vector<int>{list.Model().rowCount() - 1});
+    QVERIFY(child->Document().Title().contains(QStringLiteral(" +")));
+    writer.waitForFinished(20000);
+    QCOMPARE(writer.exitCode(), 0);
+  }
+
+  void eventsOfAClosedDocumentAreDropped() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    const int storeId = child->Document().Store().GetId();
+    const int viewPortId = child->List().ViewPort().GetId();
+    // Events posted before and after the close wait in the queue while the document goes.
+    for (int code : {LogEvent::kEntriesAppended, LogEvent::kViewPortRebuilt, LogEvent::kHeaderRead,
+                     LogEvent::kModuleAdded}) {
+      QCoreApplication::postEvent(m_window.get(), new LogEvent(code, viewPortId, storeId));
+    }
+    m_window->MdiArea()->closeAllSubWindows();
+    QCoreApplication::postEvent(m_window.get(),
+                                new LogEvent(LogEvent::kEntriesAppended, viewPortId, storeId));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the document goes
+    QCoreApplication::processEvents();
+    QVERIFY(m_window->ActiveChild() == nullptr);
+    QVERIFY(OpenSample("20120315083001.klf") != nullptr);  // the window still works
+  }
+
+  void openLogDialogShowsTheChannelAndSelectsTheNewestFile() {
+    const std::string channel = *m_dir / "Chan";
+    const std::string day = channel + "/LOG_2012_03_15";
+    std::filesystem::create_directories(day + "/RUN20120315083000");
+    std::filesystem::create_directories(day + "/RUN20120315090000");
+    m_dir->Write("Chan/LOG_2012_03_15/RUN20120315083000/20120315083000.klf",
+                 std::string(1023, 'x'));
+    const std::string newest = m_dir->Write(
+        "Chan/LOG_2012_03_15/RUN20120315090000/20120315090000.klf", std::string(2047, 'x'));
+    OpenLogDialog dialog(QString::fromStdString(newest), nullptr);
+    QCOMPARE(dialog.Directory(), QString::fromStdString(channel + "/"));
+    QTreeWidgetItem* current = dialog.Tree()->currentItem();
+    QVERIFY(current != nullptr);
+    QCOMPARE(current->text(0), QStringLiteral("BEGIN   15.03.2012   09:00:00   (1 KB)"));
+    QCOMPARE(current->parent()->text(0), QStringLiteral("RUN 09:00:00"));
+    QCOMPARE(current->parent()->parent()->text(0), QStringLiteral("15.03.2012"));
+    QCOMPARE(OpenLogDialog::Label(QStringLiteral("20120315083000.klf"), 1023),
+             QStringLiteral("BEGIN   15.03.2012   08:30:00   (0 KB)"));
+    QCOMPARE(OpenLogDialog::NormaliseDirectory(QString::fromStdString(day + "/RUN20120315083000")),
+             QString::fromStdString(channel + "/"));
+    dialog.accept();
+    QCOMPARE(dialog.SelectedFile(), QString::fromStdString(newest));
+    QCOMPARE(LogBookSettings::Text("LastLogChannelDir_0"), QString::fromStdString(channel + "/"));
+  }
+
+  void aSecondStartHandsItsPathsOver() {
+    const QString name =
+        QStringLiteral("orxlogbook-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(name);
+    QVERIFY(running.Listen());
+    QSignalSpy received(&running, &SingleInstance::PathsReceived);
+    SingleInstance second(name);
+    QVERIFY(second.HandOver({QStringLiteral("/tmp/a.klf"), QStringLiteral("/tmp/b.klf")}));
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received[0][0].toStringList(),
+             (QStringList{QStringLiteral("/tmp/a.klf"), QStringLiteral("/tmp/b.klf")}));
+    SingleInstance nobody(name + QStringLiteral("-none"));
+    QVERIFY(!nobody.HandOver({QStringLiteral("/tmp/a.klf")}));
+  }
+};
+
+QTEST_MAIN(LogBookWindowTest)
+#include "LogBookWindowTest.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+// Answers the modal dialogs a command opens while the test waits for it: message boxes are
+// recorded (title and text) and closed with their default button; input dialogs get the next of
+// the given texts and OK (Cancel when none is left).
+class ModalAnswerer : public QObject {
+ public:
+  explicit ModalAnswerer(QStringList inputs = {}) : m_inputs(std::move(inputs)) {
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::Answer);
+    m_timer.start(10);
+  }
+
+  QStringList messages;  // "title|text" per message box
+
+ private:
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages << box->windowTitle() + QLatin1Char('|') + box->text();
+      QAbstractButton* button = box->defaultButton();
+      if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().constFirst();
+      button->click();
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+      if (m_inputs.isEmpty()) {
+        input->reject();
+      } else {
+        input->setTextValue(m_inputs.takeFirst());
+        input->accept();
+      }
+    }
+  }
+
+  QStringList m_inputs;
+  QTimer m_timer;
+};

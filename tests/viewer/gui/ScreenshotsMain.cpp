@@ -1,0 +1,105 @@
+// Takes the pictures of the viewer for the documentation: the main window with a document and a
+// filter tree, the Open Logfile dialog and the Detail dialog, saved as PNG files.
+//
+// Usage (under an X server, for example xvfb-run): viewer_gui_screenshots <output directory>
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMdiArea>
+#include <QTest>
+#include <filesystem>
+
+#include "support/TempDir.h"
+#include "viewer/KlfBuilder.h"
+#include "viewer/gui/ChildWindow.h"
+#include "viewer/gui/CommandTable.h"
+#include "viewer/gui/DetailDialog.h"
+#include "viewer/gui/EntryListModel.h"
+#include "viewer/gui/EntryListView.h"
+#include "viewer/gui/FilterTreeView.h"
+#include "viewer/gui/LevelImages.h"
+#include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/MainWindow.h"
+#include "viewer/gui/OpenLogDialog.h"
+
+namespace {
+
+std::string SampleRun(const TempDir& dir) {
+  KlfBuilder log({"LOG", "Server", "Database", "Network"},
+                 {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Startup", "Request", "Shutdown"});
+  const std::int64_t start = 1331800200;
+  const char* texts[] = {"listening on port 8080",
+                         "connection pool ready (8 connections)",
+                         "request GET /orders took 12 ms",
+                         "slow query: 840 ms",
+                         "peer 10.0.0.7 closed the connection",
+                         "disk almost full: 96 %",
+                         "request POST /orders took 31 ms",
+                         "replication lag 4 s"};
+  const short levels[] = {1, 1, 1, 2, 2, 8, 1, 4};
+  for (int i = 0; i < 60; ++i) {
+    const int kind = i % 8;
+    log.Record(levels[kind], start + i * 7, 1 + kind % 3, 3 + (i == 0 ? 0 : 1 + (i == 59)),
+               texts[kind]);
+  }
+  const std::string run = "Shop/LOG_2012_03_15/RUN20120315083000";
+  std::filesystem::create_directories(dir / run);
+  dir.Write("Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf", log.bytes);
+  std::filesystem::create_directories(dir / "Shop/LOG_2012_03_15/RUN20120315071500");
+  dir.Write("Shop/LOG_2012_03_15/RUN20120315071500/20120315071500.klf", log.bytes);
+  return dir / "Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+    return 2;
+  }
+  LevelImages::SelectIconTheme();
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  TempDir dir;
+  qputenv("ORX_USER_SETTINGS_DIR", QByteArray::fromStdString(dir / "settings"));
+  const std::string path = SampleRun(dir);
+
+  MainWindow window;
+  window.resize(1400, 800);
+  window.show();
+  ChildWindow* child = window.OpenDocument(QString::fromStdString(path));
+  if (child == nullptr) return 1;
+  if (!QTest::qWaitFor([child] { return child->List().Model().rowCount() == 60; }, 5000)) return 1;
+  QTest::qWait(300);
+  LogBookDocument& document = child->Document();
+  CCFilterStore& filters = document.Filters();
+  auto problems = std::make_unique<CCLogFilter>("Problems");
+  CCLogFilter* problemFilter = problems.get();
+  document.AddFilter(std::move(problems), filters);
+  document.AddFilter(std::make_unique<CCLogFilterModule>("Database", 2), *problemFilter);
+  auto slow = std::make_unique<CCLogFilterString>("slow");
+  document.AddFilter(std::move(slow), *problemFilter);
+  auto requests = std::make_unique<CCLogFilter>("Requests");
+  CCLogFilter* requestFilter = requests.get();
+  document.AddFilter(std::move(requests), filters);
+  document.AddFilter(std::make_unique<CCLogFilterCase>("Request", 4), *requestFilter);
+  document.AddFilter(std::make_unique<CCLogFilterReference>(problemFilter), *requestFilter);
+  child->List().SetAutoScroll(false);
+  child->List().SelectOnly(19);
+  child->Tree().SelectFilter(problemFilter);
+  QTest::qWait(300);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-main.png")));
+
+  OpenLogDialog open(QString::fromStdString(dir / "Shop"), &window);
+  open.show();
+  QTest::qWait(300);
+  open.grab().save(out.filePath(QStringLiteral("orxlogbook-open.png")));
+  open.close();
+
+  child->List().SelectOnly(3);
+  DetailDialog detail(child->List());
+  detail.show();
+  QTest::qWait(300);
+  detail.grab().save(out.filePath(QStringLiteral("orxlogbook-detail.png")));
+  return 0;
+}

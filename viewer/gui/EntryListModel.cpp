@@ -1,0 +1,97 @@
+#include "viewer/gui/EntryListModel.h"
+
+#include "viewer/core/CCViewPort.h"
+#include "viewer/gui/LevelImages.h"
+
+namespace {
+constexpr qsizetype kMaxCellText = 250;
+}
+
+EntryListModel::EntryListModel(CCViewPort& viewPort, QObject* parent)
+    : QAbstractTableModel(parent), m_viewPort(viewPort), m_count(viewPort.GetCount()) {}
+
+int EntryListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : m_count;
+}
+
+int EntryListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant EntryListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_count) return {};
+  if (role != Qt::DisplayRole && !(role == Qt::DecorationRole && index.column() == kLevel)) {
+    return {};
+  }
+  const CachedRow& row = Row(index.row());
+  if (row.level < 0) return {};  // no entry there
+  switch (index.column()) {
+    case kLevel:
+      return role == Qt::DecorationRole ? QVariant(LevelImages::LevelImage(row.level)) : QVariant();
+    case kTime:
+      return row.time;
+    case kModule:
+      return row.module;
+    case kCase:
+      return row.logCase;
+    default:
+      return row.text;
+  }
+}
+
+QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kTitles[] = {"Level", "Time", "Module", "Case", "Text"};
+  return section >= 0 && section < kColumnCount ? QString(kTitles[section]) : QVariant();
+}
+
+Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                         : Qt::NoItemFlags;
+}
+
+bool EntryListModel::Grow() {
+  const int count = m_viewPort.GetCount();
+  if (count <= m_count) return false;
+  beginInsertRows({}, m_count, count - 1);
+  m_count = count;
+  endInsertRows();
+  return true;
+}
+
+void EntryListModel::Reset() {
+  beginResetModel();
+  m_cached = {};
+  m_count = m_viewPort.GetCount();
+  endResetModel();
+}
+
+QString EntryListModel::CellText(const char* text) {
+  QString cell = QString::fromUtf8(text);
+  cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  cell.remove(QLatin1Char('\r'));
+  cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  if (cell.size() > kMaxCellText) {
+    cell.truncate(kMaxCellText);
+    cell += QStringLiteral("...");
+  }
+  return cell;
+}
+
+const EntryListModel::CachedRow& EntryListModel::Row(int row) const {
+  if (m_cached.row == row) return m_cached;
+  m_cached = {};
+  m_cached.row = row;
+  OrxLogMsg entry = m_viewPort.GetEntry(row);
+  m_cached.level = entry.IsNullLogMsg() ? -1 : entry.GetLogLevel();
+  if (m_cached.level < 0) return m_cached;
+  try {
+    m_cached.time = QString::fromUtf8(entry.GetTimeAsString());
+    m_cached.module = QString::fromUtf8(entry.GetModule());
+    m_cached.logCase = QString::fromUtf8(entry.GetCase());
+    m_cached.text = CellText(entry.GetText());
+  } catch (...) {
+    m_cached.text = QStringLiteral("<error>");
+  }
+  return m_cached;
+}

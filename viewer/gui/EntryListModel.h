@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+class CCViewPort;
+
+// The rows of a list view: the entries of its view port, asked for by row when they are shown;
+// the model copies nothing but the row last asked for.
+class EntryListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column { kLevel, kTime, kModule, kCase, kText, kColumnCount };
+
+  EntryListModel(CCViewPort& viewPort, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Takes the view port's count: appended rows are inserted, the rest stays.
+  // Returns true when rows were added.
+  bool Grow();
+  // Starts over from the view port after a rebuild.
+  void Reset();
+
+  // A cell's text: line breaks and TABs become blanks, CRs go, more than 250 characters are cut
+  // to 250 followed by "...".
+  static QString CellText(const char* text);
+
+ private:
+  struct CachedRow {
+    int row = -1;
+    int level = 0;
+    QString time, module, logCase, text;
+  };
+  const CachedRow& Row(int row) const;
+
+  CCViewPort& m_viewPort;
+  int m_count = 0;
+  mutable CachedRow m_cached;
+};

@@ -1,0 +1,481 @@
+#include "viewer/gui/EntryListView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <algorithm>
+#include <numeric>
+
+#include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCViewPort.h"
+#include "viewer/gui/CommandTable.h"
+#include "viewer/gui/DetailDialog.h"
+#include "viewer/gui/EntryListModel.h"
+#include "viewer/gui/ExportRunner.h"
+#include "viewer/gui/FindDialog.h"
+#include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookSettings.h"
+
+namespace {
+
+constexpr int kMaxCopiedRows = 1024;
+constexpr const char* kTimeFormat = "dd.MM.yyyy HH:mm:ss";
+constexpr const char* kNoFilter = "< no filter >";
+
+struct ColumnSetting {
+  const char* name;
+  int width;
+};
+constexpr ColumnSetting kColumns[] = {{"ColWidthLevel", 66},
+                                      {"ColWidthTime", 115},
+                                      {"ColWidthModule", 80},
+                                      {"ColWidthCase", 80},
+                                      {"ColWidthText", 600}};
+
+int LevelBit(int id) {
+  switch (id) {
+    case Cmd::kLevelInfo:
+      return 1;
+    case Cmd::kLevelWarning:
+      return 2;
+    case Cmd::kLevelError:
+      return 4;
+    case Cmd::kLevelAlarm:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+QString LevelLetters(int level) {
+  QString letters;
+  letters += (level & 1) ? QLatin1Char('I') : QLatin1Char('_');
+  letters += (level & 2) ? QLatin1Char('W') : QLatin1Char('_');
+  letters += (level & 4) ? QLatin1Char('E') : QLatin1Char('_');
+  letters += (level & 8) ? QLatin1Char('A') : QLatin1Char('_');
+  return letters;
+}
+
+}  // namespace
+
+EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
+    : QTableView(parent), m_document(document) {
+  LogBookStore& store = document.Store();
+  m_viewPortId = store.CreateViewPort(nullptr);
+  m_viewPort = static_cast<CCViewPort*>(store.GetViewPort(m_viewPortId));
+  m_model = new EntryListModel(*m_viewPort, this);
+  setModel(m_model);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setShowGrid(false);
+  setWordWrap(false);
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setStretchLastSection(true);
+  setIconSize(QSize(64, 16));
+  // The default widths grow with the font so that a full time fits.
+  const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("88.88.8888 88:88:88")) + 16;
+  for (int column = 0; column < EntryListModel::kColumnCount; ++column) {
+    const int fallback = column == EntryListModel::kTime
+                             ? std::max(kColumns[column].width, timeWidth)
+                             : kColumns[column].width;
+    setColumnWidth(column, LogBookSettings::Number(kColumns[column].name, fallback));
+  }
+  m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
+  connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);
+  connect(&document, &LogBookDocument::FilterRemoving, this, &EntryListView::OnFilterRemoving);
+  connect(&document, &LogBookDocument::FilterHint, this, [this] { Q_EMIT StateChanged(); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { Q_EMIT StateChanged(); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { Command(Cmd::kDetail); });
+}
+
+EntryListView::~EntryListView() {
+  m_document.Store().DeleteViewPort(m_viewPortId);
+}
+
+bool EntryListView::Command(int id) {
+  if (const int bit = LevelBit(id)) {
+    ToggleLevel(bit);
+    return true;
+  }
+  switch (id) {
+    case Cmd::kLevelOr:
+    case Cmd::kLevelExact:
+      RememberSelection();
+      m_exact = id == Cmd::kLevelExact;
+      ApplyLevels();
+      return true;
+    case Cmd::kAppendLog:
+      if (m_document.Store().AppendNextLog()) m_document.UpdateTitle();
+      return true;
+    case Cmd::kExportAll:
+    case Cmd::kExportSelection:
+      Export(id == Cmd::kExportSelection);
+      return true;
+    case Cmd::kCopy:
+      Copy();
+      return true;
+    case Cmd::kSelectAll:
+      selectAll();
+      return true;
+    case Cmd::kFind:
+      OpenFindDialog();
+      return true;
+    case Cmd::kFindNext:
+    case Cmd::kFindPrevious:
+      if (LogBookSettings::Text("FindString").isEmpty()) {
+        OpenFindDialog();
+      } else {
+        FindNext(id == Cmd::kFindNext);
+      }
+      return true;
+    case Cmd::kSetBegin:
+      SetBoundsFromSelection(true, false);
+      return true;
+    case Cmd::kSetEnd:
+      SetBoundsFromSelection(false, true);
+      return true;
+    case Cmd::kSetBoth:
+      SetBoundsFromSelection(true, true);
+      return true;
+    case Cmd::kBegin:
+      SetTimeBounds(!m_beginOn, {}, m_endOn, {});
+      return true;
+    case Cmd::kEnd:
+      SetTimeBounds(m_beginOn, {}, !m_endOn, {});
+      return true;
+    case Cmd::kAssignFilter:
+      ChooseFilter();
+      return true;
+    case Cmd::kReleaseFilter:
+      AssignFilter(nullptr);
+      return true;
+    case Cmd::kDetail:
+      if (!SelectedRows().empty()) {
+        auto* dialog = new DetailDialog(*this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+      }
+      return true;
+    case Cmd::kAutoScrolling:
+      SetAutoScroll(!m_autoScroll);
+      LogBookSettings::SetNumber("AutoScroll", m_autoScroll ? 1 : 0);
+      return true;
+    case Cmd::kSaveColumnsWidth:
+      SaveColumnWidths();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
+  const bool hasSelection = selectionModel()->hasSelection();
+  enabled = true;
+  checked = false;
+  if (const int bit = LevelBit(id)) {
+    checked = (m_levels & bit) != 0;
+    return true;
+  }
+  switch (id) {
+    case Cmd::kLevelOr:
+      checked = !m_exact;
+      return true;
+    case Cmd::kLevelExact:
+      checked = m_exact;
+      return true;
+    case Cmd::kExportAll:
+      enabled = m_model->rowCount() > 0;
+      return true;
+    case Cmd::kExportSelection:
+    case Cmd::kCopy:
+    case Cmd::kDetail:
+    case Cmd::kCreateFilterFromSelection:
+    case Cmd::kSetBegin:
+    case Cmd::kSetEnd:
+    case Cmd::kSetBoth:
+      enabled = hasSelection;
+      return true;
+    case Cmd::kReleaseFilter:
+      enabled = m_assigned != nullptr;
+      return true;
+    case Cmd::kAssignFilter:
+      enabled = !m_document.Filters().Subfilters().empty();
+      return true;
+    case Cmd::kBegin:
+      checked = m_beginOn;
+      return true;
+    case Cmd::kEnd:
+      checked = m_endOn;
+      return true;
+    case Cmd::kAutoScrolling:
+      checked = m_autoScroll;
+      return true;
+    case Cmd::kAppendLog:
+    case Cmd::kSelectAll:
+    case Cmd::kFind:
+    case Cmd::kFindNext:
+    case Cmd::kFindPrevious:
+    case Cmd::kSaveColumnsWidth:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QStringList EntryListView::StatusTexts() {
+  LogBookStore& store = m_document.Store();
+  const QString filter = m_assigned != nullptr ? QString::fromStdString(m_assigned->GetName())
+                                               : QString::fromLatin1(kNoFilter);
+  const std::uint32_t entries = store.GetEntryCount();
+  QString range;
+  if (entries > 0) {
+    OrxLogMsg first = store.MakeEntry(0);
+    OrxLogMsg last = store.MakeEntry(entries - 1);
+    range = QStringLiteral("[%1..%2]")
+                .arg(QString::fromUtf8(first.GetTimeAsString()),
+                     QString::fromUtf8(last.GetTimeAsString()));
+  }
+  return {m_document.Channel(),
+          QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range};
+}
+
+std::vector<int> EntryListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void EntryListView::SelectOnly(int row) {
+  const QModelIndex index = m_model->index(row, 0);
+  selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+void EntryListView::SelectMatching(const CCLogFilter& filter, bool keepOthers) {
+  QItemSelection selection;
+  const int count = m_model->rowCount();
+  int first = -1;
+  for (int row = 0; row < count; ++row) {
+    OrxLogMsg entry = m_viewPort->GetEntry(row);
+    const bool matches = !entry.IsNullLogMsg() &&
+                         filter.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()});
+    if (matches && first < 0) first = row;
+    if (!matches && first >= 0) {
+      selection.select(m_model->index(first, 0), m_model->index(row - 1, 0));
+      first = -1;
+    }
+  }
+  if (first >= 0) selection.select(m_model->index(first, 0), m_model->index(count - 1, 0));
+  selectionModel()->select(
+      selection, (keepOthers ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                     QItemSelectionModel::Rows);
+}
+
+void EntryListView::AssignFilter(CCLogFilter* filter) {
+  RememberSelection();
+  m_assigned = filter;
+  m_viewPort->SetFilter(filter);
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::SetAutoScroll(bool on) {
+  m_autoScroll = on;
+  if (on && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::SetTimeBounds(bool beginOn, const QDateTime& begin, bool endOn,
+                                  const QDateTime& end) {
+  RememberSelection();
+  if (begin.isValid()) m_begin = begin;
+  if (end.isValid()) m_end = end;
+  m_beginOn = beginOn;
+  m_endOn = endOn;
+  const auto seconds = [](bool on, const QDateTime& time) -> std::optional<std::int64_t> {
+    if (!on) return std::nullopt;
+    return time.toSecsSinceEpoch();
+  };
+  m_viewPort->SetTimeBounds(seconds(m_beginOn, m_begin), seconds(m_endOn, m_end));
+  Q_EMIT StateChanged();
+}
+
+bool EntryListView::FindNext(bool forward) {
+  const std::string search = LogBookSettings::Text("FindString").toStdString();
+  const CCLogFilterString test(search);
+  const std::vector<int> selected = SelectedRows();
+  const int count = m_model->rowCount();
+  const int step = forward ? 1 : -1;
+  int row = forward ? (selected.empty() ? 0 : selected.front() + 1)
+                    : (selected.empty() ? count - 1 : selected.back() - 1);
+  for (; row >= 0 && row < count; row += step) {
+    OrxLogMsg entry = m_viewPort->GetEntry(row);
+    if (!entry.IsNullLogMsg() &&
+        test.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()})) {
+      SelectOnly(row);
+      return true;
+    }
+  }
+  QMessageBox::information(this, forward ? tr("Find Next") : tr("Find Previous"),
+                           QStringLiteral("No more logmessages found."));
+  return false;
+}
+
+bool EntryListView::Copy() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() > kMaxCopiedRows) {
+    QMessageBox::warning(this, QStringLiteral("Error"),
+                         QStringLiteral("Too many selected log-messages"));
+    return false;
+  }
+  QString text;
+  for (int row : rows) {
+    OrxLogMsg entry = m_viewPort->GetEntry(row);
+    if (entry.IsNullLogMsg()) continue;
+    text += LevelLetters(entry.GetLogLevel()) + QLatin1Char('\t') +
+            QString::fromUtf8(entry.GetTimeAsString()) + QLatin1Char('\t') +
+            QString::fromUtf8(entry.GetModule()) + QLatin1Char('\t') +
+            QString::fromUtf8(entry.GetCase()) + QLatin1Char('\t') +
+            QString::fromUtf8(entry.GetText()) + QLatin1Char('\n');
+  }
+  QApplication::clipboard()->setText(text);
+  return true;
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    Command(Cmd::kDetail);
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void EntryListView::contextMenuEvent(QContextMenuEvent* event) {
+  // The window builds the menu from its actions: the Filter menu, Detail and AutoScrolling.
+  QWidget* window = this->window();
+  QMenu menu(this);
+  if (auto* filterMenu = window->findChild<QMenu*>(QStringLiteral("menu_Filter"))) {
+    menu.addActions(filterMenu->actions());
+  }
+  menu.addSeparator();
+  for (int id : {int{Cmd::kDetail}, 0, int{Cmd::kAutoScrolling}}) {
+    if (id == 0) {
+      menu.addSeparator();
+    } else if (auto* action = window->findChild<QAction*>(QStringLiteral("cmd_%1").arg(id))) {
+      menu.addAction(action);
+    }
+  }
+  menu.exec(event->globalPos());
+}
+
+void EntryListView::OnLogHint(int code, int value) {
+  if (value != m_viewPortId) return;
+  if (code == LogEvent::kEntriesAppended) {
+    const int before = m_model->rowCount();
+    if (m_autoScroll && m_viewPort->GetCount() > before) clearSelection();
+    if (m_model->Grow() && m_autoScroll) SelectOnly(m_model->rowCount() - 1);
+  } else if (code == LogEvent::kViewPortRebuilt) {
+    // A rebuild this view did not ask for (the first of a new view port) keeps the selection too.
+    if (m_remembered.IsNullLogMsg()) RememberSelection();
+    m_model->Reset();
+    RestoreSelection();
+  }
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::OnFilterRemoving(CCLogFilter* filter) {
+  if (m_assigned != nullptr && (filter == nullptr || filter == m_assigned)) AssignFilter(nullptr);
+}
+
+void EntryListView::RememberSelection() {
+  const std::vector<int> rows = SelectedRows();
+  m_remembered = rows.empty() ? OrxLogMsg() : m_viewPort->GetEntry(rows.front());
+}
+
+void EntryListView::RestoreSelection() {
+  if (m_remembered.IsNullLogMsg()) return;
+  const int row = m_viewPort->FindEntry(m_remembered);
+  m_remembered = OrxLogMsg();
+  if (row < 0) return;
+  if (row >= m_model->rowCount()) m_model->Grow();
+  SelectOnly(row);
+}
+
+void EntryListView::ApplyLevels() {
+  m_viewPort->SetLevelFilter(static_cast<short>(m_levels), m_exact);
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::ToggleLevel(int bit) {
+  RememberSelection();
+  m_levels ^= bit;
+  ApplyLevels();
+}
+
+void EntryListView::SetBoundsFromSelection(bool begin, bool end) {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  OrxLogMsg entry = m_viewPort->GetEntry(rows.front());
+  const QDateTime time = QDateTime::fromString(QString::fromUtf8(entry.GetTimeAsString()),
+                                               QString::fromLatin1(kTimeFormat));
+  if (!time.isValid()) return;
+  SetTimeBounds(begin || m_beginOn, begin ? time : QDateTime(), end || m_endOn,
+                end ? time : QDateTime());
+}
+
+void EntryListView::OpenFindDialog() {
+  if (m_findDialog == nullptr) {
+    m_findDialog = new FindDialog(this);
+    connect(m_findDialog, &FindDialog::FindRequested, this, &EntryListView::FindNext);
+  }
+  m_findDialog->show();
+  m_findDialog->raise();
+  m_findDialog->activateWindow();
+}
+
+void EntryListView::ChooseFilter() {
+  QStringList names{QString::fromLatin1(kNoFilter)};
+  std::vector<CCLogFilter*> filters{nullptr};
+  for (const auto& filter : m_document.Filters().Subfilters()) {
+    names << QString::fromStdString(filter->GetName());
+    filters.push_back(filter.get());
+  }
+  bool ok = false;
+  const QString choice = QInputDialog::getItem(this, QStringLiteral("Select Filter"),
+                                               QStringLiteral("Name"), names, 0, false, &ok);
+  if (ok) AssignFilter(filters[static_cast<std::size_t>(names.indexOf(choice))]);
+}
+
+void EntryListView::Export(bool selectionOnly) {
+  const QString path = QFileDialog::getSaveFileName(
+      this, {}, {},
+      QStringLiteral("Kelvo Log Files (*.klf);;Web Page (*.htm *.html);;Text File (*.txt);;"
+                     "XML File (*.xml);;All Files (*)"));
+  if (path.isEmpty()) return;
+  std::vector<int> rows = selectionOnly ? SelectedRows() : std::vector<int>();
+  if (!selectionOnly) {
+    rows.resize(static_cast<std::size_t>(m_viewPort->GetCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+  }
+  ExportRunner::Run(this, m_document, *m_viewPort, rows, path);
+}
+
+void EntryListView::SaveColumnWidths() {
+  for (int column = 0; column < EntryListModel::kColumnCount; ++column) {
+    LogBookSettings::SetNumber(kColumns[column].name, columnWidth(column));
+  }
+}

@@ -1,0 +1,46 @@
+#include "viewer/gui/FindDialog.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "viewer/gui/LogBookSettings.h"
+
+FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Find"));
+  setObjectName(QStringLiteral("FindDialog"));
+  m_text = new QLineEdit(LogBookSettings::Text("FindString"));
+  m_text->setObjectName(QStringLiteral("findText"));
+  auto* up = new QRadioButton(QStringLiteral("&Up"));
+  m_down = new QRadioButton(QStringLiteral("&Down"));
+  m_down->setChecked(true);
+  auto* direction = new QGroupBox(QStringLiteral("Direction"));
+  auto* directionLayout = new QHBoxLayout(direction);
+  directionLayout->addWidget(up);
+  directionLayout->addWidget(m_down);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+  QPushButton* findNext =
+      buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::AcceptRole);
+  findNext->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Fi&nd what:")));
+  row->addWidget(m_text, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addWidget(direction);
+  layout->addWidget(buttons);
+  resize(420, sizeHint().height());
+}
+
+void FindDialog::done(int result) {
+  LogBookSettings::SetText("FindString", m_text->text());
+  QDialog::done(result);
+  if (result == QDialog::Accepted) Q_EMIT FindRequested(m_down->isChecked());
+}

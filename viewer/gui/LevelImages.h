@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The pictures of the viewer, drawn for it as SVG.
+namespace LevelImages {
+
+// The icon of one level bit (1 information, 2 warning, 4 error, 8 alarm).
+QIcon LevelIcon(int bit);
+// Level image n: 64x16 with the icons of the level bits set in n side by side (n in 0..15).
+const QPixmap& LevelImage(int n);
+// The filter tree's image n: 0 module, 1 case, 2 custom, 3 reference, 4 string, 5 to 7 the
+// groups of modules, cases and custom filters.
+QIcon FilterImage(int n);
+// The program's icon.
+QIcon ProgramIcon();
+// Toolbar icons come from the desktop's icon theme; without one, from Adwaita.
+void SelectIconTheme();
+
+}  // namespace LevelImages

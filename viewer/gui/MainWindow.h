@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+
+class ChildWindow;
+class LogBookDocument;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TimeToolBar;
+
+// The viewer's main window: documents in child windows, the commands in menus and toolbars, the
+// status panes, and the delivery of reader events to the documents that still exist.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  // Opens a path as a document; a path without ".klf" (a directory) opens the Open Log dialog
+  // there. False when no document was opened.
+  bool OpenPath(const QString& path);
+  // Opens a KLF file as a new document in a new child window; null when it cannot be read.
+  ChildWindow* OpenDocument(const QString& path);
+  // A further child window on the document.
+  ChildWindow* NewWindow(LogBookDocument& document);
+  // The active child window, or null.
+  ChildWindow* ActiveChild() const;
+  QMdiArea* MdiArea() const { return m_mdi; }
+  // Carries out a command by id.
+  void Trigger(int id);
+  // Brings every action's enabled and checked state up to date.
+  void UpdateCommands();
+  QString LastLogPath() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateCommands();
+  void CreateToolBars();
+  void CreateStatusBar();
+  void OnActiveChildChanged();
+  void UpdateStatus();
+  void SetLastLogPath(const QString& path);
+  void OpenLogDialogAt(const QString& path);
+  void OpenRecentLog();
+  void OpenSingleLogfile();
+  void ToggleBar(QToolBar* bar, const char* setting);
+  void AddRecentFile(const QString& path);
+  void FillRecentFiles();
+  void ShowAbout();
+  void ShowHelp();
+  void DocumentWindowClosed(LogBookDocument* document);
+
+  QMdiArea* m_mdi;
+  QHash<int, LogBookDocument*> m_documents;  // by store id
+  QHash<const LogBookDocument*, int> m_windowCounts;
+  int m_nextDocumentId = 1;
+  QString m_lastLogPath;  // of this run
+  QToolBar* m_mainBar = nullptr;
+  QToolBar* m_levelBar = nullptr;
+  TimeToolBar* m_timeBar = nullptr;
+  std::array<QLabel*, 3> m_panes{};
+  QMenu* m_recentMenu = nullptr;
+  ChildWindow* m_connectedChild = nullptr;
+};
