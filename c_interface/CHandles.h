@@ -29,6 +29,8 @@ CCChannelHandleMap& ChannelHandles();
 // the name is used: the channel object may go at any moment.
 inline OrxLogChannelHandle ToHandle(const OrxOutputLogChannel* channel, const char* name) {
   if (channel == nullptr) return nullptr;
+  // A handle is the key's value by contract, not a pointer to follow.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<OrxLogChannelHandle>(
       static_cast<std::uintptr_t>(ChannelHandles().KeyOf(name)));
 }

@@ -69,6 +69,8 @@ const char* OrxLogChannelGetCurrentLogFile(OrxLogChannelHandle channel) {
   file = WithChannel(channel, std::string(), [](OrxOutputLogChannel& open) {
     return std::string(open.GetCurrentLogFile());
   });
+  // The analyzer takes the thread_local for a local destroyed on return; it lives with the thread.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer)
   return file.c_str();
 }
 

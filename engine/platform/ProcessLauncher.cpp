@@ -47,7 +47,7 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
 namespace {
 
 // What RunAndCapture keeps of a program's output; the rest is read and dropped.
-constexpr std::size_t kMaxCapturedOutput = 64 * 1024;
+constexpr std::size_t kMaxCapturedOutput = std::size_t{64} * 1024;
 
 // Waits for the child on a detached thread so that no zombie is left behind. Should no thread be
 // available, the child is reaped when this process ends.
