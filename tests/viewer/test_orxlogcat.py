@@ -140,8 +140,10 @@ def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
 
 
 def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path):
+    # A full file is closed only once the clock has left the second of its name: each run lasts
+    # three seconds or more, so it switches files at least twice.
     runs, per_run = 2, 150
-    writer = subprocess.Popen([WRITER, str(tmp_path), str(runs), str(per_run), "8"])
+    writer = subprocess.Popen([WRITER, str(tmp_path), str(runs), str(per_run), "20"])
     while not (tmp_path / "Live").exists() and writer.poll() is None:
         time.sleep(0.01)
     reader = subprocess.Popen([ORXLOGCAT, "--follow", "--format", "jsonl", str(tmp_path / "Live")],
@@ -166,4 +168,4 @@ def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path)
     assert seen == expected
     files = list((tmp_path / "Live").rglob("*.klf"))
     runs_seen = {f.parent for f in files}
-    assert len(files) > 4 and len(runs_seen) == runs
+    assert len(files) > 2 * runs and len(runs_seen) == runs
