@@ -158,7 +158,8 @@ def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path)
         chunk = reader.stdout.read()
         if chunk:
             data += chunk
-        seen = [json.loads(line)["text"] for line in data.splitlines()]
+        # Only whole lines: the pipe may hold the start of the next one.
+        seen = [json.loads(line)["text"] for line in data.split(b"\n")[:-1]]
         seen = [text[:text.index(" ", 8) + 1] for text in seen if text.startswith("message ")]
         if len(seen) >= len(expected):
             break
