@@ -184,6 +184,11 @@ TEST_F(LibraryLifecycleTest, ForkedChildStartsUninitialisedAndMayInitializeAgain
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", "", "0")));
   ASSERT_NE(Lib().OpenLogChannel("Ch"), nullptr);
   QuickLog("M", "C", "before fork", LEVEL_INFO, "Ch");
+  // The recording double's locks are the test's, not the library's: fork only once the channel's
+  // thread has written and let go of them.
+  for (int waited = 0; waited < 500 && AppTexts("Ch").empty(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const std::string config = m_configPath;
   const int status = ExitStatusOfForked([&config] {
     OrxLogLib& lib = GetOrxLogLib();
