@@ -1,7 +1,8 @@
-// The two free functions of the C++ interface.
+// The free functions of the C++ interface.
 #include <orxloglib2/OrxLogLib.h>
 
 #include "engine/logging/CCLogLibrary.h"
+#include "engine/logging/SendWaitCheck.h"
 
 OrxLogLib& GetOrxLogLib() {
   return CCLogLibrary::Instance();
@@ -12,4 +13,8 @@ void QuickLog(const char* module, const char* logCase, const char* text, OrxLogL
   OrxLogMsg message(module, logCase, level, channelName);
   message << text;
   message.Send();
+}
+
+void SetOrxSendWaitCheck(OrxSendWaitCheck check, void* context) {
+  SetSendWaitCheck(check, context);
 }

@@ -12,6 +12,7 @@
 #include "engine/logging/CommaList.h"
 #include "engine/logging/ConfigRead.h"
 #include "engine/logging/NameLimit.h"
+#include "engine/logging/SendWaitCheck.h"
 #include "engine/runtime/CCModuleMap.h"
 
 namespace {
@@ -277,9 +278,13 @@ void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
   // reconfiguring would otherwise wait for themselves). A closed channel makes no more room, and
   // a run that is ending takes what its senders hold: its final write follows.
   if (m_ownThread.load() == std::this_thread::get_id()) return;
+  // The process's wait check may end the wait (an interrupt); the message is queued all the same.
   CCLogLibrary& library = CCLogLibrary::Instance();
-  while (m_blockSend && IsOpen() && library.IsInitialized() && adapter.Pending().Count() >= limit) {
+  for (int round = 1;
+       m_blockSend && IsOpen() && library.IsInitialized() && adapter.Pending().Count() >= limit;
+       ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (round % 5 == 0 && !SendWaitMayGoOn()) return;
   }
 }
 

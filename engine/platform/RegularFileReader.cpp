@@ -32,6 +32,12 @@ void RegularFileReader::Close() {
   m_file = nullptr;
 }
 
+long long RegularFileReader::Size() const {
+  struct stat info {};
+  if (m_file == nullptr || fstat(fileno(m_file), &info) != 0) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
 bool RegularFileReader::ReadLine(std::string& line, bool& atEnd) {
   line.clear();
   atEnd = true;

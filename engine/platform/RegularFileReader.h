@@ -20,6 +20,8 @@ class RegularFileReader {
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_file != nullptr; }
+  // The open file's size in bytes; -1 when no file is open or it cannot be examined.
+  long long Size() const;
 
   // Reads up to the next line feed into `line`, without the line feed. `atEnd` tells whether the
   // end of the file ended the line (then `line` holds what came after the last line feed).

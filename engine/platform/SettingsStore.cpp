@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/RegularFileReader.h"
 
 namespace orx::platform {
 
@@ -114,21 +114,25 @@ enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) return ReadResult::Failed;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ReadResult::Failed;
+  RegularFileReader file;
+  if (!file.Open(path)) {
+    struct stat info {};
+    return stat(path.c_str(), &info) != 0 && errno == ENOENT ? ReadResult::Missing
+                                                             : ReadResult::Failed;
+  }
+  if (file.Size() > kMaxFileBytes) return ReadResult::Failed;
   std::string line;
+  bool atEnd = false;
   std::int64_t total = 0;
   // The size is checked again while reading: the file may have grown since it was examined.
-  while (std::getline(file, line)) {
+  while (!atEnd) {
+    if (!file.ReadLine(line, atEnd)) return ReadResult::Failed;
+    if (atEnd && line.empty()) break;
     total += static_cast<std::int64_t>(line.size()) + 1;
     if (total > kMaxFileBytes + 1) return ReadResult::Failed;
     lines.push_back(std::move(line));
   }
-  return file.bad() ? ReadResult::Failed : ReadResult::Ok;
+  return ReadResult::Ok;
 }
 
 // Where a value sits in the lines of a file.

@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "orxloglib2/OrxLogLib.h"
@@ -41,6 +42,40 @@ bool FinalizingElsewhere() {
   return finalizing && PyThread_get_thread_ident() != g_mainThread;
 }
 
+// Set while this thread is in a call that may wait for room in a channel on behalf of Python.
+thread_local bool t_waitsForPython = false;
+
+// The library's check for senders waiting for room: lets Python's signal handlers run and ends
+// the wait when one raised, e.g. KeyboardInterrupt on Ctrl-C. Python runs its handlers in the main
+// thread only, so other threads keep waiting without asking for the interpreter lock (which a
+// daemon thread must not take while the main thread finalises). The exception stays set in the
+// thread's state until the call returns into Python (WaitEndsOnInterrupt).
+bool PythonWaitCheck(void* /*context*/) {
+  if (!t_waitsForPython || PyThread_get_thread_ident() != g_mainThread) return true;
+  const PyGILState_STATE state = PyGILState_Ensure();
+  const bool goOn = PyErr_CheckSignals() == 0;
+  PyGILState_Release(state);
+  return goOn;
+}
+
+// Marks a call that may wait for room in a channel; raises what a signal handler raised during
+// the wait once the call is back. Constructed and destroyed with the interpreter lock held.
+class WaitEndsOnInterrupt {
+ public:
+  WaitEndsOnInterrupt() : m_outer(t_waitsForPython) { t_waitsForPython = true; }
+  WaitEndsOnInterrupt(const WaitEndsOnInterrupt&) = delete;
+  WaitEndsOnInterrupt& operator=(const WaitEndsOnInterrupt&) = delete;
+  ~WaitEndsOnInterrupt() noexcept(false) {
+    t_waitsForPython = m_outer;
+    if (std::uncaught_exceptions() == 0 && PyErr_Occurred() != nullptr) {
+      throw py::error_already_set();
+    }
+  }
+
+ private:
+  bool m_outer;
+};
+
 // Releases the interpreter lock for the call and takes it back afterwards. A thread that comes
 // back while the interpreter is finalising (a daemon thread at exit) never returns into Python:
 // it stays parked until the process ends, which de-initialises the library and writes what the
@@ -62,9 +97,14 @@ class InterpreterReleased {
 };
 
 // For calls that may wait in the engine (for room in a channel, for a channel's thread, for a
-// configuration reload): other Python threads run meanwhile. These calls touch no Python object
-// and no message object that another Python thread could be filling.
-using ReleasesInterpreter = py::call_guard<InterpreterReleased>;
+// configuration reload): other Python threads run meanwhile, and an interrupt ends a wait for
+// room. These calls touch no Python object and no message object that another Python thread
+// could be filling. (Guards are constructed in order and destroyed in reverse: the lock is back
+// before the interrupt is raised.)
+using ReleasesInterpreter = py::call_guard<WaitEndsOnInterrupt, InterpreterReleased>;
+// Send waits holding the lock (the message may be shared with other threads); an interrupt still
+// ends its wait.
+using EndsWaitOnInterrupt = py::call_guard<WaitEndsOnInterrupt>;
 
 void BindLogLevel(py::module_& m) {
   py::enum_<OrxLogLevel>(m, "OrxLogLevel", py::arithmetic(), "Level bits of a log message.")
@@ -89,7 +129,7 @@ void BindLogMsg(py::module_& m) {
       .def_property_readonly("LogChannelName", &CComOrxLogMsg::LogChannelName)
       .def_property("LogLevel", &CComOrxLogMsg::GetLogLevel, &CComOrxLogMsg::SetLogLevel)
       .def("AddLogLevel", &CComOrxLogMsg::AddLogLevel, "LogLevel"_a)
-      .def("Send", &CComOrxLogMsg::Send)
+      .def("Send", &CComOrxLogMsg::Send, EndsWaitOnInterrupt())
       .def("Cancel", &CComOrxLogMsg::Cancel)
       .def_property_readonly("WillBeLogged", &CComOrxLogMsg::WillBeLogged)
       .def("Add", &CComOrxLogMsg::Add, "Text"_a)
@@ -194,6 +234,7 @@ PYBIND11_MODULE(_orxloglib2, m) {
   // binding's own flag, so that the child may Initialize again.
   py::module_::import("os").attr("register_at_fork")(
       "after_in_child"_a = py::cpp_function([] { orx::python::State().initialized = false; }));
+  SetOrxSendWaitCheck(&PythonWaitCheck, nullptr);
   g_mainThread =
       py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   BindLogLevel(m);

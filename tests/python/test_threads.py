@@ -1,6 +1,11 @@
 """Engine calls that wait let the process's other Python threads run (own process)."""
 
+import shutil
+import signal
 import struct
+import subprocess
+import sys
+import textwrap
 import threading
 import time
 
@@ -155,3 +160,58 @@ def test_exit_with_daemon_threads_logging_is_clean_and_writes_what_was_accepted(
         assert count > 0, index
         written = numbers.get(f"D{index}", [])
         assert written[:count] == list(range(count)), index
+
+
+# A channel that makes no room for an hour once a few messages wait.
+STUCK_CHANNEL = """
+[Stuck]
+LogDestination = TXT
+LogDirectory = {log}/Stuck
+LogWritePeriod = 3600
+LogWriteBufferSize = 4
+UseStrategyBlockSend = true
+"""
+
+
+def test_ctrl_c_ends_a_wait_for_room_and_the_message_is_still_written(config, tmp_path):
+    with config.open("a") as file:
+        file.write(STUCK_CHANNEL.format(log=tmp_path / "log"))
+    code = textwrap.dedent("""
+        import sys, orxloglib2
+        lib = orxloglib2.OrxLogLib()
+        assert lib.Initialize("Interrupted", sys.argv[1]), lib.LastErrorDescription
+        channel = lib.OpenLogChannel("Stuck")
+        sent = 0
+        print("sending", flush=True)
+        try:
+            for i in range(100):
+                {call}
+                sent += 1
+        except KeyboardInterrupt:
+            print("interrupted", sent, flush=True)
+        lib.Deinitialize()
+    """)
+    calls = {
+        "channel": 'channel.QuickLog("Mod", "Case", f"m{i}.")',
+        "library": 'lib.QuickLog("Mod", "Case", f"m{i}.", 1, "Stuck")',
+        "message": 'm = channel.CreateLogMsg("Mod", "Case"); m.Add(f"m{i}."); m.Send()',
+    }
+    for name, call in calls.items():
+        shutil.rmtree(tmp_path / "log", ignore_errors=True)
+        proc = subprocess.Popen([sys.executable, "-c", code.format(call=call), str(config)],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        assert proc.stdout.readline() == "sending\n", name
+        time.sleep(1)
+        proc.send_signal(signal.SIGINT)
+        try:
+            out, err = proc.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            raise AssertionError(f"{name}: Ctrl-C did not end the wait for room") from None
+        assert proc.returncode == 0 and out.startswith("interrupted "), f"{name}: {out} {err}"
+        sent = int(out.split()[1])
+        # The interrupted message is queued all the same: every message up to it is written.
+        written = "".join(p.read_text() for p in (tmp_path / "log").rglob("*.txt"))
+        for i in range(sent + 2):
+            assert (f"m{i}." in written) == (i <= sent), f"{name}: m{i} of {sent}: {written}"

@@ -235,4 +235,13 @@ ORXLOGLIB2_API OrxLogLib& GetOrxLogLib();
 ORXLOGLIB2_API void QuickLog(const char* module, const char* logCase, const char* text,
                              OrxLogLevel level = LEVEL_INFO, const char* channelName = "StdLog");
 
+// A check that a sender waiting for room in a channel (UseStrategyBlockSend) calls on its own
+// thread about every 50 ms, with no lock of the library held. When it returns false the sender
+// stops waiting: its message is queued all the same (the channel holds one message over its
+// limit per such sender) and the send returns. One check per process; null (the default) waits
+// until there is room. Language bindings use it to let an interrupt reach a program whose sender
+// waits on a channel that makes no room. Safe to call from any thread at any time.
+using OrxSendWaitCheck = bool (*)(void* context);
+ORXLOGLIB2_API void SetOrxSendWaitCheck(OrxSendWaitCheck check, void* context);
+
 #endif  // ORXLOGLIB2_ORXLOGLIB_H
