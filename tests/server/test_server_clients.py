@@ -80,8 +80,7 @@ def test_server_killed_and_restarted_mid_stream_loses_and_duplicates_nothing(
     server.start()
     clients = start_clients(env, client_config, 1200, 4000)
     # Killed once every client streams (a channel cannot open while the server is away), and
-    # between the clients' writes: a server killed after writing a batch but before confirming
-    # it makes its client send the batch again (docs/protocol.md).
+    # between the clients' writes; the kill between a write and its reply has a test of its own.
     assert wait_until(lambda: all(texts_of(server_records(tmp_path), name) for name in CLIENTS),
                       timeout=30)
     time.sleep(max(0.0, quiet_moment(tmp_path) - time.monotonic()))
