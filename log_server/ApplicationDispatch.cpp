@@ -131,11 +131,25 @@ bool Run(CApplication& app, Member member, FrameReader& reader, FrameWriter& rep
       for (const std::string& client : clients) reply.String(client);
       return true;
     }
-    case Member::QuickLogBatch: {
+    case Member::QuickLogBatch:
+    case Member::QuickLogBatchSequenced: {
+      std::string client;
+      std::int64_t first = 0;
+      if (member == Member::QuickLogBatchSequenced &&
+          (!reader.Text(client) || client.size() != orx::protocol::kClientIdentitySize ||
+           !reader.Long(first) || first < 1))
+        return false;
       std::vector<orx::protocol::LogRecord> records;
       if (!ReadBatch(reader, channel, records, error) || !reader.AtEnd()) return false;
       std::uint32_t written = 0;
-      const std::int16_t result = app.QuickLogBatch(channel, records, written, outcome.pending);
+      std::int16_t result = 0;
+      if (client.empty()) {
+        result = app.QuickLogBatch(channel, records, written, outcome.pending);
+      } else {
+        result = app.QuickLogBatchSequenced(client, static_cast<std::uint64_t>(first), channel,
+                                            records, written, outcome.pending, outcome.last);
+        if (written > 0) outcome.client = std::move(client);
+      }
       outcome.channel = channel;
       reply.U32(written).Short(result);
       return true;

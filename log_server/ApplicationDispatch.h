@@ -17,6 +17,10 @@ struct DispatchOutcome {
   OrxLogMsg pending;
   // The server channel it went to.
   std::string channel;
+  // For QuickLogBatchSequenced: the client identity and the number of the last message the
+  // reply confirms (the reply waits until that number is recorded as written).
+  std::string client;
+  std::uint64_t last = 0;
 };
 
 // Decodes one request frame's payload (member id and parameters, docs/protocol.md), runs the

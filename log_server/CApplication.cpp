@@ -1,5 +1,7 @@
 #include "log_server/CApplication.h"
 
+#include <algorithm>
+
 #include "log_server/CLogServerKernel.h"
 
 CApplication::CApplication(CLogServerKernel& kernel, std::string peer)
@@ -104,6 +106,24 @@ std::int16_t CApplication::QuickLogBatch(const std::string& channel,
   written = 0;
   if (!CheckInitialized()) return -2;
   return m_kernel.WriteWithTime(*this, channel, records, written, sent);
+}
+
+std::int16_t CApplication::QuickLogBatchSequenced(const std::string& client, std::uint64_t first,
+                                                  const std::string& channel,
+                                                  std::span<const orx::protocol::LogRecord> records,
+                                                  std::uint32_t& written, OrxLogMsg& sent,
+                                                  std::uint64_t& last) {
+  ClientSequences& sequences = m_kernel.Sequences();
+  const std::uint64_t handed = sequences.Handed(client);
+  const std::size_t known =
+      handed >= first
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(handed - first + 1, records.size()))
+          : 0;
+  const std::int16_t result = QuickLogBatch(channel, records.subspan(known), written, sent);
+  if (result != -2) written += static_cast<std::uint32_t>(known);
+  last = first + written - 1;
+  if (written > 0) sequences.SetHanded(client, last);
+  return result;
 }
 
 std::string CApplication::GetLogChannelName(std::int16_t index) {

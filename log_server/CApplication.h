@@ -56,6 +56,14 @@ class CApplication {
                              std::span<const orx::protocol::LogRecord> records,
                              std::uint32_t& written, OrxLogMsg& sent);
 
+  // QuickLogBatch for the records of client's message stream numbered first, first + 1, ...:
+  // records the server has already handed to a channel are left out and counted as written.
+  // last receives the number of the last record written or left out (first - 1 when none).
+  std::int16_t QuickLogBatchSequenced(const std::string& client, std::uint64_t first,
+                                      const std::string& channel,
+                                      std::span<const orx::protocol::LogRecord> records,
+                                      std::uint32_t& written, OrxLogMsg& sent, std::uint64_t& last);
+
   // The error rules the kernel applies.
   void ClearError();
   void TakeErrorFromLibrary();

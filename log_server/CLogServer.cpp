@@ -7,6 +7,9 @@
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/ProcessStatus.h"
 #include "log_server/ApplicationDispatch.h"
 #include "log_server/CLogServerKernel.h"
 
@@ -22,6 +25,29 @@ constexpr int kPendingCheckMs = 50;
 constexpr auto kDrainLimit = std::chrono::seconds(10);
 constexpr auto kOnDemandLinger = std::chrono::seconds(2);
 constexpr int kClientFailureLevel = 2;
+
+#ifdef ORXLOGSERVER_FAULT_POINTS
+constexpr bool kFaultPoints = true;
+#else
+constexpr bool kFaultPoints = false;
+#endif
+
+// Test builds only: with ORXLOGSERVER_KILL_AFTER_RECORD=<file> in its environment the server
+// kills itself once that file exists, right after recording a written sequenced batch and before
+// the batch's reply goes out: the moment a client is left to send again a batch that the
+// server's files hold. The file is removed first, so that the kill happens once.
+void KillPointAfterRecord() {
+  if constexpr (kFaultPoints) {
+    static const std::string trigger =
+        orx::platform::GetEnvironmentValue("ORXLOGSERVER_KILL_AFTER_RECORD").value_or("");
+    if (!trigger.empty() && orx::platform::RemoveFile(trigger)) orx::platform::KillCurrentProcess();
+  }
+}
+
+// The channel has written the message out and let it go (the holder is the only one left).
+bool IsWrittenOut(OrxLogMsg& message) {
+  return message.IsNullLogMsg() || message.GetBaseLog()->GetRefCount() <= 1;
+}
 
 bool TokensEqual(const std::string& given, const std::string& expected) {
   // Takes as long for every wrong token of a length, so that timing tells nothing.
@@ -63,6 +89,7 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
     for (std::size_t i = 0; i < m_listeners.size(); ++i) {
       if (entries[1 + i].readable) AcceptAll(m_listeners[i]);
     }
+    RecordWrittenBatches();
     // Connections accepted just now have no entry yet: they are served from the next pass.
     const std::size_t polled = entries.size() - 1 - m_listeners.size();
     for (std::size_t i = 0; i < polled; ++i) {
@@ -78,6 +105,7 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
       if (connection.closeAfterOutput && connection.outputSent == connection.output.size())
         Drop(connection, {});
     }
+    CloseSilentConnections();
     std::erase_if(m_connections, [](const auto& c) { return c->dropped; });
     RequestChannelWrites(wake);
     if (OnDemandIdleTimeReached()) break;
@@ -95,6 +123,7 @@ void CLogServer::AcceptAll(Listener& listener) {
     connection->application =
         std::make_unique<CApplication>(m_kernel, orx::platform::GetPeerIdentity(socket).Describe());
     connection->socket = std::move(socket);
+    connection->accepted = std::chrono::steady_clock::now();
     m_connections.push_back(std::move(connection));
     m_hadClient = true;
   }
@@ -159,7 +188,8 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
   orx::protocol::ServerHello answer;
   answer.serverVersion = CLogServerKernel::VersionText();
   std::string refusal;
-  if (hello.lowest > orx::protocol::kVersion || hello.highest < orx::protocol::kVersion) {
+  const std::optional<std::uint16_t> version = orx::protocol::ChooseVersion(hello);
+  if (!version) {
     answer.status = orx::protocol::HelloStatus::NoCommonVersion;
     refusal = "no common protocol version";
   } else if (connection.tcp && !connection.token.empty() &&
@@ -167,6 +197,7 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
     answer.status = orx::protocol::HelloStatus::TokenRefused;
     refusal = "access token refused";
   }
+  answer.version = version.value_or(orx::protocol::kVersion);
   m_reply.Clear();
   orx::protocol::WriteServerHello(m_reply, answer);
   const auto frame = m_reply.Frame();
@@ -190,22 +221,62 @@ bool CLogServer::Serve(Connection& connection, std::span<const std::uint8_t> pay
   }
   const auto frame = m_reply.Frame();
   if (!outcome.pending.IsNullLogMsg()) m_channelsToWrite.insert(outcome.channel);
-  if (outcome.pending.IsNullLogMsg() && connection.replies.empty()) {
+  Reply reply{{}, outcome.pending, std::move(outcome.client), outcome.last};
+  // A sequenced batch is recorded once written even if its connection has gone by then.
+  if (!reply.client.empty()) {
+    m_unrecorded.push_back(Unrecorded{reply.client, reply.last, reply.pending});
+    reply.pending = OrxLogMsg();
+  }
+  if (connection.replies.empty() && IsReady(reply)) {
     connection.output.insert(connection.output.end(), frame.begin(), frame.end());
   } else {
-    connection.replies.push_back(Reply{{frame.begin(), frame.end()}, outcome.pending});
+    reply.bytes.assign(frame.begin(), frame.end());
+    connection.replies.push_back(std::move(reply));
   }
   return true;
 }
 
-// A reply is due once the last message of its batch is held by nobody but the reply: the
-// channel has written it out and let it go.
+// A reply is due once the last message of its batch is written out and, for a sequenced batch,
+// its number recorded (by this batch or by an earlier sending of the same messages).
+bool CLogServer::IsReady(Reply& reply) const {
+  return IsWrittenOut(reply.pending) &&
+         (reply.client.empty() || m_kernel.Sequences().Written(reply.client) >= reply.last);
+}
+
 void CLogServer::ReleaseReadyReplies(Connection& connection) {
-  while (!connection.replies.empty()) {
+  while (!connection.replies.empty() && IsReady(connection.replies.front())) {
     Reply& front = connection.replies.front();
-    if (!front.pending.IsNullLogMsg() && front.pending.GetBaseLog()->GetRefCount() > 1) break;
     connection.output.insert(connection.output.end(), front.bytes.begin(), front.bytes.end());
     connection.replies.pop_front();
+  }
+}
+
+void CLogServer::RecordWrittenBatches() {
+  ClientSequences& sequences = m_kernel.Sequences();
+  const auto written =
+      std::stable_partition(m_unrecorded.begin(), m_unrecorded.end(),
+                            [](Unrecorded& batch) { return !IsWrittenOut(batch.pending); });
+  if (written == m_unrecorded.end()) return;
+  for (auto batch = written; batch != m_unrecorded.end(); ++batch)
+    sequences.SetWritten(batch->client, batch->last);
+  m_unrecorded.erase(written, m_unrecorded.end());
+  if (!sequences.Flush() && !m_journalFailed) {
+    m_journalFailed = true;
+    m_kernel.Report(
+        "The client sequence journal cannot be written; after a restart a batch sent again "
+        "may be written twice.",
+        kClientFailureLevel);
+  }
+  KillPointAfterRecord();
+}
+
+void CLogServer::CloseSilentConnections() {
+  const auto now = std::chrono::steady_clock::now();
+  for (const auto& connection : m_connections) {
+    if (connection->dropped || connection->greeted || now - connection->accepted < kHelloTimeout)
+      continue;
+    Drop(*connection, connection->application->Describe() + ": no first exchange within " +
+                          std::to_string(kHelloTimeout.count()) + " seconds; connection closed.");
   }
 }
 
@@ -228,12 +299,15 @@ bool CLogServer::WriteOutput(Connection& connection) {
 
 int CLogServer::PollTimeout() const {
   int timeout = HasUnfinishedReplies() ? kPendingCheckMs : -1;
-  if (m_idleSince) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        *m_idleSince + kOnDemandLinger - std::chrono::steady_clock::now());
+  const auto now = std::chrono::steady_clock::now();
+  const auto until = [&timeout, now](std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     const int leftMs = static_cast<int>(std::max<std::int64_t>(left.count(), 0)) + 1;
     timeout = timeout < 0 ? leftMs : std::min(timeout, leftMs);
-  }
+  };
+  if (m_idleSince) until(*m_idleSince + kOnDemandLinger);
+  for (const auto& connection : m_connections)
+    if (!connection->greeted) until(connection->accepted + kHelloTimeout);
   return timeout;
 }
 
@@ -250,8 +324,8 @@ bool CLogServer::OnDemandIdleTimeReached() {
 }
 
 bool CLogServer::HasUnfinishedReplies() const {
-  return std::any_of(m_connections.begin(), m_connections.end(),
-                     [](const auto& c) { return !c->replies.empty(); });
+  return !m_unrecorded.empty() || std::any_of(m_connections.begin(), m_connections.end(),
+                                              [](const auto& c) { return !c->replies.empty(); });
 }
 
 // Channels that received batches write them out now rather than at their next period; the
@@ -279,7 +353,8 @@ void CLogServer::Drain(const orx::platform::WakeEvent& wake) {
   while (std::chrono::steady_clock::now() < deadline) {
     entries.clear();
     entries.push_back(PollEntry{wake.Fd(), true});
-    bool due = false;
+    RecordWrittenBatches();
+    bool due = !m_unrecorded.empty();
     for (auto& connection : m_connections) {
       ReleaseReadyReplies(*connection);
       PollEntry entry{connection->socket.Fd()};

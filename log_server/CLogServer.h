@@ -26,14 +26,17 @@ class CLogServerKernel;
 // Bounds: a frame over the protocol's limit or a malformed request closes that connection (with
 // a report line) and no other; a connection whose replies are not read stops being read once
 // kMaxQueuedOutput bytes or kMaxQueuedReplies replies wait, so it cannot take more memory or
-// stall the others; at most kMaxConnections are served at a time. A QuickLogBatch is answered once
-// its messages have been written out by the server channel, so that a client can re-send whatever
-// was not confirmed.
+// stall the others; at most kMaxConnections are served at a time; a connection that has not sent
+// its first exchange within kHelloTimeout is closed. A QuickLogBatch is answered once its messages
+// have been written out by the server channel, so that a client can re-send whatever was not
+// confirmed; a QuickLogBatchSequenced once, in addition, the number of its last message is
+// recorded in the kernel's ClientSequences (its journal), so that a restarted server knows it.
 class CLogServer {
  public:
   static constexpr std::size_t kMaxQueuedOutput = 1u << 20;
   static constexpr std::size_t kMaxQueuedReplies = 64;
   static constexpr std::size_t kMaxConnections = 1024;
+  static constexpr auto kHelloTimeout = std::chrono::seconds(5);
 
   explicit CLogServer(CLogServerKernel& kernel);
   ~CLogServer();
@@ -51,16 +54,30 @@ class CLogServer {
 
   std::size_t ConnectionCount() const { return m_connections.size(); }
 
+  // Records the numbers of the sequenced batches whose messages have been written out since the
+  // last look (Run does this itself; call it once more after the library has written out
+  // everything at its end).
+  void RecordWrittenBatches();
+
  private:
   struct Reply {
     std::vector<std::uint8_t> bytes;
-    OrxLogMsg pending;  // null message: ready to go
+    OrxLogMsg pending;   // null message: ready to go
+    std::string client;  // a sequenced batch's: waits until last is recorded as written
+    std::uint64_t last = 0;
+  };
+  // A sequenced batch whose messages the channel is yet to write out.
+  struct Unrecorded {
+    std::string client;
+    std::uint64_t last = 0;
+    OrxLogMsg pending;
   };
   struct Connection {
     orx::platform::SocketHandle socket;
     bool tcp = false;
     std::string token;
     bool greeted = false;
+    std::chrono::steady_clock::time_point accepted;
     bool closeAfterOutput = false;
     bool dropped = false;  // closed; removed at the end of the pass
     std::unique_ptr<CApplication> application;
@@ -84,6 +101,9 @@ class CLogServer {
   bool Greet(Connection& connection, std::span<const std::uint8_t> payload);
   bool Serve(Connection& connection, std::span<const std::uint8_t> payload);
   void ReleaseReadyReplies(Connection& connection);
+  bool IsReady(Reply& reply) const;
+  // Closes the connections that are past kHelloTimeout without a first exchange.
+  void CloseSilentConnections();
   bool WriteOutput(Connection& connection);
   bool IsBackedUp(const Connection& connection) const;
   bool HasUnfinishedReplies() const;
@@ -98,6 +118,8 @@ class CLogServer {
   std::vector<Listener> m_listeners;
   std::vector<std::unique_ptr<Connection>> m_connections;
   std::set<std::string> m_channelsToWrite;
+  std::vector<Unrecorded> m_unrecorded;
+  bool m_journalFailed = false;
   bool m_onDemand = false;
   bool m_hadClient = false;
   std::optional<std::chrono::steady_clock::time_point> m_idleSince;

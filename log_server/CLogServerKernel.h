@@ -12,6 +12,7 @@
 #include <orxloglib2/OrxLogLib.h>
 
 #include "engine/serverlink/ServerProtocol.h"
+#include "log_server/ClientSequences.h"
 
 class CApplication;
 
@@ -71,6 +72,8 @@ class CLogServerKernel {
                              std::uint32_t& written, OrxLogMsg& sent);
 
   OrxLogLib& Library() { return m_library; }
+  // The clients' message numbers; the serving thread's alone.
+  ClientSequences& Sequences() { return m_sequences; }
 
   // The connections, kept by CApplication itself for the server manager's client list.
   void AddConnection(const CApplication& connection);
@@ -89,6 +92,7 @@ class CLogServerKernel {
   std::string m_reportText;               // oldest first
   std::vector<std::string> m_channels;
   std::vector<const CApplication*> m_connections;
+  ClientSequences m_sequences;
   std::atomic<std::uint32_t> m_changeCounter{0};
   std::atomic<std::uint32_t> m_channelListCounter{0};
   std::atomic<std::uint32_t> m_reportCounter{0};

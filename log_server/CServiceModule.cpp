@@ -225,6 +225,12 @@ int Serve(const CServiceModule::Options& options) {
   }
   if (inherited.empty() && !AddUnixListener(address, lock, server)) return 1;
   if (!options.tcp.empty() && !AddTcpListener(options, server)) return 1;
+  // Beside the socket, once this server holds its address: it lives as long as the clients
+  // that could send a batch again.
+  if (!kernel.Sequences().UseJournal(address.path + ".sequences", error))
+    kernel.Report("The client sequence journal cannot be used (" + error +
+                      "); after a restart a batch sent again may be written twice.",
+                  2);
   server.SetOnDemand(options.onDemand || (!asService && !options.persistent));
   kernel.Report("OrxLogServer started...", 1);
   orx::platform::NotifyServiceManager("READY=1\nSTATUS=OrxLogServer running");
@@ -235,6 +241,7 @@ int Serve(const CServiceModule::Options& options) {
   orx::platform::NotifyServiceManager("STOPPING=1\nSTATUS=OrxLogServer stop pending");
   // Only now, with every connection closed, do the channels write out what is pending.
   library.Deinitialize();
+  server.RecordWrittenBatches();
   orx::platform::NotifyServiceManager("STATUS=OrxLogServer stopped");
   return 0;
 }

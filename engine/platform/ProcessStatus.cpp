@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,11 @@ bool TerminateProcess(int pid, std::string& error) {
   if (pid > 0 && ::kill(pid, SIGTERM) == 0) return true;
   error = pid > 0 ? std::strerror(errno) : "no process";
   return false;
+}
+
+void KillCurrentProcess() {
+  std::raise(SIGKILL);
+  std::abort();
 }
 
 }  // namespace orx::platform

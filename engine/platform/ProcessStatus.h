@@ -24,4 +24,7 @@ bool IsProcessRunning(const ProcessIdentity& identity);
 // error.
 bool TerminateProcess(int pid, std::string& error);
 
+// Ends this process at once with SIGKILL, as an outside kill would: no handler, no clean-up.
+[[noreturn]] void KillCurrentProcess();
+
 }  // namespace orx::platform

@@ -1,5 +1,7 @@
 #include "engine/serverlink/CCLogAdapterServerCOM.h"
 
+#include <random>
+
 #include "engine/logging/CCBaseLog.h"
 
 using orx::protocol::FrameReader;
@@ -7,6 +9,18 @@ using orx::protocol::FrameWriter;
 using orx::protocol::Member;
 
 CCLogAdapterServerCOM::~CCLogAdapterServerCOM() = default;
+
+std::string CCLogAdapterServerCOM::NewIdentity() {
+  std::random_device source;
+  std::string identity;
+  while (identity.size() < orx::protocol::kClientIdentitySize) {
+    const unsigned int bits = source();
+    for (std::size_t i = 0;
+         i < sizeof(bits) && identity.size() < orx::protocol::kClientIdentitySize; ++i)
+      identity.push_back(static_cast<char>(bits >> (8 * i)));
+  }
+  return identity;
+}
 
 bool CCLogAdapterServerCOM::Open(std::int16_t& errorCode, std::string& errorText) {
   ServerConnection probe;
@@ -114,28 +128,22 @@ bool CCLogAdapterServerCOM::SendFailed(const std::string& reason) {
 }
 
 bool CCLogAdapterServerCOM::WriteMessage(CCBaseLog& message) {
-  m_request.Clear();
-  m_request.Request(Member::QuickLogEx)
-      .Long(message.GetTime())
-      .String(message.GetModule())
-      .String(message.GetCase())
-      .String(message.GetText())
-      .Short(message.GetLogLevel())
-      .String(ServerChannelName());
-  std::string error;
-  std::int16_t result = 0;
-  if (!m_connection.Call(m_request, m_reply, error)) return SendFailed(error);
-  FrameReader reader(m_reply);
-  if (!reader.Short(result) || !reader.AtEnd()) return SendFailed("malformed reply");
-  // A refused message (the server channel closed meanwhile) is sent again after a reconnect.
-  if (result != 0) m_connection.Close();
-  return result == 0;
+  CCBaseLog* const one[] = {&message};
+  std::size_t written = 0;
+  return WriteBatch(one, written) && written == 1;
 }
 
 bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
   written = 0;
   m_request.Clear();
-  m_request.Request(Member::QuickLogBatch).String(ServerChannelName());
+  if (m_connection.Version() >= 2) {
+    m_request.Request(Member::QuickLogBatchSequenced)
+        .String(m_identity)
+        .Long(static_cast<std::int64_t>(m_confirmed + 1));
+  } else {
+    m_request.Request(Member::QuickLogBatch);
+  }
+  m_request.String(ServerChannelName());
   const std::size_t countOffset = m_request.PayloadSize();
   m_request.U32(0);
   std::uint32_t count = 0;
@@ -158,6 +166,8 @@ bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std
   if (!reader.U32(done) || !reader.Short(result) || !reader.AtEnd() || done > count)
     return SendFailed("malformed reply");
   written = done;
+  m_confirmed += done;
+  // Refused messages (the server channel closed meanwhile) are sent again after a reconnect.
   if (result != 0) m_connection.Close();
   return result == 0;
 }

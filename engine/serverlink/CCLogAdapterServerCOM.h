@@ -8,8 +8,11 @@
 
 // The log server adapter over the server's protocol (docs/protocol.md): one connection is one
 // Application object of the server. Connecting sends Initialize (application name) and
-// OpenLogChannel (server channel name); messages go as QuickLogBatch requests (the dropped-
-// messages note as QuickLogEx), each answered once the server has written them out.
+// OpenLogChannel (server channel name); messages go as QuickLogBatchSequenced requests
+// (QuickLogBatch to a server of protocol version 1), each answered once the server has written
+// them out. The channel object's messages form one stream under a random 128-bit identity that
+// is kept across reconnects; each message sent is numbered in it (1, 2, ...), so that a server
+// restarted after writing a batch it could not confirm leaves the batch out when it comes again.
 //
 // Error codes and texts (the transport's reason where the text asks for a "COM error"):
 //   -8912 "Cannot initialize OrxLogServer. COM error: <reason>\n"  no server or no connection
@@ -33,7 +36,7 @@ class CCLogAdapterServerCOM : public CCLogAdapterServer {
   std::string CurrentOutput() override;
   // Drops the connection (the channel's thread ends).
   void OnThreadExit() override;
-  // Sends one message with QuickLogEx; false (connection dropped) unless the server wrote it.
+  // Sends one message as a batch of one; false (connection dropped) unless the server wrote it.
   bool WriteMessage(CCBaseLog& message) override;
   bool Connect() override;
 
@@ -52,7 +55,12 @@ class CCLogAdapterServerCOM : public CCLogAdapterServer {
   std::string ServerReason(ServerConnection& connection);
   bool SendFailed(const std::string& reason);
 
+  static std::string NewIdentity();
+
   ServerConnection m_connection;
+  const std::string m_identity = NewIdentity();
+  // How many messages of the stream the server has confirmed.
+  std::uint64_t m_confirmed = 0;
   orx::protocol::FrameWriter m_request;
   std::vector<std::uint8_t> m_reply;
 };

@@ -70,6 +70,7 @@ bool ServerConnection::Hello(const ServerAddress& address, std::string& error) {
   }
   switch (answer.status) {
     case orx::protocol::HelloStatus::Accepted:
+      m_version = answer.version;
       return true;
     case orx::protocol::HelloStatus::NoCommonVersion:
       error = "protocol version not supported by the server";

@@ -23,6 +23,8 @@ class ServerConnection {
             std::string& error);
   void Close() { m_socket.Close(); }
   bool IsOpen() const { return m_socket.IsValid(); }
+  // The protocol version the server chose in the first exchange.
+  std::uint16_t Version() const { return m_version; }
 
  private:
   bool Connect(const ServerAddress& address, std::string& error, bool startRegistered);
@@ -31,4 +33,5 @@ class ServerConnection {
   bool Receive(std::vector<std::uint8_t>& payload, std::string& error);
 
   orx::platform::SocketHandle m_socket;
+  std::uint16_t m_version = 0;
 };

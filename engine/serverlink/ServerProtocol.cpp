@@ -190,6 +190,12 @@ bool ReadServerHello(FrameReader& reader, ServerHello& hello) {
   return true;
 }
 
+std::optional<std::uint16_t> ChooseVersion(const ClientHello& hello) {
+  if (hello.lowest > kVersion || hello.highest < kLowestVersion || hello.lowest > hello.highest)
+    return std::nullopt;
+  return std::min(hello.highest, kVersion);
+}
+
 std::size_t BatchRecordSize(std::string_view module, std::string_view logCase,
                             std::string_view text) {
   const auto stringSize = [](std::string_view value) {

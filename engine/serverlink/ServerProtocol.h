@@ -12,7 +12,10 @@
 // frames, the values inside them, the member numbers, the limits and the first exchange.
 namespace orx::protocol {
 
-inline constexpr std::uint16_t kVersion = 1;
+// The newest version this code speaks, and the oldest it still accepts. Version 2 adds
+// QuickLogBatchSequenced.
+inline constexpr std::uint16_t kVersion = 2;
+inline constexpr std::uint16_t kLowestVersion = 1;
 inline constexpr char kMagic[4] = {'O', 'R', 'X', 'L'};
 inline constexpr std::size_t kFrameHeaderSize = 4;
 // Largest payload of one frame, in either direction.
@@ -23,6 +26,8 @@ inline constexpr std::uint32_t kMaxStringSize = 1u << 20;
 inline constexpr std::uint32_t kMaxBatchCount = 65536;
 // The string length that stands for a null string.
 inline constexpr std::uint32_t kNullString = 0xFFFFFFFFu;
+// Bytes of the client identity of a QuickLogBatchSequenced request.
+inline constexpr std::uint32_t kClientIdentitySize = 16;
 
 // Members of the server's Application object by dispatch id, and the batch member.
 enum class Member : std::uint16_t {
@@ -46,6 +51,7 @@ enum class Member : std::uint16_t {
   GetVersionInfoStr = 18,
   QuickLogBatch = 100,
   GetClientList = 101,
+  QuickLogBatchSequenced = 102,
 };
 
 // Status of the server's answer to the first exchange.
@@ -108,7 +114,7 @@ FrameStatus PeekFrame(std::span<const std::uint8_t> buffer, std::uint32_t& paylo
 
 // The first exchange. The client sends the range of versions it speaks and, for TCP, the token.
 struct ClientHello {
-  std::uint16_t lowest = kVersion;
+  std::uint16_t lowest = kLowestVersion;
   std::uint16_t highest = kVersion;
   std::string token;
 };
@@ -122,6 +128,9 @@ struct ServerHello {
 };
 void WriteServerHello(FrameWriter& frame, const ServerHello& hello);
 bool ReadServerHello(FrameReader& reader, ServerHello& hello);
+// The version a server answers a client's range with: the highest both speak; nothing when
+// the ranges do not meet.
+std::optional<std::uint16_t> ChooseVersion(const ClientHello& hello);
 
 // One message of a QuickLogEx or QuickLogBatch request.
 struct LogRecord {

@@ -162,6 +162,61 @@ TEST_F(KernelTest, MessagesKeepTheClientsTimeAndQuickLogTakesTheServers) {
   EXPECT_EQ(mine[2].text, "now");
 }
 
+TEST_F(KernelTest, SequencedBatchesLeaveOutWhatTheServerAlreadyHas) {
+  CApplication first = Client();
+  ASSERT_TRUE(first.Initialize("app"));
+  ASSERT_TRUE(first.OpenLogChannel("Shared"));
+  const std::string id(16, 'a');
+  struct Step {
+    std::uint64_t first;
+    std::vector<const char*> texts;
+    std::uint64_t last;  // reported as confirmed
+    std::vector<const char*> added;
+  };
+  const Step steps[] = {
+      {1, {"1", "2", "3"}, 3, {"1", "2", "3"}},
+      {1, {"1", "2", "3"}, 3, {}},               // the whole batch again
+      {2, {"2", "3", "4", "5"}, 5, {"4", "5"}},  // again in part, regrouped
+      {9, {"9"}, 9, {"9"}},                      // a gap (forgotten identity): written
+      {6, {"6"}, 6, {}},                         // behind what was handed: left out
+  };
+  std::vector<std::string> expected;
+  for (const Step& step : steps) {
+    std::vector<orx::protocol::LogRecord> records;
+    for (const char* text : step.texts) records.push_back({0, "M", "C", text, 1});
+    std::uint32_t written = 0;
+    std::uint64_t last = 0;
+    OrxLogMsg sent;
+    // A new connection each time, as after a reconnect.
+    CApplication client = Client();
+    ASSERT_TRUE(client.Initialize("app"));
+    EXPECT_EQ(client.QuickLogBatchSequenced(id, step.first, "Shared", records, written, sent, last),
+              0);
+    EXPECT_EQ(written, step.texts.size()) << step.first;
+    EXPECT_EQ(last, step.last);
+    EXPECT_EQ(sent.IsNullLogMsg(), step.added.empty());
+    expected.insert(expected.end(), step.added.begin(), step.added.end());
+  }
+  // Another identity has a stream of its own; an uninitialised connection writes nothing.
+  std::uint32_t written = 0;
+  std::uint64_t last = 0;
+  OrxLogMsg sent;
+  const std::vector<orx::protocol::LogRecord> other = {{0, "M", "C", "b1", 1}};
+  EXPECT_EQ(
+      first.QuickLogBatchSequenced(std::string(16, 'b'), 1, "Shared", other, written, sent, last),
+      0);
+  expected.push_back("b1");
+  CApplication stranger = Client();
+  EXPECT_EQ(stranger.QuickLogBatchSequenced(id, 10, "Shared", other, written, sent, last), -2);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(m_kernel.Sequences().Handed(id), 9u);
+  Lib().CloseLogChannel("Shared");
+  std::vector<std::string> texts;
+  for (const auto& message : Sink("Shared").Messages())
+    if (message.module == "M") texts.push_back(message.text);
+  EXPECT_EQ(texts, expected);
+}
+
 TEST_F(KernelTest, ClientListNamesEveryConnectionWhileItLasts) {
   CApplication first = Client();
   {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,25 @@ TEST(ServerProtocolTest, HellosRoundTripAndRejectOtherFrames) {
   const auto requestPayload = PayloadOf(request);
   FrameReader requestReader(requestPayload);
   EXPECT_FALSE(ReadClientHello(requestReader, hello));
+}
+
+TEST(ServerProtocolTest, ChoosesTheHighestCommonVersion) {
+  struct Case {
+    std::uint16_t lowest, highest;
+    std::optional<std::uint16_t> chosen;
+  };
+  const Case cases[] = {
+      {1, 1, 1},
+      {1, 2, 2},
+      {1, 9, 2},
+      {2, 2, 2},
+      {3, 4, std::nullopt},
+      {0, 0, std::nullopt},
+      {2, 1, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseVersion(ClientHello{c.lowest, c.highest, ""}), c.chosen)
+        << c.lowest << ".." << c.highest;
 }
 
 TEST(ServerAddressTest, ParsesUnixAndTcpFormsAndRefusesOthers) {

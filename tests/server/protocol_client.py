@@ -15,6 +15,7 @@ OPEN_LOG_CHANNEL, CLOSE_LOG_CHANNEL, LOG_CHANNEL_IS_OPEN = 8, 9, 10
 LOG_CHANNEL_GET_CURRENT_LOG_FILE, QUICK_LOG_EX, GET_LOG_CHANNEL_NAME = 11, 12, 13
 MODIFY_INDEX_LOG_SERVER, MODIFY_INDEX_LOG_CHANNEL_LIST, MODIFY_INDEX_STATE_MSG_LIST = 14, 15, 16
 GET_STATE_MSG_LIST_STR, GET_VERSION_INFO_STR, QUICK_LOG_BATCH = 17, 18, 100
+GET_CLIENT_LIST, QUICK_LOG_BATCH_SEQUENCED = 101, 102
 
 NULL_STRING = 0xFFFFFFFF
 
@@ -83,16 +84,16 @@ class Reader:
 
 
 class ProtocolClient:
-    def __init__(self, sock, token=""):
+    def __init__(self, sock, token="", versions=(1, 1)):
         self.sock = sock
         self.sock.settimeout(30)
-        self.hello = self._hello(token)
+        self.hello = self._hello(token, versions)
 
     @classmethod
-    def unix(cls, path, token=""):
+    def unix(cls, path, token="", versions=(1, 1)):
         sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         sock.connect(path)
-        return cls(sock, token)
+        return cls(sock, token, versions)
 
     @classmethod
     def tcp(cls, host, port, token=""):
@@ -107,8 +108,8 @@ class ProtocolClient:
     def close(self):
         self.sock.close()
 
-    def _hello(self, token):
-        self.send_raw(frame(b"ORXL" + struct.pack("<HH", 1, 1) + string(token)))
+    def _hello(self, token, versions):
+        self.send_raw(frame(b"ORXL" + struct.pack("<HH", *versions) + string(token)))
         reader = Reader(self.receive())
         if reader.take(4) != b"ORXL":
             raise ValueError("not an orxlogserver")
@@ -159,7 +160,17 @@ class ProtocolClient:
         return value
 
     def batch(self, channel, records):
-        reader = self.call(QUICK_LOG_BATCH, string(channel), u32(len(records)), *records)
+        return self._batch_reply(
+            self.call(QUICK_LOG_BATCH, string(channel), u32(len(records)), *records))
+
+    def sequenced_batch(self, identity, first, channel, records):
+        """records are numbered first, first + 1, ... in the stream of the 16-byte identity."""
+        return self._batch_reply(self.call(QUICK_LOG_BATCH_SEQUENCED, string(identity),
+                                           long(first), string(channel), u32(len(records)),
+                                           *records))
+
+    @staticmethod
+    def _batch_reply(reader):
         written, result = reader.u32(), reader.short()
         reader.end()
         return written, result

@@ -2,6 +2,7 @@
 server channel of a real orxlogserver process."""
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -79,8 +80,7 @@ def test_server_killed_and_restarted_mid_stream_loses_and_duplicates_nothing(
     server.start()
     clients = start_clients(env, client_config, 1200, 4000)
     # Killed once every client streams (a channel cannot open while the server is away), and
-    # between the clients' writes: a server killed after writing a batch but before confirming
-    # it makes its client send the batch again (docs/protocol.md).
+    # between the clients' writes; the kill between a write and its reply has a test of its own.
     assert wait_until(lambda: all(texts_of(server_records(tmp_path), name) for name in CLIENTS),
                       timeout=30)
     time.sleep(max(0.0, quiet_moment(tmp_path) - time.monotonic()))
@@ -90,6 +90,30 @@ def test_server_killed_and_restarted_mid_stream_loses_and_duplicates_nothing(
     finish(clients)
     server.stop()
     expect_each_once_in_order(tmp_path, 1200)
+
+
+@pytest.mark.skipif(os.environ.get("ORX_SERVER_KILL_POINTS") != "1",
+                    reason="kill points are built into debug builds only")
+def test_server_killed_after_writing_a_batch_and_before_confirming_it(
+        server, env, client_config, tmp_path):
+    trigger = tmp_path / "kill-now"
+    server.env = dict(env, ORXLOGSERVER_KILL_AFTER_RECORD=str(trigger))
+    server.start()
+    clients = start_clients(env, client_config, 1200, 4000)
+    assert wait_until(lambda: all(texts_of(server_records(tmp_path), name) for name in CLIENTS),
+                      timeout=30)
+    # The next batch written is the one whose reply never comes: its client sends it again.
+    trigger.touch()
+    assert server.process.wait(timeout=30) == -signal.SIGKILL
+    assert not trigger.exists()
+    written = server_records(tmp_path)
+    server.env = env
+    time.sleep(0.5)
+    server.start()
+    finish(clients)
+    server.stop()
+    records = expect_each_once_in_order(tmp_path, 1200)
+    assert records[:len(written)] == written
 
 
 def test_registered_server_is_started_by_its_first_client_and_ends_with_the_last(

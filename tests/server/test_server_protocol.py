@@ -122,6 +122,12 @@ FAULTS = [
      "malformed parameters for member 2"),
     ("batch over the limit",
      frame(struct.pack("<H", QUICK_LOG_BATCH) + string("Shared") + u32(65537)), "over the limit"),
+    ("identity of 15 bytes",
+     frame(struct.pack("<H", QUICK_LOG_BATCH_SEQUENCED) + string(b"i" * 15) + long(1) +
+           string("Shared") + u32(0)), "malformed parameters for member 102"),
+    ("message number 0",
+     frame(struct.pack("<H", QUICK_LOG_BATCH_SEQUENCED) + string(b"i" * 16) + long(0) +
+           string("Shared") + u32(0)), "malformed parameters for member 102"),
 ]
 
 
@@ -135,6 +141,44 @@ def test_a_faulty_frame_closes_only_its_connection(connect, name, data, reason):
     assert bystander.call(TEST).payload == b""
     lines = report(bystander)
     assert reason in lines and f"(pid {os.getpid()}" in lines
+
+
+def test_a_batch_sent_again_is_written_once_also_by_a_restarted_server(server, tmp_path):
+    identity = bytes(range(16))
+
+    def send(first, numbers):
+        with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
+            assert client.hello[:2] == (0, 2)
+            assert client.call_bool(INITIALIZE, string("seq"))
+            assert client.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+            records = [record(0, "M", "Seq", f"s{n}") for n in numbers]
+            assert client.sequenced_batch(identity, first, "Shared", records) == (len(numbers), 0)
+
+    server.start()
+    send(1, [1, 2, 3])
+    send(1, [1, 2, 3])
+    send(2, [2, 3, 4, 5])
+    # Stopped and started again: the numbers written are read back from the server's journal.
+    server.stop()
+    server.start()
+    send(1, [1, 2, 3, 4, 5, 6])
+    server.stop()
+    assert [text for mod, case, text in server_records(tmp_path) if mod == "M"] == \
+        [f"s{n}" for n in range(1, 7)]
+
+
+def test_a_connection_without_a_hello_is_closed_after_a_few_seconds(connect, server):
+    bystander = connect()
+    silent = socket.socket(socket.AF_UNIX)
+    silent.connect(server.socket)
+    half = socket.socket(socket.AF_UNIX)
+    half.connect(server.socket)
+    half.sendall(frame(b"ORXL" + struct.pack("<HH", 1, 2) + string(""))[:7])
+    for idle in (silent, half):
+        idle.settimeout(30)
+        assert idle.recv(100) == b""
+    assert bystander.call(TEST).payload == b""
+    assert report(bystander).count("no first exchange within 5 seconds; connection closed.") == 2
 
 
 def test_a_first_frame_that_is_no_hello_closes_the_connection(server):
