@@ -41,7 +41,7 @@ bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::str
   settings.host = ReadString(regions, channel, "SyslogHost", "127.0.0.1");
   settings.port = ReadInt(regions, channel, "SyslogPort", 514);
   settings.facility = ReadInt(regions, channel, "SyslogFacility", 1);
-  if (settings.port < 1 || settings.port > 65535) {
+  if (settings.transport != Transport::Local && (settings.port < 1 || settings.port > 65535)) {
     error = "SyslogPort " + std::to_string(settings.port) + " is not within 1..65535";
     return false;
   }
