@@ -1,17 +1,16 @@
 #include "engine/platform/DatagramSocket.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "engine/platform/SocketAddress.h"
 
 namespace orx::platform {
 
@@ -62,17 +61,12 @@ bool SendUnixDatagram(const SocketHandle& socket, const std::string& path, const
                       std::size_t size, int passFd, int timeoutMs, std::string& error,
                       int* errorNumber) {
   if (errorNumber != nullptr) *errorNumber = 0;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof(address.sun_path)) {
-    error = "socket path too long or empty";
-    return false;
-  }
-  std::memcpy(address.sun_path, path.data(), path.size());
+  SocketAddress address;
+  if (!UnixAddress(path, address, error)) return false;
   iovec piece{const_cast<void*>(data), size};
   msghdr message{};
-  message.msg_name = &address;
-  message.msg_namelen = sizeof(address);
+  message.msg_name = &address.storage;
+  message.msg_namelen = address.length;
   message.msg_iov = &piece;
   message.msg_iovlen = 1;
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -89,33 +83,11 @@ bool SendUnixDatagram(const SocketHandle& socket, const std::string& path, const
 }
 
 bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
-  if (port <= 0 || port > 65535) {
-    error = "invalid port";
-    return false;
-  }
-  sockaddr_in v4{};
-  sockaddr_in6 v6{};
-  const sockaddr* address = nullptr;
-  socklen_t length = 0;
-  int family = AF_INET;
-  if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(static_cast<std::uint16_t>(port));
-    address = reinterpret_cast<const sockaddr*>(&v4);
-    length = sizeof(v4);
-  } else if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(static_cast<std::uint16_t>(port));
-    address = reinterpret_cast<const sockaddr*>(&v6);
-    length = sizeof(v6);
-    family = AF_INET6;
-  } else {
-    error = "not a numeric address: " + host;
-    return false;
-  }
-  SocketHandle fresh(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  SocketAddress address;
+  if (!NumericAddress(host, port, address, error)) return false;
+  SocketHandle fresh(::socket(address.Family(), SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!fresh.IsValid()) return Fail(error, errno);
-  if (::connect(fresh.Fd(), address, length) != 0) return Fail(error, errno);
+  if (::connect(fresh.Fd(), address.Get(), address.length) != 0) return Fail(error, errno);
   socket = std::move(fresh);
   return true;
 }

@@ -16,7 +16,7 @@ CCLogAdapterJournal::CCLogAdapterJournal(CCModuleLogging& module, const char* ch
                                          CCIndexedStrStreamList& moduleNames,
                                          CCIndexedStrStreamList& caseNames, const char* infoText,
                                          const CCRegionSet& regions)
-    : CCLogAdapter(module, channelName, moduleNames, caseNames, infoText, regions) {
+    : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
   CCLogAdapterJournal::Reconfigure(regions, true);
 }
 
@@ -25,20 +25,6 @@ bool CCLogAdapterJournal::Reconfigure(const CCRegionSet& regions, bool construct
       ReadString(regions, GetChannelName(), "JournalSocket", "/run/systemd/journal/socket");
   SetCurrentOutput(m_socketPath);
   return CCLogAdapter::Reconfigure(regions, construction);
-}
-
-void CCLogAdapterJournal::WritePending() {
-  if (Pending().Count() > 0) WritePendingBatches();
-}
-
-bool CCLogAdapterJournal::WriteMessage(CCBaseLog& message) {
-  CCBaseLog* const one[] = {&message};
-  std::size_t written = 0;
-  return WriteBatch(one, written) && written == 1;
-}
-
-void CCLogAdapterJournal::OnThreadExit() {
-  m_socket.Close();
 }
 
 bool CCLogAdapterJournal::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {

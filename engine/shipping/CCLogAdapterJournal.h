@@ -4,8 +4,7 @@
 #include <span>
 #include <string>
 
-#include "engine/logging/CCLogAdapter.h"
-#include "engine/platform/StreamSocket.h"
+#include "engine/shipping/CCLogAdapterShipping.h"
 
 // Output of a channel whose "LogDestination" is "JOURNAL": every message as one entry of the
 // journal's native protocol (JournalFormat.h), a datagram to the socket "JournalSocket" (default
@@ -15,7 +14,7 @@
 // Messages the socket did not take (no journal running, its queue full for too long) stay
 // pending under the channel's buffering strategy and go first at the next write. The engine's
 // registration notices are not sent. Threads: as the base class.
-class CCLogAdapterJournal : public CCLogAdapter {
+class CCLogAdapterJournal : public CCLogAdapterShipping {
  public:
   CCLogAdapterJournal(CCModuleLogging& module, const char* channelName,
                       CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
@@ -23,10 +22,6 @@ class CCLogAdapterJournal : public CCLogAdapter {
 
   // Reads "JournalSocket", then the base settings.
   bool Reconfigure(const CCRegionSet& regions, bool construction) override;
-  void WritePending() override;
-  // Sends one message (the dropped-messages note).
-  bool WriteMessage(CCBaseLog& message) override;
-  void OnThreadExit() override;
 
  protected:
   bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override;
@@ -35,6 +30,5 @@ class CCLogAdapterJournal : public CCLogAdapter {
   bool SendEntry();
 
   std::string m_socketPath;
-  orx::platform::SocketHandle m_socket;
   std::string m_entry;
 };

@@ -18,7 +18,7 @@ CCLogAdapterSyslog::CCLogAdapterSyslog(CCModuleLogging& module, const char* chan
                                        CCIndexedStrStreamList& moduleNames,
                                        CCIndexedStrStreamList& caseNames, const char* infoText,
                                        const CCRegionSet& regions)
-    : CCLogAdapter(module, channelName, moduleNames, caseNames, infoText, regions) {
+    : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
   m_origin.hostName = orx::platform::HostName();
   m_origin.channel = GetChannelName();
   CCLogAdapterSyslog::Reconfigure(regions, true);
@@ -87,20 +87,6 @@ bool CCLogAdapterSyslog::Open(std::int16_t&, std::string& errorText) {
   if (m_settingsError.empty()) return true;
   errorText += m_settingsError;
   return false;
-}
-
-void CCLogAdapterSyslog::WritePending() {
-  if (Pending().Count() > 0) WritePendingBatches();
-}
-
-bool CCLogAdapterSyslog::WriteMessage(CCBaseLog& message) {
-  CCBaseLog* const one[] = {&message};
-  std::size_t written = 0;
-  return WriteBatch(one, written) && written == 1;
-}
-
-void CCLogAdapterSyslog::OnThreadExit() {
-  m_socket.Close();
 }
 
 bool CCLogAdapterSyslog::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/logging/CCLogAdapter.h"
-#include "engine/platform/StreamSocket.h"
+#include "engine/shipping/CCLogAdapterShipping.h"
 #include "engine/shipping/SyslogFormat.h"
 
 // Output of a channel whose "LogDestination" is "SYSLOG": every message as an RFC 5424 message
@@ -26,7 +25,7 @@
 //
 // Threads: as the base class; CurrentOutput ("tcp://host:port", "udp://host:port" or the
 // socket path) from any thread.
-class CCLogAdapterSyslog : public CCLogAdapter {
+class CCLogAdapterSyslog : public CCLogAdapterShipping {
  public:
   CCLogAdapterSyslog(CCModuleLogging& module, const char* channelName,
                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
@@ -38,10 +37,6 @@ class CCLogAdapterSyslog : public CCLogAdapter {
   // Fails with the reason when the settings are invalid; an unreachable collector is not a
   // failure (the messages wait).
   bool Open(std::int16_t& errorCode, std::string& errorText) override;
-  void WritePending() override;
-  // Sends one message (the dropped-messages note).
-  bool WriteMessage(CCBaseLog& message) override;
-  void OnThreadExit() override;
 
  protected:
   bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override;
@@ -68,7 +63,6 @@ class CCLogAdapterSyslog : public CCLogAdapter {
   Settings m_settings;
   std::string m_settingsError;
   SyslogOrigin m_origin;
-  orx::platform::SocketHandle m_socket;
   std::string m_buffer;
   std::vector<std::size_t> m_frameEnds;  // end offset in m_buffer of each framed message
 };
