@@ -18,8 +18,8 @@
 extern char** environ;
 
 // A syslog collector for the shipping tests: rsyslogd in the foreground with a configuration of
-// its own in dir, receiving RFC 5424 messages with octet-counting framing on a loopback TCP port
-// and writing each one, as received, as a line of dir/received.log.
+// its own in dir, receiving RFC 5424 messages on a loopback TCP port (octet-counting framing) or
+// on a local datagram socket, and writing each one, as received, as a line of dir/received.log.
 class RsyslogProcess {
  public:
   // The collector program; "" when it is not installed.
@@ -43,21 +43,25 @@ class RsyslogProcess {
     return ntohs(address.sin_port);
   }
 
+  // Listening on the TCP port.
   RsyslogProcess(std::filesystem::path dir, int port) : m_dir(std::move(dir)), m_port(port) {
-    std::ofstream(m_dir / "rsyslog.conf")
-        << "global(workDirectory=\"" << m_dir.string() << "\")\n"
-        << "module(load=\"imtcp\")\n"
-        << "input(type=\"imtcp\" address=\"127.0.0.1\" port=\"" << m_port << "\")\n"
-        << "action(type=\"omfile\" file=\"" << Received().string()
-        << "\" template=\"RSYSLOG_SyslogProtocol23Format\")\n";
+    WriteConfig("module(load=\"imtcp\")\ninput(type=\"imtcp\" address=\"127.0.0.1\" port=\"" +
+                std::to_string(port) + "\")\n");
+  }
+  // Reading the local datagram socket dir/log.socket (LocalSocket()).
+  explicit RsyslogProcess(std::filesystem::path dir) : m_dir(std::move(dir)) {
+    WriteConfig("module(load=\"imuxsock\" SysSock.Use=\"off\")\ninput(type=\"imuxsock\" Socket=\"" +
+                LocalSocket().string() +
+                "\" useSpecialParser=\"off\" parseHostname=\"on\" ignoreTimestamp=\"off\")\n");
   }
   ~RsyslogProcess() { Stop(); }
   RsyslogProcess(const RsyslogProcess&) = delete;
   RsyslogProcess& operator=(const RsyslogProcess&) = delete;
 
   std::filesystem::path Received() const { return m_dir / "received.log"; }
+  std::filesystem::path LocalSocket() const { return m_dir / "log.socket"; }
 
-  // Starts the collector and waits until it accepts connections; false when it does not.
+  // Starts the collector and waits until it accepts messages; false when it does not.
   bool Start() {
     const std::string program = Program();
     const std::string config = (m_dir / "rsyslog.conf").string();
@@ -90,9 +94,21 @@ class RsyslogProcess {
   }
 
  private:
+  void WriteConfig(const std::string& input) const {
+    std::ofstream(m_dir / "rsyslog.conf")
+        << "global(workDirectory=\"" << m_dir.string() << "\")\n"
+        << input << "action(type=\"omfile\" file=\"" << Received().string()
+        << "\" template=\"RSYSLOG_SyslogProtocol23Format\")\n";
+  }
+
   bool WaitUntilListening() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+      if (m_port == 0) {
+        if (std::filesystem::exists(LocalSocket())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
@@ -108,6 +124,6 @@ class RsyslogProcess {
   }
 
   std::filesystem::path m_dir;
-  int m_port;
+  int m_port = 0;
   pid_t m_pid = -1;
 };

@@ -95,6 +95,21 @@ std::vector<std::string> WaitForLines(const std::filesystem::path& path, std::si
   return lines;
 }
 
+// rsyslogd reading a local socket (as it reads /dev/log) takes every message apart intact.
+TEST_F(SyslogAdapterTest, RsyslogReadsTheLocalSocket) {
+  if (RsyslogProcess::Program().empty())
+    GTEST_SKIP() << "rsyslogd is not installed (scripts/install-deps installs it)";
+  constexpr int kCount = 30;
+  RsyslogProcess collector(m_dir.Path());
+  ASSERT_TRUE(collector.Start()) << "rsyslogd did not create " << collector.LocalSocket();
+  OrxOutputLogChannel* channel =
+      Open("SYSLOG", "SyslogSocket = " + collector.LocalSocket().string() + "\n");
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
+  GetOrxLogLib().Deinitialize();
+  ExpectNumbered(WaitForLines(collector.Received(), kCount), kCount, 1);
+}
+
 // A real rsyslogd receives every message over TCP with structured data intact, once each, also
 // the messages sent while it was being restarted.
 TEST_F(SyslogAdapterTest, RsyslogReceivesEveryMessageOnceAcrossARestart) {
