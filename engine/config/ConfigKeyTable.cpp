@@ -17,7 +17,7 @@ constexpr std::array kKeys = {
     "", "", "application name in file headers and templates"},
   ConfigKey{Section::LoggingApplication, "ComputerName", Type::Text, 0, 0, "",
     "the host name", nullptr, nullptr, "", "",
-    "computer name in file headers and templates"},
+    "computer name in file headers, templates and syslog messages"},
   ConfigKey{Section::StdConfig, "ConfigReloadPeriod", Type::Integer, 1, kMaxInt, "",
     "60", "1", nullptr, "1", "s",
     "time between two checks of the configuration file for changes; -1: never"},

@@ -19,7 +19,6 @@ CCLogAdapterSyslog::CCLogAdapterSyslog(CCModuleLogging& module, const char* chan
                                        CCIndexedStrStreamList& caseNames, const char* infoText,
                                        const CCRegionSet& regions)
     : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
-  m_origin.hostName = orx::platform::HostName();
   m_origin.channel = GetChannelName();
   CCLogAdapterSyslog::Reconfigure(regions, true);
 }
@@ -55,6 +54,8 @@ bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::str
 bool CCLogAdapterSyslog::Reconfigure(const CCRegionSet& regions, bool construction) {
   const bool result = CCLogAdapter::Reconfigure(regions, construction);
   m_origin.appName = GetApplicationName();
+  const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
+  m_origin.hostName = computer.empty() ? orx::platform::HostName() : computer;
   Settings settings;
   std::string error;
   if (!ReadSettings(regions, GetChannelName(), settings, error)) {

@@ -20,10 +20,10 @@ class ShippingChannelTest : public testing::Test {
 
   // The channel, or null with the library's error text in m_error.
   OrxOutputLogChannel* Open(const std::string& destination, const std::string& keys) {
-    const std::string config = std::string("[LoggingApplication]\nApplicationName = ") +
-                               kApplication + "\n[StdLog]\nLogDirectory = " + m_dir / "StdLog" +
-                               "\n[Ship]\nLogDestination = " + destination +
-                               "\nLogWritePeriod = 1\n" + keys;
+    const std::string config =
+        std::string("[LoggingApplication]\nApplicationName = ") + kApplication +
+        "\nComputerName = ship host\n[StdLog]\nLogDirectory = " + m_dir / "StdLog" +
+        "\n[Ship]\nLogDestination = " + destination + "\nLogWritePeriod = 1\n" + keys;
     const std::string path = m_dir.Write("ship.kcf", config);
     if (!GetOrxLogLib().Initialize("ShipTest", path.c_str())) {
       m_error = GetOrxLogLib().GetLastErrorDescription();

@@ -28,6 +28,7 @@ class SyslogAdapterTest : public ShippingChannelTest {
       const Expected expected = Numbered(i);
       EXPECT_EQ(parsed->priority, facility * 8 + expected.severity) << raw;
       EXPECT_EQ(parsed->appName, "Ship_Test");
+      EXPECT_EQ(parsed->hostName, "ship_host");
       EXPECT_EQ(parsed->Param("orx@32473", "module"), expected.module) << raw;
       EXPECT_EQ(parsed->Param("orx@32473", "case"), expected.logCase) << raw;
       EXPECT_EQ(parsed->Param("orx@32473", "channel"), "Ship") << raw;
