@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxDatagram = 65000;
 // Bytes framed for one stream write: many messages per system call, bounded memory.
-constexpr std::size_t kStreamBatchBytes = 256 * 1024;
+constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
 constexpr int kSendTimeoutMs = 5000;
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(SyslogAdapterTest, RsyslogReceivesEveryMessageOnceAcrossARestart) {
     GTEST_SKIP() << "rsyslogd is not installed (scripts/install-deps installs it)";
   constexpr int kPerPhase = 60;
   const int port = RsyslogProcess::FreePort();
+  ASSERT_NE(port, 0);
   RsyslogProcess collector(m_dir.Path(), port);
   ASSERT_TRUE(collector.Start()) << "rsyslogd did not start listening on port " << port;
   OrxOutputLogChannel* channel =
