@@ -17,7 +17,7 @@ constexpr std::array kKeys = {
     "", "", "application name in file headers and templates"},
   ConfigKey{Section::LoggingApplication, "ComputerName", Type::Text, 0, 0, "",
     "the host name", nullptr, nullptr, "", "",
-    "computer name in file headers and templates"},
+    "computer name in file headers, templates and syslog messages"},
   ConfigKey{Section::StdConfig, "ConfigReloadPeriod", Type::Integer, 1, kMaxInt, "",
     "60", "1", nullptr, "1", "s",
     "time between two checks of the configuration file for changes; -1: never"},
@@ -27,10 +27,11 @@ constexpr std::array kKeys = {
     "the configuration file given to Initialize", nullptr, nullptr, "", "",
     "the configuration file that is read and watched"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
-    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM",
+    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
     "FILE", "KLF", "KLF", "KLF", "",
     "output of the channel: FILE, KLF and NOTHING write KLF files, TXT, HTML and XML template "
-    "files, XLS empty files, SVRCOM the log server; any other value: the channel does not open"},
+    "files, XLS empty files, SVRCOM the log server, SYSLOG a syslog collector, JOURNAL the "
+    "journal; any other value: the channel does not open"},
   ConfigKey{Section::Channel, "LogDirectory", Type::Directory, 0, 0, "",
     "%TEMP% for StdLog, %TEMP%/<channel> for other channels", ".\\Log",
     "the directory of StdLog with its last part replaced by the channel name", "", "",
@@ -105,6 +106,25 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "ServerLogChannelName", Type::Text, 0, 0, "",
     "SectionStr", nullptr, "StdLog", "StdLog", "",
     "name of the channel on the log server (SVRCOM)"},
+  ConfigKey{Section::Channel, "SyslogTransport", Type::Choice, 0, 0, "LOCAL, UDP, TCP",
+    "LOCAL", nullptr, nullptr, "LOCAL", "",
+    "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
+    "with octet-counting framing"},
+  ConfigKey{Section::Channel, "SyslogSocket", Type::FilePath, 0, 0, "",
+    "/dev/log", nullptr, nullptr, "/dev/log", "",
+    "the local syslog socket (SYSLOG with SyslogTransport LOCAL)"},
+  ConfigKey{Section::Channel, "SyslogHost", Type::Text, 0, 0, "",
+    "127.0.0.1", nullptr, nullptr, "127.0.0.1", "",
+    "numeric IPv4 or IPv6 address of the syslog collector (SYSLOG over UDP or TCP)"},
+  ConfigKey{Section::Channel, "SyslogPort", Type::Integer, 1, 65535, "",
+    "514", nullptr, nullptr, "514", "",
+    "port of the syslog collector (SYSLOG over UDP or TCP)"},
+  ConfigKey{Section::Channel, "SyslogFacility", Type::Integer, 0, 23, "",
+    "1", nullptr, nullptr, "1", "",
+    "syslog facility of the channel's messages: 1 user, 16 to 23 local0 to local7 (SYSLOG)"},
+  ConfigKey{Section::Channel, "JournalSocket", Type::FilePath, 0, 0, "",
+    "/run/systemd/journal/socket", nullptr, nullptr, "/run/systemd/journal/socket", "",
+    "the journal's native socket (JOURNAL)"},
 };
 // clang-format on
 

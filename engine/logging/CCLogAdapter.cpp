@@ -1,7 +1,22 @@
 #include "engine/logging/CCLogAdapter.h"
 
+#include <cstring>
+
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/ConfigRead.h"
+
+namespace {
+
+// Messages taken from the pending list at a time by the batch loop: a few batches' worth.
+constexpr std::size_t kTakeBatches = 16384;
+
+bool IsRegistrationNotice(CCBaseLog& message) {
+  return std::strcmp(message.GetModule(), "LOG") == 0 &&
+         (std::strcmp(message.GetCase(), "UNREG MOD") == 0 ||
+          std::strcmp(message.GetCase(), "UNREG CASE") == 0);
+}
+
+}  // namespace
 
 CCLogAdapter::CCLogAdapter(CCModuleLogging& module, const char* channelName,
                            CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
@@ -82,4 +97,43 @@ bool CCLogAdapter::WriteDroppedNote() {
   // Senders may have dropped more meanwhile; those go into the next note.
   m_droppedCount -= count;
   return true;
+}
+
+bool CCLogAdapter::WritePendingBatches() {
+  while (m_pending.TakeFront(m_chunk, kTakeBatches) > 0) {
+    std::size_t next = 0;
+    for (;;) {
+      next = SkipNotices(next);
+      if (next == m_chunk.size()) break;
+      m_batch.clear();
+      for (std::size_t i = next; i < m_chunk.size() && !IsRegistrationNotice(m_chunk[i].Message());
+           ++i)
+        m_batch.push_back(&m_chunk[i].Message());
+      std::size_t written = 0;
+      const bool sent = WriteDroppedNote() && WriteBatch(m_batch, written);
+      m_pending.MarkWritten(written);
+      next += written;
+      if (!sent) {
+        m_pending.ReturnFront(std::span(m_chunk).subspan(next));
+        m_chunk.clear();
+        return false;
+      }
+    }
+    m_chunk.clear();
+  }
+  return true;
+}
+
+bool CCLogAdapter::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  for (written = 0; written < messages.size(); ++written) {
+    if (!WriteMessage(*messages[written])) return false;
+  }
+  return true;
+}
+
+std::size_t CCLogAdapter::SkipNotices(std::size_t next) {
+  const std::size_t first = next;
+  while (next < m_chunk.size() && IsRegistrationNotice(m_chunk[next].Message())) ++next;
+  m_pending.MarkWritten(next - first);
+  return next;
 }

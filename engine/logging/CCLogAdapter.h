@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ class CCLogAdapter {
   bool WritePendingMessages();
   // Writes the dropped-messages note when one is due; false when that write failed.
   bool WriteDroppedNote();
+  // The write loop of outputs that send many messages per call: the engine's registration
+  // notices ("LOG" with "UNREG MOD" or "UNREG CASE") are let go unwritten, the other messages go
+  // to WriteBatch in order, after the dropped-messages note when one is due. Messages WriteBatch
+  // did not report written stay pending in their order. Returns false after a failed batch.
+  bool WritePendingBatches();
+  // Writes messages in order; written receives how many of the first ones are written. Fewer
+  // than all with true means that no more fitted into one call; false means a failure. The base
+  // writes them one by one with WriteMessage.
+  virtual bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written);
 
   // Publishes the name of the current output (thread-safe).
   void SetCurrentOutput(const std::string& name);
@@ -101,4 +111,8 @@ class CCLogAdapter {
   CCModuleLogging& m_module;
   std::atomic<std::uint32_t> m_droppedCount{0};
   std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
+  std::vector<CCBaseLog*> m_batch;     // the part of the chunk handed to WriteBatch
+
+  // Lets registration notices at next and after go; returns the first other position.
+  std::size_t SkipNotices(std::size_t next);
 };

@@ -5,6 +5,8 @@
 
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/serverlink/CCLogAdapterServerCOM.h"
+#include "engine/shipping/CCLogAdapterJournal.h"
+#include "engine/shipping/CCLogAdapterSyslog.h"
 #include "engine/store/CCLogAdapterFileHTML.h"
 #include "engine/store/CCLogAdapterFileKLF.h"
 #include "engine/store/CCLogAdapterFileTXT.h"
@@ -26,6 +28,7 @@ const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
       {"NOTHING", Make<CCLogAdapterFileKLF>}, {"TXT", Make<CCLogAdapterFileTXT>},
       {"HTML", Make<CCLogAdapterFileHTML>},   {"XML", Make<CCLogAdapterFileXML>},
       {"XLS", Make<CCLogAdapterFileXLS>},     {"SVRCOM", Make<CCLogAdapterServerCOM>},
+      {"SYSLOG", Make<CCLogAdapterSyslog>},   {"JOURNAL", Make<CCLogAdapterJournal>},
   };
   return table;
 }

@@ -134,6 +134,7 @@ bool CCLogObject::AddParam(const char* name, const std::string& value, bool copy
 
 void CCLogObject::AppendParameterBlock() {
   if (!m_extras || m_extras->parameters.empty()) return;
+  m_extras->plainTextLength = std::strlen(m_fields.Text());
   std::string block = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
   bool first = true;
   for (const auto& [name, value] : m_extras->parameters) {
@@ -144,6 +145,17 @@ void CCLogObject::AppendParameterBlock() {
     block += value;
   }
   m_fields.Append(block.data(), block.size());
+}
+
+const std::map<std::string, std::string>* CCLogObject::Parameters() const {
+  return m_extras && !m_extras->parameters.empty() ? &m_extras->parameters : nullptr;
+}
+
+std::string_view CCLogObject::PlainText() const {
+  std::string_view text = m_fields.Text();
+  if (m_extras && m_extras->plainTextLength <= text.size())
+    text = text.substr(0, m_extras->plainTextLength);
+  return text;
 }
 
 ORX_HOT_PATH bool CCLogObject::Send() {

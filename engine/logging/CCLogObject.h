@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogModules.h"
@@ -65,6 +66,11 @@ class CCLogObject : public CCBaseLog {
   void SetTime(std::int64_t secondsSince1970) override;
 
   bool IsDone() const { return m_done.load(); }
+  // The named parameters by name (values of a repeated name concatenated); null when none were
+  // added. Read after the message is done.
+  const std::map<std::string, std::string>* Parameters() const;
+  // The text without the parameter block that Send appended.
+  std::string_view PlainText() const;
   const CCLogModules& Targets() const { return m_targets; }
 
  private:
@@ -77,6 +83,7 @@ class CCLogObject : public CCBaseLog {
   struct Extras {
     std::map<std::string, std::string> parameters;  // std::string orders by unsigned bytes
     std::string timeText;
+    std::size_t plainTextLength = std::string_view::npos;  // set when the block is appended
   };
   Extras& GetExtras();
 

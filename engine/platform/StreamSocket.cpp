@@ -1,17 +1,17 @@
 #include "engine/platform/StreamSocket.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "engine/platform/SocketAddress.h"
 
 namespace orx::platform {
 
@@ -65,11 +65,10 @@ bool WaitFor(int fd, short events, int timeoutMs, std::string& error) {
   }
 }
 
-bool ConnectTo(int family, const sockaddr* address, socklen_t length, SocketHandle& socket,
-               std::string& error) {
-  SocketHandle fresh(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+bool ConnectTo(const SocketAddress& address, SocketHandle& socket, std::string& error) {
+  SocketHandle fresh(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fresh.IsValid()) return Fail(error, errno);
-  while (::connect(fresh.Fd(), address, length) != 0) {
+  while (::connect(fresh.Fd(), address.Get(), address.length) != 0) {
     if (errno != EINTR) return Fail(error, errno);
   }
   socket = std::move(fresh);
@@ -81,47 +80,20 @@ bool ConnectTo(int family, const sockaddr* address, socklen_t length, SocketHand
 bool ConnectUnix(const std::string& path, SocketHandle& socket, std::string& error,
                  int* errorNumber) {
   if (errorNumber != nullptr) *errorNumber = 0;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof(address.sun_path)) {
-    error = "socket path too long or empty";
-    return false;
-  }
-  std::memcpy(address.sun_path, path.data(), path.size());
-  if (ConnectTo(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof(address), socket,
-                error))
-    return true;
+  SocketAddress address;
+  if (!UnixAddress(path, address, error)) return false;
+  if (ConnectTo(address, socket, error)) return true;
   if (errorNumber != nullptr) *errorNumber = errno;
   return false;
 }
 
 bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
-  if (port <= 0 || port > 65535) {
-    error = "invalid port";
+  SocketAddress address;
+  if (!NumericAddress(host, port, address, error) || !ConnectTo(address, socket, error))
     return false;
-  }
-  sockaddr_in v4{};
-  sockaddr_in6 v6{};
-  bool connected = false;
-  if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(static_cast<std::uint16_t>(port));
-    connected =
-        ConnectTo(AF_INET, reinterpret_cast<const sockaddr*>(&v4), sizeof(v4), socket, error);
-  } else if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(static_cast<std::uint16_t>(port));
-    connected =
-        ConnectTo(AF_INET6, reinterpret_cast<const sockaddr*>(&v6), sizeof(v6), socket, error);
-  } else {
-    error = "not a numeric address: " + host;
-    return false;
-  }
-  if (connected) {
-    const int on = 1;
-    ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-  }
-  return connected;
+  const int on = 1;
+  ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+  return true;
 }
 
 bool SendAll(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,

@@ -37,20 +37,13 @@ class CCLogAdapterServer : public CCLogAdapter {
   std::int16_t GetErrorCode() const { return m_errorCode; }
 
  protected:
-  // Writes the messages, in order, over the connection. written receives how many of the first
-  // ones the server has written; fewer than all with true means that no more fitted into one
-  // round trip. False after a failure, with the connection dropped.
-  virtual bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) = 0;
+  // WriteBatch (see the base) writes over the connection and counts what the server has
+  // written; after a failure the connection is dropped.
   void SetError(std::int16_t code, std::string text);
 
  private:
-  // Lets registration notices at next and after go; returns the first other position.
-  std::size_t SkipNotices(std::size_t next);
-
   mutable std::mutex m_namesLock;  // the names are read by CurrentOutput on other threads
   std::string m_serverChannelName;
   std::string m_applicationName;
   std::int16_t m_errorCode = 0;
-  std::vector<PendingLogMsg> m_taken;
-  std::vector<CCBaseLog*> m_batch;
 };

@@ -1,0 +1,166 @@
+#include "engine/shipping/CCLogAdapterSyslog.h"
+
+#include "engine/logging/ConfigRead.h"
+#include "engine/platform/DatagramSocket.h"
+#include "engine/platform/HostName.h"
+#include "engine/platform/ProcessId.h"
+
+namespace {
+
+constexpr std::size_t kMaxDatagram = 65000;
+// Bytes framed for one stream write: many messages per system call, bounded memory.
+constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
+constexpr int kSendTimeoutMs = 5000;
+
+}  // namespace
+
+CCLogAdapterSyslog::CCLogAdapterSyslog(CCModuleLogging& module, const char* channelName,
+                                       CCIndexedStrStreamList& moduleNames,
+                                       CCIndexedStrStreamList& caseNames, const char* infoText,
+                                       const CCRegionSet& regions)
+    : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
+  m_origin.channel = GetChannelName();
+  CCLogAdapterSyslog::Reconfigure(regions, true);
+}
+
+bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::string& channel,
+                                      Settings& settings, std::string& error) {
+  const std::string transport = ReadString(regions, channel, "SyslogTransport", "LOCAL");
+  if (transport == "LOCAL") {
+    settings.transport = Transport::Local;
+  } else if (transport == "UDP") {
+    settings.transport = Transport::Udp;
+  } else if (transport == "TCP") {
+    settings.transport = Transport::Tcp;
+  } else {
+    error = "SyslogTransport '" + transport + "' is not LOCAL, UDP or TCP";
+    return false;
+  }
+  settings.socketPath = ReadString(regions, channel, "SyslogSocket", "/dev/log");
+  settings.host = ReadString(regions, channel, "SyslogHost", "127.0.0.1");
+  settings.port = ReadInt(regions, channel, "SyslogPort", 514);
+  settings.facility = ReadInt(regions, channel, "SyslogFacility", 1);
+  if (settings.transport != Transport::Local && (settings.port < 1 || settings.port > 65535)) {
+    error = "SyslogPort " + std::to_string(settings.port) + " is not within 1..65535";
+    return false;
+  }
+  if (settings.facility < 0 || settings.facility > 23) {
+    error = "SyslogFacility " + std::to_string(settings.facility) + " is not within 0..23";
+    return false;
+  }
+  return true;
+}
+
+bool CCLogAdapterSyslog::Reconfigure(const CCRegionSet& regions, bool construction) {
+  const bool result = CCLogAdapter::Reconfigure(regions, construction);
+  m_origin.appName = GetApplicationName();
+  const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
+  m_origin.hostName = computer.empty() ? orx::platform::HostName() : computer;
+  Settings settings;
+  std::string error;
+  if (!ReadSettings(regions, GetChannelName(), settings, error)) {
+    if (construction) m_settingsError = error;
+    m_errorText = error;
+    return result;
+  }
+  if (!construction && settings == m_settings) return result;
+  m_settings = settings;
+  m_origin.facility = settings.facility;
+  m_socket.Close();
+  SetCurrentOutput(Describe());
+  return result;
+}
+
+std::string CCLogAdapterSyslog::Describe() const {
+  const std::string address = m_settings.host + ":" + std::to_string(m_settings.port);
+  switch (m_settings.transport) {
+    case Transport::Udp:
+      return "udp://" + address;
+    case Transport::Tcp:
+      return "tcp://" + address;
+    case Transport::Local:
+      break;
+  }
+  return m_settings.socketPath;
+}
+
+bool CCLogAdapterSyslog::Open(std::int16_t&, std::string& errorText) {
+  if (m_settingsError.empty()) return true;
+  errorText += m_settingsError;
+  return false;
+}
+
+bool CCLogAdapterSyslog::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  written = 0;
+  m_origin.processId = orx::platform::CurrentProcessId();
+  if (m_settings.transport == Transport::Tcp) return SendStream(messages, written);
+  return SendDatagrams(messages, written);
+}
+
+bool CCLogAdapterSyslog::Fail(const std::string& reason) {
+  m_errorText = "Cannot send to syslog " + Describe() + ": " + reason;
+  m_socket.Close();
+  return false;
+}
+
+bool CCLogAdapterSyslog::Connect() {
+  // A collector that closed the connection since the last batch: connect afresh before writing.
+  if (m_socket.IsValid() && m_settings.transport == Transport::Tcp &&
+      orx::platform::StreamPeerClosed(m_socket))
+    m_socket.Close();
+  if (m_socket.IsValid()) return true;
+  std::string error;
+  bool connected = false;
+  switch (m_settings.transport) {
+    case Transport::Local:
+      connected = orx::platform::OpenUnixDatagram(m_socket, error);
+      break;
+    case Transport::Udp:
+      connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error);
+      break;
+    case Transport::Tcp:
+      connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error);
+      break;
+  }
+  return connected || Fail(error);
+}
+
+bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  if (!Connect()) return false;
+  m_buffer.clear();
+  m_frameEnds.clear();
+  std::string body;
+  for (CCBaseLog* message : messages) {
+    if (!m_frameEnds.empty() && m_buffer.size() >= kStreamBatchBytes) break;
+    body.clear();
+    AppendSyslogMessage(body, m_origin, ShippedMessage::From(*message));
+    m_buffer += std::to_string(body.size());
+    m_buffer += ' ';
+    m_buffer += body;
+    m_frameEnds.push_back(m_buffer.size());
+  }
+  std::size_t sent = 0;
+  std::string error;
+  const bool complete = orx::platform::SendCounted(m_socket, m_buffer.data(), m_buffer.size(),
+                                                   kSendTimeoutMs, sent, error);
+  while (written < m_frameEnds.size() && m_frameEnds[written] <= sent) ++written;
+  return complete || Fail(error);
+}
+
+bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  if (!Connect()) return false;
+  for (CCBaseLog* message : messages) {
+    m_buffer.clear();
+    AppendSyslogMessage(m_buffer, m_origin, ShippedMessage::From(*message), kMaxDatagram);
+    std::string error;
+    const bool sent =
+        m_settings.transport == Transport::Local
+            ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath, m_buffer.data(),
+                                              m_buffer.size(), -1, kSendTimeoutMs, error)
+            : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
+                                          kSendTimeoutMs, error);
+    if (!sent) return Fail(error);
+    ++written;
+  }
+  return true;
+}
