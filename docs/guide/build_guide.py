@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Assembles the user guide: copies the hand-written chapters with the guide's navigation bar in
+place of their "<!-- nav -->" line, and renders the chapters kept as Markdown pages to HTML.
+
+Usage: build_guide.py SOURCE_DIR OUTPUT_DIR [NAME.html=PAGE.md ...]
+"""
+import html
+import pathlib
+import re
+import shutil
+import sys
+
+import markdown
+
+NAV = [
+    ("index.html", "Contents"),
+    ("getting-started.html", "Getting started"),
+    ("configuration.html", "Configuration keys"),
+    ("viewer.html", "The viewer"),
+    ("server.html", "The server"),
+    ("orxlogcat.html", "orxlogcat"),
+    ("shipping.html", "Shipping logs onward"),
+]
+NAV_MARK = "<!-- nav -->"
+
+PAGE = """<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>{title} — OrxLog user guide</title>
+<link rel="stylesheet" href="guide.css">
+</head>
+<body>
+{nav}
+{body}
+</body>
+</html>
+"""
+
+
+def nav_bar():
+    links = " ".join(f'<a href="{href}">{html.escape(label)}</a>' for href, label in NAV)
+    return f"<nav>{links}</nav>"
+
+
+def render(markdown_path):
+    text = pathlib.Path(markdown_path).read_text(encoding="utf-8")
+    heading = re.search(r"^# (.+)$", text, re.MULTILINE)
+    title = heading.group(1) if heading else pathlib.Path(markdown_path).stem
+    body = markdown.markdown(text, extensions=["tables", "fenced_code"])
+    return PAGE.format(title=html.escape(title), nav=nav_bar(), body=body)
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0 if len(argv) > 1 and argv[1] in ("-h", "--help") else 2
+    source, output = pathlib.Path(argv[1]), pathlib.Path(argv[2])
+    output.mkdir(parents=True, exist_ok=True)
+    for page in sorted(source.glob("*.html")):
+        text = page.read_text(encoding="utf-8")
+        (output / page.name).write_text(text.replace(NAV_MARK, nav_bar()), encoding="utf-8")
+    shutil.copyfile(source / "guide.css", output / "guide.css")
+    for mapping in argv[3:]:
+        name, _, markdown_path = mapping.partition("=")
+        (output / name).write_text(render(markdown_path), encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
