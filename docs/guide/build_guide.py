@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Assembles the user guide: copies the hand-written chapters with the guide's navigation bar in
-place of their "<!-- nav -->" line, and renders the chapters kept as Markdown pages to HTML.
+"""Assembles the user guide: wraps the hand-written chapters (HTML body fragments) and the chapters
+kept as Markdown pages, rendered to HTML, into pages with the guide's style and navigation bar.
+A complete HTML page (one that starts with <!DOCTYPE) is copied as it is.
 
 Usage: build_guide.py SOURCE_DIR OUTPUT_DIR [NAME.html=PAGE.md ...]
 """
@@ -12,6 +13,7 @@ import sys
 
 import markdown
 
+GUIDE = "OrxLog user guide"
 NAV = [
     ("index.html", "Contents"),
     ("getting-started.html", "Getting started"),
@@ -21,13 +23,12 @@ NAV = [
     ("orxlogcat.html", "orxlogcat"),
     ("shipping.html", "Shipping logs onward"),
 ]
-NAV_MARK = "<!-- nav -->"
 
 PAGE = """<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
-<title>{title} — OrxLog user guide</title>
+<title>{title}</title>
 <link rel="stylesheet" href="guide.css">
 </head>
 <body>
@@ -43,12 +44,22 @@ def nav_bar():
     return f"<nav>{links}</nav>"
 
 
+def page(title, body):
+    full_title = title if title == GUIDE else f"{title} — {GUIDE}"
+    return PAGE.format(title=html.escape(full_title), nav=nav_bar(), body=body)
+
+
+def chapter(fragment, fallback_title):
+    heading = re.search(r"<h1>(.*?)</h1>", fragment, re.DOTALL)
+    title = re.sub(r"<[^>]+>", "", heading.group(1)) if heading else fallback_title
+    return page(html.unescape(title), fragment.strip())
+
+
 def render(markdown_path):
     text = pathlib.Path(markdown_path).read_text(encoding="utf-8")
     heading = re.search(r"^# (.+)$", text, re.MULTILINE)
     title = heading.group(1) if heading else pathlib.Path(markdown_path).stem
-    body = markdown.markdown(text, extensions=["tables", "fenced_code"])
-    return PAGE.format(title=html.escape(title), nav=nav_bar(), body=body)
+    return page(title, markdown.markdown(text, extensions=["tables", "fenced_code"]))
 
 
 def main(argv):
@@ -57,9 +68,11 @@ def main(argv):
         return 0 if len(argv) > 1 and argv[1] in ("-h", "--help") else 2
     source, output = pathlib.Path(argv[1]), pathlib.Path(argv[2])
     output.mkdir(parents=True, exist_ok=True)
-    for page in sorted(source.glob("*.html")):
-        text = page.read_text(encoding="utf-8")
-        (output / page.name).write_text(text.replace(NAV_MARK, nav_bar()), encoding="utf-8")
+    for path in sorted(source.glob("*.html")):
+        text = path.read_text(encoding="utf-8")
+        if not text.lstrip().startswith("<!DOCTYPE"):
+            text = chapter(text, path.stem)
+        (output / path.name).write_text(text, encoding="utf-8")
     shutil.copyfile(source / "guide.css", output / "guide.css")
     for mapping in argv[3:]:
         name, _, markdown_path = mapping.partition("=")
