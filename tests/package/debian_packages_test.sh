@@ -46,17 +46,23 @@ uniq -d "$work/packaged.txt" | grep . && fail "files in more than one package"
 # The packages add their copyright, changelog and systemd/tmpfiles settings to the installed files.
 comm -23 "$work/installed.txt" "$work/packaged.txt" | grep . && fail "installed files in no package"
 
-# Dependencies: the libraries' users name them with the exact version, dpkg-shlibdeps found the
-# Debian libraries.
+# Dependencies: the libraries' users name them with the exact version, the Qt programs the
+# plugins they load at run time, and dpkg-shlibdeps found the Debian libraries.
 version=$(dpkg-deb -f "${debs[0]}" Version)
 for deb in "${debs[@]}"; do
   package=$(dpkg-deb -f "$deb" Package)
   depends=$(dpkg-deb -f "$deb" Depends)
   case $package in
-  liborxloglib2-dev | python3-orxloglib2)
-    [[ $depends == *"liborxloglib2 (= $version)"* ]] || fail "$package: Depends '$depends'"
-    ;;
+  liborxloglib2-dev | python3-orxloglib2) wanted="liborxloglib2 (= $version)" ;;
+  orxlogbook) wanted="qt6-qpa-plugins|libqt6svg6" ;;
+  orxconfigmanager) wanted="qt6-qpa-plugins" ;;
+  orxlogservermgr) wanted="orxlogserver (= $version)|qt6-qpa-plugins" ;;
+  *) wanted="" ;;
   esac
+  IFS='|' read -ra needed <<<"$wanted"
+  for item in "${needed[@]}"; do
+    [[ $depends == *"$item"* ]] || fail "$package: '$item' not in Depends '$depends'"
+  done
   contents=$(dpkg-deb -c "$deb")
   if grep -q '/usr/bin/\|\.so' <<<"$contents"; then
     [[ $depends == *libc6* ]] || fail "$package: no shared library dependencies ('$depends')"
