@@ -21,7 +21,7 @@ grep -q "^ListenStream=/run/orxlogserver/socket$" "$prefix/lib/systemd/system/or
 if grep -q '^ORX_BUILD_GUI:BOOL=ON$' "$build/CMakeCache.txt"; then
   "$prefix/bin/orxlogservermgr" --version | grep -q '^orxlogservermgr '
   grep -q '^Exec=orxlogservermgr$' "$prefix/share/applications/orxlogservermgr.desktop"
-  test -s "$prefix/share/doc/OrxLog/help/orxlogservermgr.html"
+  test -s "$prefix/share/doc/orxlog/help/orxlogservermgr.html"
 fi
 libdir=$(dirname "$(find "$prefix" -name 'liborxloglib2.so' | head -1)")
 
