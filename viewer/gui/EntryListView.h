@@ -62,8 +62,15 @@ class EntryListView : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The filter a drop assigns: a top-level filter of this document's set dragged from a filter
+  // tree; null for anything else.
+  CCLogFilter* DroppedFilter(const QDropEvent& event) const;
   void OnLogHint(int code, int value);
   void OnFilterRemoving(CCLogFilter* filter);
   void RememberSelection();

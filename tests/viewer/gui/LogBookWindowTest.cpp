@@ -24,6 +24,7 @@
 #include "viewer/gui/ExportRunner.h"
 #include "viewer/gui/FilterTreeView.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
 #include "viewer/gui/ModalAnswerer.h"
@@ -48,6 +49,33 @@ std::string SampleLog() {
 
 QAction* Command(MainWindow& window, int id) {
   return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
+}
+
+// A whole drag of data onto a point of a view's viewport, as the window system delivers it:
+// enter, move and, when the move was taken, the drop. The action done, IgnoreAction if refused.
+Qt::DropAction DragTo(QAbstractItemView& view, const QMimeData& data, QPoint point,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction | Qt::LinkAction;
+  QWidget* target = view.viewport();
+  QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(point, actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &move);
+  if (!move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+    return Qt::IgnoreAction;
+  }
+  QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// The text form of a filter with its subfilters.
+QString TextOf(const CCLogFilter& filter) {
+  std::string text;
+  filter.AppendText(text, true, 0);
+  return QString::fromStdString(text);
 }
 
 QString Pane(MainWindow& window, int n) {
@@ -346,6 +374,109 @@ class LogBookWindowTest : public QObject {
     tree.setCurrentItem(modules->child(1));
     Command(*m_window, Cmd::kSelectFilterResultPlus)->trigger();
     QCOMPARE(list.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  }
+
+  void filterDragAndDropFollowsThePlacementRules() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    FilterTreeView& tree = child->Tree();
+    LogBookDocument& document = child->Document();
+    CCFilterStore& filters = document.Filters();
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilter>("A"), filters).ok);
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilter>("B"), filters).ok);
+    CCLogFilter* a = filters.FindSubfilter("A");
+    CCLogFilter* b = filters.FindSubfilter("B");
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterString>("s"), *a).ok);
+    CCLogFilter* s = a->Subfilters().front().get();
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterModule>("Net", 2), *s).ok);
+    tree.resize(300, 600);
+    const auto itemOf = [&tree](const CCLogFilter* filter) {
+      tree.SelectFilter(filter);
+      return tree.currentItem();
+    };
+    // Points of an item: its middle, 1 pixel inside its upper and its lower edge.
+    const auto into = [&tree](QTreeWidgetItem* item) { return tree.visualItemRect(item).center(); };
+    const auto before = [&tree](QTreeWidgetItem* item) {
+      return tree.visualItemRect(item).topLeft() + QPoint(20, 1);
+    };
+    const auto after = [&tree](QTreeWidgetItem* item) {
+      return tree.visualItemRect(item).bottomLeft() + QPoint(20, -1);
+    };
+    QTreeWidgetItem* customGroup = tree.topLevelItem(2);
+    QCOMPARE(tree.PlaceAt(before(itemOf(b))), FilterTreeView::DropPlace::kBefore);
+    QCOMPARE(tree.PlaceAt(after(itemOf(b))), FilterTreeView::DropPlace::kAfter);
+    QCOMPARE(tree.PlaceAt(into(itemOf(b))), FilterTreeView::DropPlace::kInto);
+
+    // A module name onto the group: wrapped into a new custom filter, twice with unique names.
+    QTRY_COMPARE(tree.topLevelItem(0)->childCount(), 3);
+    for (const char* name : {"New Filter", "New Filter - 1"}) {
+      LogBookDragData module(document, std::make_unique<CCLogFilterModule>("App", 1));
+      QCOMPARE(DragTo(tree, module, into(customGroup)), Qt::CopyAction);
+      CCLogFilter* made = filters.FindSubfilter(name);
+      QVERIFY(made != nullptr);
+      QCOMPARE(TextOf(*made), QStringLiteral("F:(%1)\r\n\tM:(App)").arg(QLatin1String(name)));
+    }
+    // A top-level custom filter dropped into another: a reference, the original stays.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *a), into(itemOf(b))), Qt::LinkAction);
+    QCOMPARE(TextOf(*b), QStringLiteral("F:(B)\r\n\tR:(A)"));
+    QCOMPARE(filters.FindSubfilter("A"), a);
+    // Refused: a string filter onto the group; a move below its own subfilter, with the text.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), into(customGroup)), Qt::IgnoreAction);
+    {
+      ModalAnswerer answers;
+      QTreeWidgetItem* net = itemOf(s->Subfilters().front().get());
+      DragTo(tree, LogBookDragData(document, *s), into(net));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Error|Cannot move filter to subfilter.")});
+    }
+    QCOMPARE(s->GetParent(), a);
+    // A string filter at the upper edge of a top-level filter moves into it, last.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), before(itemOf(b))), Qt::MoveAction);
+    QCOMPARE(TextOf(*b), QStringLiteral("F:(B)\r\n\tR:(A)\r\n\tS:(s)\r\n\t\tM:(Net)"));
+    QVERIFY(a->Subfilters().empty());
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("\"s\""));
+    // With Ctrl it is copied, subfilters and all.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), into(itemOf(a)), Qt::ControlModifier),
+             Qt::CopyAction);
+    QCOMPARE(TextOf(*a), QStringLiteral("F:(A)\r\n\tS:(s)\r\n\t\tM:(Net)"));
+    QCOMPARE(b->Subfilters().size(), 2u);
+    // A custom filter at the lower edge of a top-level one moves behind it.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *a), after(itemOf(b))), Qt::MoveAction);
+    QCOMPARE(filters.PositionOf(b) + 1, filters.PositionOf(a));
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("B"));
+
+    // Tree to list: a top-level filter is assigned; a subfilter is not taken.
+    EntryListView& list = child->List();
+    const QPoint inList = list.viewport()->rect().center();
+    QCOMPARE(DragTo(list, LogBookDragData(document, *s), inList), Qt::IgnoreAction);
+    QVERIFY(list.AssignedFilter() == nullptr);
+    QCOMPARE(DragTo(list, LogBookDragData(document, *b), inList), Qt::LinkAction);
+    QCOMPARE(list.AssignedFilter(), b);
+    Command(*m_window, Cmd::kReleaseFilter)->trigger();
+    // List to tree: the selected rows make filters at the item they are dropped on.
+    list.SelectOnly(1);  // Net / Start
+    QCOMPARE(DragTo(tree, LogBookDragData(document, list), into(itemOf(a))), Qt::CopyAction);
+    CCLogFilter* made = filters.FindSubfilter("New Filter - 2");
+    QVERIFY(made != nullptr);
+    QCOMPARE(TextOf(*made), QStringLiteral("F:(New Filter - 2)\r\n\tM:(Net)\r\n\t\tC:(Start)"));
+    QCOMPARE(a->Subfilters().front()->GetKind(), CCLogFilter::kReference);
+
+    // Nothing of another document or of another program is taken.
+    ChildWindow* other = OpenSample("20120315083001.klf");
+    QVERIFY(other != nullptr);
+    CCFilterStore& otherFilters = other->Document().Filters();
+    QVERIFY(other->Document().AddFilter(std::make_unique<CCLogFilter>("C"), otherFilters).ok);
+    const std::size_t count = filters.Subfilters().size();
+    QCOMPARE(DragTo(tree, LogBookDragData(other->Document(), *otherFilters.FindSubfilter("C")),
+                    into(customGroup)),
+             Qt::IgnoreAction);
+    QCOMPARE(
+        DragTo(list, LogBookDragData(other->Document(), *otherFilters.FindSubfilter("C")), inList),
+        Qt::IgnoreAction);
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("F:(D)"));
+    QCOMPARE(DragTo(tree, foreign, into(customGroup)), Qt::IgnoreAction);
+    QCOMPARE(filters.Subfilters().size(), count);
   }
 
   void exportWritesTheShownRowsInTheFormatOfTheExtension() {
