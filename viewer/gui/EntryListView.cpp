@@ -263,6 +263,17 @@ std::vector<int> EntryListView::SelectedRows() const {
   return rows;
 }
 
+QString EntryListView::SelectedTimeText() const {
+  // The ranges, not the rows: a selection may span millions of rows.
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (first < 0 || range.top() < first) first = range.top();
+  }
+  if (first < 0) return {};
+  OrxLogMsg entry = m_viewPort->GetEntry(first);
+  return entry.IsNullLogMsg() ? QString() : QString::fromUtf8(entry.GetTimeAsString());
+}
+
 void EntryListView::SelectOnly(int row) {
   const QModelIndex index = m_model->index(row, 0);
   selectionModel()->setCurrentIndex(
@@ -477,24 +488,15 @@ void EntryListView::ToggleLevel(int bit) {
 }
 
 void EntryListView::SetBoundsFromSelection(bool begin, bool end) {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return;
-  OrxLogMsg entry = m_viewPort->GetEntry(rows.front());
-  const QDateTime time = QDateTime::fromString(QString::fromUtf8(entry.GetTimeAsString()),
-                                               QString::fromLatin1(kTimeFormat));
+  const QDateTime time =
+      QDateTime::fromString(SelectedTimeText(), QString::fromLatin1(kTimeFormat));
   if (!time.isValid()) return;
   SetTimeBounds(begin || m_beginOn, begin ? time : QDateTime(), end || m_endOn,
                 end ? time : QDateTime());
 }
 
 void EntryListView::OpenFindDialog() {
-  if (m_findDialog == nullptr) {
-    m_findDialog = new FindDialog(this);
-    connect(m_findDialog, &FindDialog::FindRequested, this, &EntryListView::FindNext);
-  }
-  m_findDialog->show();
-  m_findDialog->raise();
-  m_findDialog->activateWindow();
+  FindDialog::Open(m_findDialog, this, [this](bool forward) { FindNext(forward); });
 }
 
 void EntryListView::ChooseFilter() {

@@ -34,6 +34,8 @@ class EntryListView : public QTableView {
   EntryListModel& Model() { return *m_model; }
   // Selected rows in ascending order.
   std::vector<int> SelectedRows() const;
+  // The time text of the first selected row's entry; "" without a selection.
+  QString SelectedTimeText() const;
   // Makes row the only selected row and shows it.
   void SelectOnly(int row);
   // Selects the rows whose entries the filter matches; keepOthers leaves other rows as they are.

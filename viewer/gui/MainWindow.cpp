@@ -272,8 +272,16 @@ void MainWindow::Trigger(int id) {
 void MainWindow::UpdateCommands() {
   ChildWindow* child = ActiveChild();
   const bool hasDocument = child != nullptr;
+  const QString selectedTime = hasDocument ? child->List().SelectedTimeText() : QString();
   for (const CommandInfo& command : Commands()) {
     QAction* action = Action(this, command.id);
+    if (command.id == Cmd::kSetBegin || command.id == Cmd::kSetEnd) {
+      // The bound commands name the time they would take.
+      const QString text = command.id == Cmd::kSetBegin ? QStringLiteral("Set Begin To ")
+                                                        : QStringLiteral("Set End To ");
+      action->setText(selectedTime.isEmpty() ? QString::fromLatin1(command.text)
+                                             : text + QLatin1Char('\t') + selectedTime);
+    }
     bool enabled = true;
     bool checked = false;
     if (command.id == Cmd::kMainToolbar) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/store/BuiltinTemplates.h"
 #include "support/TempDir.h"
 #include "viewer/KlfBuilder.h"
 #include "viewer/core/CCLogStore.h"
@@ -29,6 +30,7 @@
 #include "viewer/gui/MainWindow.h"
 #include "viewer/gui/ModalAnswerer.h"
 #include "viewer/gui/OpenLogDialog.h"
+#include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/SingleInstance.h"
 
 namespace {
@@ -126,6 +128,16 @@ class LogBookWindowTest : public QObject {
     QVERIFY(Command(*m_window, Cmd::kExportAll)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kLevelInfo)->isChecked());
     QVERIFY(!Command(*m_window, Cmd::kReleaseFilter)->isEnabled());
+    // The bound commands name the time of the first selected row.
+    QCOMPARE(Command(*m_window, Cmd::kSetBegin)->text(), QStringLiteral("Set Date/Time Begin"));
+    EntryListView& list = m_window->ActiveChild()->List();
+    list.SetAutoScroll(false);
+    list.SelectOnly(3);
+    list.selectionModel()->select(list.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString time = QString::fromUtf8(list.ViewPort().GetEntry(1).GetTimeAsString());
+    QCOMPARE(Command(*m_window, Cmd::kSetBegin)->text(), QStringLiteral("Set Begin To \t") + time);
+    QCOMPARE(Command(*m_window, Cmd::kSetEnd)->text(), QStringLiteral("Set End To \t") + time);
   }
 
   void titleFollowsTheFileNameAndTheTitleOptions() {
@@ -286,6 +298,70 @@ class LogBookWindowTest : public QObject {
       QCOMPARE(list.SelectedRows(), (std::vector<int>{1, 3}));
     }
     QVERIFY(list.AutoScroll());
+  }
+
+  void detailDialogFindsInTheText() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SelectOnly(2);  // "app info and error"
+    DetailDialog dialog(list);
+    LogBookSettings::SetText("FindString", QStringLiteral("an"));
+    QVERIFY(dialog.FindInText(true));
+    QCOMPARE(dialog.SelectedText(), QStringLiteral("an"));
+    LogBookSettings::SetText("FindString", QStringLiteral("r"));
+    QVERIFY(dialog.FindInText(true));  // after "an": the r of "error"
+    QVERIFY(dialog.FindInText(true));
+    QVERIFY(dialog.FindInText(false));  // before the second r: the first
+    QVERIFY(dialog.FindInText(true));
+    QVERIFY(dialog.FindInText(true));  // the last r
+    ModalAnswerer answers;
+    QVERIFY(!dialog.FindInText(true));
+    LogBookSettings::SetText("FindString", QStringLiteral("App"));  // case-sensitive
+    QVERIFY(!dialog.FindInText(false));
+    QCOMPARE(answers.messages,
+             (QStringList{QStringLiteral("Find Next|Cannot find the string 'r'."),
+                          QStringLiteral("Find Previous|Cannot find the string 'App'.")}));
+  }
+
+  void optionsCreateWritesTheBuiltInTemplates() {
+    OptionsDialog dialog(m_window.get());
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("create2")) != nullptr);
+    const struct {
+      OptionsDialog::TemplateKind kind;
+      const char* file;
+      const std::string& (*content)();
+      const char* sampleDir;
+      const char* setting;
+    } cases[] = {
+        {OptionsDialog::kText, "t.txt", &BuiltinTemplateTXT, "SampleTemplateDirTXT",
+         "TemplateFileTXT"},
+        {OptionsDialog::kHtml, "h.htm", &BuiltinTemplateHTML, "SampleTemplateDirHTML",
+         "TemplateFileHTML"},
+        {OptionsDialog::kXml, "x.xml", &BuiltinTemplateXML, "SampleTemplateDirXML",
+         "TemplateFileXML"},
+    };
+    for (const auto& one : cases) {
+      const std::string path = m_dir->Write(one.file, "an older file");
+      QVERIFY(dialog.CreateTemplate(one.kind, QString::fromStdString(path)));
+      QCOMPARE(m_dir->Read(one.file), one.content());
+      QCOMPARE(dialog.TemplatePath(one.kind), QString::fromStdString(path));
+      QCOMPARE(LogBookSettings::Text(one.sampleDir), QString::fromStdString(path));
+    }
+    // A place where no file can be made: the message, and the field keeps its path.
+    m_dir->Write("file", "x");
+    {
+      ModalAnswerer answers;
+      QVERIFY(!dialog.CreateTemplate(OptionsDialog::kXml,
+                                     QString::fromStdString(*m_dir / "file/x.xml")));
+      QCOMPARE(answers.messages.size(), 1);
+      QVERIFY(answers.messages[0].startsWith(QStringLiteral("Error|Can't write to '")));
+    }
+    QCOMPARE(dialog.TemplatePath(OptionsDialog::kXml), QString::fromStdString(*m_dir / "x.xml"));
+    dialog.accept();
+    for (const auto& one : cases) {
+      QCOMPARE(LogBookSettings::Text(one.setting), QString::fromStdString(*m_dir / one.file));
+    }
   }
 
   void filterTreeEditingAndItsRefusals() {
