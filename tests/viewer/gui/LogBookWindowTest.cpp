@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -362,6 +363,66 @@ class LogBookWindowTest : public QObject {
     for (const auto& one : cases) {
       QCOMPARE(LogBookSettings::Text(one.setting), QString::fromStdString(*m_dir / one.file));
     }
+  }
+
+  void sendSplitArrangeIconsAndNextPane() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    // Send: the title and the file go to the mail program as separate arguments.
+    std::filesystem::create_directories(*m_dir / "bin");
+    const std::string record = *m_dir / "mail-arguments";
+    const std::string mailer =
+        m_dir->Write("bin/xdg-email", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part'\n" +
+                                          "mv '" + record + ".part' '" + record + "'\n");
+    std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(*m_dir / "bin") + ':' + path);
+    Command(*m_window, Cmd::kSend)->trigger();
+    qputenv("PATH", path);
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(record), 10000);
+    QCOMPARE(m_dir->Read("mail-arguments"),
+             "--subject\nLog (15.03.2012 08:30:00)   [host - app - Chan]\n--attach\n" +
+                 (*m_dir / "20120315083000.klf") + "\n");
+    // F6 and Shift+F6 move the focus between the panes.
+    child->List().setFocus();
+    Command(*m_window, Cmd::kNextPane)->trigger();
+    QVERIFY(child->Tree().hasFocus());
+    Command(*m_window, Cmd::kPreviousPane)->trigger();
+    QVERIFY(child->List().hasFocus());
+    // Split: the bar follows the pointer; Escape puts it back, a click fixes it.
+    const QList<int> sizes = child->sizes();
+    const auto pointerAt = [child](QEvent::Type type, int x) {
+      QMouseEvent event(type, QPointF(x, 10), child->mapToGlobal(QPointF(x, 10)),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(child, &event);
+    };
+    Command(*m_window, Cmd::kSplit)->trigger();
+    QVERIFY(child->Splitting());
+    pointerAt(QEvent::MouseMove, 300);
+    QCOMPARE(child->sizes().constFirst(), 300);
+    QTest::keyClick(child, Qt::Key_Escape);
+    QVERIFY(!child->Splitting());
+    QCOMPARE(child->sizes(), sizes);
+    Command(*m_window, Cmd::kSplit)->trigger();
+    pointerAt(QEvent::MouseMove, 280);
+    QTest::keyClick(child, Qt::Key_Right);
+    pointerAt(QEvent::MouseButtonPress, 260);
+    QVERIFY(!child->Splitting());
+    pointerAt(QEvent::MouseMove, 400);  // no longer followed
+    QCOMPARE(child->sizes().constFirst(), 260);
+    // Arrange Icons lines the minimised windows up from the lower left corner, row above row.
+    QWidget area;
+    area.resize(500, 400);
+    QList<QWidget*> icons;
+    for (int i = 0; i < 3; ++i) {
+      icons << new QWidget(&area);
+      icons.back()->resize(200, 30 + i);
+    }
+    MainWindow::LineUpFromBottomLeft(icons, area.rect());
+    QCOMPARE(icons[0]->geometry(), QRect(0, 370, 200, 30));
+    QCOMPARE(icons[1]->geometry(), QRect(200, 369, 200, 31));
+    QCOMPARE(icons[2]->geometry(), QRect(0, 400 - 31 - 32, 200, 32));
   }
 
   void filterTreeEditingAndItsRefusals() {
