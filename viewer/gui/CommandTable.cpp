@@ -20,6 +20,7 @@ constexpr std::array kCommands = {
                 false, false},
     CommandInfo{Cmd::kSaveFilterset, "&Save Filterset\tCtrl+S", "Ctrl+S", "&File", false, false},
     CommandInfo{Cmd::kSaveFiltersetAs, "Save Filterset &As...", "", "&File", false, false},
+    CommandInfo{Cmd::kSend, "Sen&d...", "", "&File", false, false},
     CommandInfo{Cmd::kProperties, "&Properties...", "", "&File", false, false},
     CommandInfo{Cmd::kExit, "E&xit", "", "&File", true, false},
     CommandInfo{Cmd::kCut, "Cu&t\tCtrl+X", "Ctrl+X;Shift+Del", "&Edit", false, false},
@@ -69,11 +70,15 @@ constexpr std::array kCommands = {
     CommandInfo{Cmd::kSaveColumnsWidth, "Save Columns Width", "", "&Tools", false, false},
     CommandInfo{Cmd::kOptions, "&Options...", "", "&Tools", false, false},
     CommandInfo{Cmd::kNewWindow, "New Window\tCtrl+N", "Ctrl+N", "&Window", false, false},
+    CommandInfo{Cmd::kSplit, "S&plit", "", "&Window", false, false},
     CommandInfo{Cmd::kCascade, "&Cascade", "", "&Window", false, false},
     CommandInfo{Cmd::kTile, "&Tile", "", "&Window", false, false},
+    CommandInfo{Cmd::kArrangeIcons, "&Arrange Icons", "", "&Window", false, false},
     CommandInfo{Cmd::kHelpTopics, "&Help Topics", "", "&Help", true, false},
     CommandInfo{Cmd::kContextHelp, "Context Help\tShift+F1", "Shift+F1", "&Help", true, false},
     CommandInfo{Cmd::kAbout, "&About OrxLogBook...", "", "&Help", true, false},
+    CommandInfo{Cmd::kNextPane, "Next Pane\tF6", "F6", "", false, false},
+    CommandInfo{Cmd::kPreviousPane, "Previous Pane\tShift+F6", "Shift+F6", "", false, false},
 };
 
 constexpr int kMainToolbar[] = {

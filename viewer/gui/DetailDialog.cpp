@@ -5,13 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "viewer/core/CCViewPort.h"
 #include "viewer/gui/EntryListModel.h"
 #include "viewer/gui/EntryListView.h"
+#include "viewer/gui/FindDialog.h"
 #include "viewer/gui/LevelImages.h"
+#include "viewer/gui/LogBookSettings.h"
 
 namespace {
 constexpr std::array<char, 4> kMoves = {'F', 'P', 'N', 'L'};
@@ -71,6 +75,12 @@ DetailDialog::DetailDialog(EntryListView& list)
   layout->addWidget(m_text, 1);
   layout->addWidget(close);
   resize(640, 420);
+  connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this), &QShortcut::activated, this,
+          &DetailDialog::OpenFindDialog);
+  connect(new QShortcut(QKeySequence(QStringLiteral("F3")), this), &QShortcut::activated, this,
+          [this] { FindInText(true); });
+  connect(new QShortcut(QKeySequence(QStringLiteral("Shift+F3")), this), &QShortcut::activated,
+          this, [this] { FindInText(false); });
   Show(m_rows.empty() ? m_position : 0);
   // The letter keys reach the buttons while the focus is not in a text field.
   m_buttons[2]->setFocus();
@@ -114,4 +124,38 @@ void DetailDialog::Show(int position) {
   m_buttons[1]->setEnabled(position > 0);
   m_buttons[2]->setEnabled(position < last);
   m_buttons[3]->setEnabled(position < last);
+}
+
+bool DetailDialog::FindInText(bool forward) {
+  const QString search = LogBookSettings::Text("FindString");
+  if (search.isEmpty()) {
+    OpenFindDialog();
+    return false;
+  }
+  const QString text = m_text->toPlainText();
+  QTextCursor cursor = m_text->textCursor();
+  qsizetype at = -1;
+  if (forward) {
+    at = text.indexOf(search, cursor.selectionEnd(), Qt::CaseSensitive);
+  } else if (cursor.selectionStart() > 0) {
+    at = text.lastIndexOf(search, cursor.selectionStart() - 1, Qt::CaseSensitive);
+  }
+  if (at < 0) {
+    QMessageBox::information(
+        this, forward ? QStringLiteral("Find Next") : QStringLiteral("Find Previous"),
+        QStringLiteral("Cannot find the string '%1'.").arg(search));
+    return false;
+  }
+  cursor.setPosition(static_cast<int>(at));
+  cursor.setPosition(static_cast<int>(at + search.size()), QTextCursor::KeepAnchor);
+  m_text->setTextCursor(cursor);
+  return true;
+}
+
+QString DetailDialog::SelectedText() const {
+  return m_text->textCursor().selectedText();
+}
+
+void DetailDialog::OpenFindDialog() {
+  FindDialog::Open(m_findDialog, this, [this](bool forward) { FindInText(forward); });
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -19,7 +21,9 @@
 #include "viewer/gui/EntryListModel.h"
 #include "viewer/gui/ExportRunner.h"
 #include "viewer/gui/FindDialog.h"
+#include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
 
 namespace {
@@ -76,7 +80,8 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   setShowGrid(false);
   setWordWrap(false);
   setDragEnabled(true);
-  setDragDropMode(QAbstractItemView::DragOnly);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(false);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -258,6 +263,17 @@ std::vector<int> EntryListView::SelectedRows() const {
   return rows;
 }
 
+QString EntryListView::SelectedTimeText() const {
+  // The ranges, not the rows: a selection may span millions of rows.
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (first < 0 || range.top() < first) first = range.top();
+  }
+  if (first < 0) return {};
+  OrxLogMsg entry = m_viewPort->GetEntry(first);
+  return entry.IsNullLogMsg() ? QString() : QString::fromUtf8(entry.GetTimeAsString());
+}
+
 void EntryListView::SelectOnly(int row) {
   const QModelIndex index = m_model->index(row, 0);
   selectionModel()->setCurrentIndex(
@@ -382,6 +398,51 @@ void EntryListView::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
+void EntryListView::startDrag(Qt::DropActions /*supportedActions*/) {
+  // Rows travel as a reference to this list: the drop reads the selection, nothing is copied.
+  const QItemSelection selection = selectionModel()->selection();
+  int rows = 0;
+  for (const QItemSelectionRange& range : selection) rows += range.height();
+  if (rows == 0) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(new LogBookDragData(m_document, *this));
+  drag->setPixmap(LevelImages::RowsDragImage(rows > 1));
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+void EntryListView::dragEnterEvent(QDragEnterEvent* event) {
+  dragMoveEvent(event);
+}
+
+void EntryListView::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFilter(*event) == nullptr) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::LinkAction);
+  event->accept();
+}
+
+void EntryListView::dropEvent(QDropEvent* event) {
+  CCLogFilter* filter = DroppedFilter(*event);
+  if (filter == nullptr) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::LinkAction);
+  event->accept();
+  AssignFilter(filter);
+}
+
+CCLogFilter* EntryListView::DroppedFilter(const QDropEvent& event) const {
+  const auto* data = qobject_cast<const LogBookDragData*>(event.mimeData());
+  if (data == nullptr || data->Kind() != LogBookDragData::kFilter || !data->IsOf(m_document)) {
+    return nullptr;
+  }
+  CCLogFilter* filter = data->Filter();
+  return filter->GetParent() == &m_document.Filters() ? filter : nullptr;
+}
+
 void EntryListView::OnLogHint(int code, int value) {
   if (value != m_viewPortId) return;
   if (code == LogEvent::kEntriesAppended) {
@@ -427,24 +488,15 @@ void EntryListView::ToggleLevel(int bit) {
 }
 
 void EntryListView::SetBoundsFromSelection(bool begin, bool end) {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.empty()) return;
-  OrxLogMsg entry = m_viewPort->GetEntry(rows.front());
-  const QDateTime time = QDateTime::fromString(QString::fromUtf8(entry.GetTimeAsString()),
-                                               QString::fromLatin1(kTimeFormat));
+  const QDateTime time =
+      QDateTime::fromString(SelectedTimeText(), QString::fromLatin1(kTimeFormat));
   if (!time.isValid()) return;
   SetTimeBounds(begin || m_beginOn, begin ? time : QDateTime(), end || m_endOn,
                 end ? time : QDateTime());
 }
 
 void EntryListView::OpenFindDialog() {
-  if (m_findDialog == nullptr) {
-    m_findDialog = new FindDialog(this);
-    connect(m_findDialog, &FindDialog::FindRequested, this, &EntryListView::FindNext);
-  }
-  m_findDialog->show();
-  m_findDialog->raise();
-  m_findDialog->activateWindow();
+  FindDialog::Open(m_findDialog, this, [this](bool forward) { FindNext(forward); });
 }
 
 void EntryListView::ChooseFilter() {

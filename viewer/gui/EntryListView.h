@@ -34,6 +34,8 @@ class EntryListView : public QTableView {
   EntryListModel& Model() { return *m_model; }
   // Selected rows in ascending order.
   std::vector<int> SelectedRows() const;
+  // The time text of the first selected row's entry; "" without a selection.
+  QString SelectedTimeText() const;
   // Makes row the only selected row and shows it.
   void SelectOnly(int row);
   // Selects the rows whose entries the filter matches; keepOthers leaves other rows as they are.
@@ -62,8 +64,15 @@ class EntryListView : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The filter a drop assigns: a top-level filter of this document's set dragged from a filter
+  // tree; null for anything else.
+  CCLogFilter* DroppedFilter(const QDropEvent& event) const;
   void OnLogHint(int code, int value);
   void OnFilterRemoving(CCLogFilter* filter);
   void RememberSelection();

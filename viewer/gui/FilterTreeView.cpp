@@ -5,12 +5,15 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragMoveEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "viewer/core/CCFilterStore.h"
@@ -19,6 +22,7 @@
 #include "viewer/gui/EntryListView.h"
 #include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
 
 namespace {
@@ -27,6 +31,8 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kFilterRole = Qt::UserRole + 1;
 constexpr const char* kNewFilterName = "New Filter";
 constexpr const char* kUniqueSeparator = " - ";
+constexpr int kEdgePixels = 2;
+constexpr int kAutoScrollMargin = 10;
 
 // The tree image of a filter kind.
 int ImageOf(const CCLogFilter& filter) {
@@ -96,6 +102,9 @@ FilterTreeView::FilterTreeView(LogBookDocument& document, EntryListView& list, Q
   setHeaderHidden(true);
   setIconSize(QSize(16, 16));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(false);  // the tree draws its own mark for the places it allows
+  setAutoScrollMargin(kAutoScrollMargin);
   const std::pair<const char*, ItemKind> groups[] = {{"Module Filters", kModuleGroup},
                                                      {"Case Filters", kCaseGroup},
                                                      {"Custom Filters", kCustomGroup}};
@@ -260,12 +269,15 @@ void FilterTreeView::SelectFilter(const CCLogFilter* filter) {
 
 void FilterTreeView::CreateFilterFromSelection() {
   CCLogFilter* target = SelectedCustomFilter();
+  CreateFilterFromRows(m_list, target != nullptr ? *target : m_document.Filters());
+}
+
+void FilterTreeView::CreateFilterFromRows(EntryListView& list, CCLogFilter& target) {
   CCFilterStore& filters = m_document.Filters();
-  if (target == nullptr) target = &filters;
   auto moduleTree = std::make_unique<CCLogFilter>(kNewFilterName);
   auto caseTree = std::make_unique<CCLogFilter>(kNewFilterName);
-  for (int row : m_list.SelectedRows()) {
-    OrxLogMsg entry = m_list.ViewPort().GetEntry(row);
+  for (int row : list.SelectedRows()) {
+    OrxLogMsg entry = list.ViewPort().GetEntry(row);
     if (entry.IsNullLogMsg()) continue;
     const std::string module = entry.GetModule();
     const std::string logCase = entry.GetCase();
@@ -277,11 +289,11 @@ void FilterTreeView::CreateFilterFromSelection() {
   for (CCLogFilter* tree : {moduleTree.get(), caseTree.get()}) {
     const CCLogFilter::Kind kind =
         tree == moduleTree.get() ? CCLogFilter::kModule : CCLogFilter::kCase;
-    if (target->GetKind() == kind && tree->Subfilters().size() == 1 &&
-        tree->Subfilters().front()->GetName() == target->GetName()) {
+    if (target.GetKind() == kind && tree->Subfilters().size() == 1 &&
+        tree->Subfilters().front()->GetName() == target.GetName()) {
       CCLogFilter& only = *tree->Subfilters().front();
       while (!only.Subfilters().empty()) {
-        if (Refused(m_document.AddFilter(only.TakeFirstSubfilter(), *target))) return;
+        if (Refused(m_document.AddFilter(only.TakeFirstSubfilter(), target))) return;
       }
       return;
     }
@@ -292,8 +304,8 @@ void FilterTreeView::CreateFilterFromSelection() {
   kept->SetName(filters.UniqueName(kNewFilterName, kUniqueSeparator));
   CCLogFilter* added = kept.get();
   if (Refused(m_document.AddFilter(std::move(kept), filters))) return;
-  if (target != &filters) {
-    Refused(m_document.AddFilter(std::make_unique<CCLogFilterReference>(added), *target, 0));
+  if (&target != &filters) {
+    Refused(m_document.AddFilter(std::make_unique<CCLogFilterReference>(added), target, 0));
   }
   SelectFilter(added);
 }
@@ -303,26 +315,14 @@ void FilterTreeView::Paste(int place) {
   if (selected == nullptr) return;
   const std::string text = QApplication::clipboard()->text().toStdString();
   if (!CCLogFilter::IsFilterText(text)) return;
-  CCFilterStore& filters = m_document.Filters();
-  CCFilterStore parsed(m_document.Store().Modules(), m_document.Store().Cases());
-  CCLogFilterList placeholders;
-  parsed.ParseText(text, placeholders, parsed);
-  std::unique_ptr<CCLogFilter> pasted = parsed.TakeFirstSubfilter();
+  std::unique_ptr<CCLogFilter> pasted = FilterFromText(text);
   if (!pasted) return;
+  CCFilterStore& filters = m_document.Filters();
   CCLogFilter* target = selected;
   int position = -1;
   if (place != 0 && selected != &filters) {
     target = selected->GetParent();
     position = target->PositionOf(selected) + (place > 0 ? 1 : 0);
-  }
-  // References are pointed at the set's filters (made when missing) before the pasted filter is
-  // added, so that the cycle check sees what they will refer to.
-  for (const auto& placeholder : placeholders) {
-    const std::string& name = placeholder->GetName();
-    if (filters.FindSubfilter(name) == nullptr) {
-      m_document.AddFilter(std::make_unique<CCLogFilter>(name), filters);
-    }
-    pasted->RelinkReferences(name, filters.FindSubfilter(name), true);
   }
   CCLogFilter* result = pasted.get();
   CCLogFilter* existing = pasted->GetKind() == CCLogFilter::kCustom
@@ -340,6 +340,13 @@ void FilterTreeView::Paste(int place) {
     if (Refused(m_document.AddFilter(std::move(pasted), *target, position))) return;
   }
   SelectFilter(result);
+}
+
+FilterTreeView::DropPlace FilterTreeView::PlaceAt(const QPoint& position) const {
+  const QTreeWidgetItem* item = itemAt(position);
+  if (itemAt(position - QPoint(0, kEdgePixels)) != item) return DropPlace::kBefore;
+  if (itemAt(position + QPoint(0, kEdgePixels)) != item) return DropPlace::kAfter;
+  return DropPlace::kInto;
 }
 
 bool FilterTreeView::ConfirmClose() {
@@ -360,6 +367,87 @@ void FilterTreeView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(action);
   }
   menu.exec(event->globalPos());
+}
+
+void FilterTreeView::startDrag(Qt::DropActions /*supportedActions*/) {
+  QTreeWidgetItem* item = currentItem();
+  if (item == nullptr) return;
+  LogBookDragData* data = nullptr;
+  if (std::unique_ptr<CCLogFilter> named = NameFilter(item)) {
+    data = new LogBookDragData(m_document, std::move(named));
+  } else if (KindOf(item) == kFilterItem) {
+    data = new LogBookDragData(m_document, *FilterOf(item));
+  } else {
+    return;  // the groups stay where they are
+  }
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->setPixmap(item->icon(0).pixmap(iconSize()));
+  drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+void FilterTreeView::dragEnterEvent(QDragEnterEvent* event) {
+  const DropPlan plan = PlanDragEvent(*event);
+  // Entered with a refused place, the drag may still reach an allowed one.
+  const auto* data = qobject_cast<const LogBookDragData*>(event->mimeData());
+  if (data == nullptr || !data->IsOf(m_document)) {
+    event->ignore();
+    return;
+  }
+  setState(DraggingState);
+  event->setDropAction(plan.action == Qt::IgnoreAction ? Qt::MoveAction : plan.action);
+  event->accept();
+}
+
+void FilterTreeView::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeWidget::dragMoveEvent(event);  // scrolls near the edges and opens items
+  const DropPlan plan = PlanDragEvent(*event);
+  if (plan.action == Qt::IgnoreAction) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(plan.action);
+  event->accept();
+}
+
+void FilterTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+  m_dropMark = {};
+  viewport()->update();
+  QTreeWidget::dragLeaveEvent(event);
+}
+
+void FilterTreeView::dropEvent(QDropEvent* event) {
+  stopAutoScroll();
+  setState(NoState);
+  const DropPlan plan = PlanDragEvent(*event);
+  m_dropMark = {};
+  viewport()->update();
+  const auto* data = qobject_cast<const LogBookDragData*>(event->mimeData());
+  if (plan.action == Qt::IgnoreAction || data == nullptr) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(plan.action);
+  event->accept();
+  Drop(*data, *FilterOf(itemAt(event->position().toPoint())), plan);
+}
+
+void FilterTreeView::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (m_dropMark.isNull()) return;
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  switch (m_dropMarkPlace) {
+    case DropPlace::kBefore:
+      painter.drawLine(m_dropMark.topLeft(), m_dropMark.topRight());
+      break;
+    case DropPlace::kAfter:
+      painter.drawLine(m_dropMark.bottomLeft(), m_dropMark.bottomRight());
+      break;
+    case DropPlace::kInto:
+      painter.drawRect(m_dropMark.adjusted(1, 1, -1, -1));
+      break;
+  }
 }
 
 QTreeWidgetItem* FilterTreeView::Group(ItemKind kind) const {
@@ -432,6 +520,123 @@ bool FilterTreeView::Refused(const CCFilterResult& result) {
     QMessageBox::critical(this, QStringLiteral("Error"), QString::fromStdString(result.message));
   }
   return true;
+}
+
+std::unique_ptr<CCLogFilter> FilterTreeView::FilterFromText(const std::string& text) {
+  CCFilterStore& filters = m_document.Filters();
+  CCFilterStore parsed(m_document.Store().Modules(), m_document.Store().Cases());
+  CCLogFilterList placeholders;
+  parsed.ParseText(text, placeholders, parsed);
+  std::unique_ptr<CCLogFilter> result = parsed.TakeFirstSubfilter();
+  if (!result) return nullptr;
+  // References are pointed at the set's filters (made when missing) before the filter is added,
+  // so that the cycle check sees what they will refer to.
+  for (const auto& placeholder : placeholders) {
+    const std::string& name = placeholder->GetName();
+    if (filters.FindSubfilter(name) == nullptr) {
+      m_document.AddFilter(std::make_unique<CCLogFilter>(name), filters);
+    }
+    result->RelinkReferences(name, filters.FindSubfilter(name), true);
+  }
+  return result;
+}
+
+FilterTreeView::DropPlan FilterTreeView::PlanDrop(const LogBookDragData& data,
+                                                  const QTreeWidgetItem* target, DropPlace place,
+                                                  bool copy) const {
+  if (target == nullptr) return {};
+  const ItemKind kind = KindOf(target);
+  if (kind != kCustomGroup && kind != kFilterItem) return {};
+  CCLogFilter* targetFilter = FilterOf(target);
+  if (data.Kind() == LogBookDragData::kRows) return {Qt::CopyAction, targetFilter, -1, false};
+  const CCFilterStore& filters = m_document.Filters();
+  const CCLogFilter* dragged = data.Filter();
+  const bool custom = dragged != nullptr && dragged->GetKind() == CCLogFilter::kCustom;
+  DropPlan plan;
+  plan.receiver = targetFilter;
+  if (kind == kFilterItem && place != DropPlace::kInto) {
+    plan.receiver = targetFilter->GetParent();
+    plan.position = plan.receiver->PositionOf(targetFilter) + (place == DropPlace::kAfter ? 1 : 0);
+    // Only custom filters stand at the top level; others go into the top-level filter.
+    if (plan.receiver == &filters && !custom) {
+      plan.receiver = targetFilter;
+      plan.position = -1;
+    }
+  }
+  const bool topLevel = plan.receiver == &filters;
+  if (data.Kind() == LogBookDragData::kName) {
+    plan.action = Qt::CopyAction;
+    plan.wrap = topLevel;
+    return plan;
+  }
+  if (custom && !topLevel) {
+    plan.action = Qt::LinkAction;
+    return plan;
+  }
+  if (topLevel && !custom) return {};
+  plan.action = copy ? Qt::CopyAction : Qt::MoveAction;
+  // A move within one parent counts the places without the moved filter.
+  const int from = plan.receiver->PositionOf(dragged);
+  if (plan.action == Qt::MoveAction && from >= 0 && plan.position > from) --plan.position;
+  return plan;
+}
+
+FilterTreeView::DropPlan FilterTreeView::PlanDragEvent(const QDropEvent& event) {
+  const auto* data = qobject_cast<const LogBookDragData*>(event.mimeData());
+  const QPoint position = event.position().toPoint();
+  const QTreeWidgetItem* target = itemAt(position);
+  DropPlan plan;
+  if (data != nullptr && data->IsOf(m_document)) {
+    plan =
+        PlanDrop(*data, target, PlaceAt(position), event.modifiers().testFlag(Qt::ControlModifier));
+  }
+  const QRect mark = plan.action == Qt::IgnoreAction ? QRect() : visualItemRect(target);
+  const DropPlace place = plan.action != Qt::IgnoreAction && plan.receiver == FilterOf(target)
+                              ? DropPlace::kInto
+                              : PlaceAt(position);
+  if (mark != m_dropMark || place != m_dropMarkPlace) {
+    m_dropMark = mark;
+    m_dropMarkPlace = place;
+    viewport()->update();
+  }
+  return plan;
+}
+
+void FilterTreeView::Drop(const LogBookDragData& data, CCLogFilter& target, const DropPlan& plan) {
+  CCFilterStore& filters = m_document.Filters();
+  if (data.Kind() == LogBookDragData::kRows) {
+    CreateFilterFromRows(*data.Rows(), target);
+    return;
+  }
+  CCLogFilter* placed = data.Filter();
+  CCFilterResult result;
+  if (plan.action == Qt::MoveAction) {
+    result = m_document.MoveFilter(*placed, *plan.receiver, plan.position);
+  } else {
+    std::unique_ptr<CCLogFilter> filter;
+    if (data.Kind() == LogBookDragData::kName) {
+      filter = data.MakeNameFilter();
+    } else if (plan.action == Qt::LinkAction) {
+      filter = std::make_unique<CCLogFilterReference>(placed);
+    } else {
+      std::string text;
+      placed->AppendText(text, true, 0);
+      filter = FilterFromText(text);
+    }
+    if (plan.wrap) {
+      auto wrapper = std::make_unique<CCLogFilter>(kNewFilterName);
+      wrapper->AddSubfilter(std::move(filter));
+      filter = std::move(wrapper);
+    }
+    if (filter->GetKind() == CCLogFilter::kCustom) {
+      filter->SetName(filters.UniqueName(filter->GetName(), kUniqueSeparator));
+    }
+    placed = filter.get();
+    result = m_document.AddFilter(std::move(filter), *plan.receiver, plan.position);
+  }
+  if (Refused(result)) return;
+  // A drop into a filter shows the new subfilter; a drop beside one, that filter.
+  SelectFilter(plan.receiver == &target ? placed : &target);
 }
 
 void FilterTreeView::NewFilter() {

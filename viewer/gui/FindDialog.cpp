@@ -39,6 +39,17 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   resize(420, sizeHint().height());
 }
 
+void FindDialog::Open(QPointer<FindDialog>& dialog, QWidget* parent,
+                      const std::function<void(bool)>& onFind) {
+  if (dialog == nullptr) {
+    dialog = new FindDialog(parent);
+    connect(dialog, &FindDialog::FindRequested, parent, onFind);
+  }
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
 void FindDialog::done(int result) {
   LogBookSettings::SetText("FindString", m_text->text());
   QDialog::done(result);

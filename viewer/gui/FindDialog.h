@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <functional>
 
 class QLineEdit;
 class QRadioButton;
@@ -10,6 +12,11 @@ class FindDialog : public QDialog {
   Q_OBJECT
  public:
   explicit FindDialog(QWidget* parent);
+
+  // Shows parent's one find dialog, made on first use into dialog; its searches call onFind with
+  // the direction (true: down).
+  static void Open(QPointer<FindDialog>& dialog, QWidget* parent,
+                   const std::function<void(bool)>& onFind);
 
  Q_SIGNALS:
   // Find Next was pressed: the text is stored and the dialog closed.

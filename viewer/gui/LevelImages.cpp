@@ -63,6 +63,11 @@ QIcon FilterImage(int n) {
   return Picture(kFiles[static_cast<std::size_t>(n) % kFiles.size()]);
 }
 
+QPixmap RowsDragImage(bool several) {
+  return several ? Picture(":/icons/drag-rows.svg").pixmap(48, 24)
+                 : Picture(":/icons/drag-row.svg").pixmap(48, 16);
+}
+
 QIcon ProgramIcon() {
   return Picture(":/icons/orxlogbook.svg");
 }

@@ -13,6 +13,8 @@ const QPixmap& LevelImage(int n);
 // The filter tree's image n: 0 module, 1 case, 2 custom, 3 reference, 4 string, 5 to 7 the
 // groups of modules, cases and custom filters.
 QIcon FilterImage(int n);
+// The picture under the pointer while list rows are dragged: one row, or several.
+QPixmap RowsDragImage(bool several);
 // The program's icon.
 QIcon ProgramIcon();
 // Toolbar icons come from the desktop's icon theme; without one, from Adwaita.

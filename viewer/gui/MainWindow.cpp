@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QWhatsThis>
 
+#include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
@@ -26,6 +27,7 @@
 #include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/MailSender.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/TimeToolBar.h"
@@ -114,8 +116,13 @@ bool IsWindowCommand(int id) {
     case Cmd::kStatusBar:
     case Cmd::kOptions:
     case Cmd::kNewWindow:
+    case Cmd::kSend:
+    case Cmd::kSplit:
     case Cmd::kCascade:
     case Cmd::kTile:
+    case Cmd::kArrangeIcons:
+    case Cmd::kNextPane:
+    case Cmd::kPreviousPane:
     case Cmd::kHelpTopics:
     case Cmd::kContextHelp:
     case Cmd::kAbout:
@@ -247,11 +254,24 @@ void MainWindow::Trigger(int id) {
     case Cmd::kNewWindow:
       if (child != nullptr) NewWindow(child->Document());
       break;
+    case Cmd::kSend:
+      if (child != nullptr) SendDocument(child->Document());
+      break;
+    case Cmd::kSplit:
+      if (child != nullptr) child->StartSplit();
+      break;
     case Cmd::kCascade:
       m_mdi->cascadeSubWindows();
       break;
     case Cmd::kTile:
       m_mdi->tileSubWindows();
+      break;
+    case Cmd::kArrangeIcons:
+      ArrangeIcons();
+      break;
+    case Cmd::kNextPane:
+    case Cmd::kPreviousPane:
+      if (child != nullptr) child->FocusOtherPane();
       break;
     case Cmd::kHelpTopics:
       ShowHelp();
@@ -272,8 +292,16 @@ void MainWindow::Trigger(int id) {
 void MainWindow::UpdateCommands() {
   ChildWindow* child = ActiveChild();
   const bool hasDocument = child != nullptr;
+  const QString selectedTime = hasDocument ? child->List().SelectedTimeText() : QString();
   for (const CommandInfo& command : Commands()) {
     QAction* action = Action(this, command.id);
+    if (command.id == Cmd::kSetBegin || command.id == Cmd::kSetEnd) {
+      // The bound commands name the time they would take.
+      const QString text = command.id == Cmd::kSetBegin ? QStringLiteral("Set Begin To ")
+                                                        : QStringLiteral("Set End To ");
+      action->setText(selectedTime.isEmpty() ? QString::fromLatin1(command.text)
+                                             : text + QLatin1Char('\t') + selectedTime);
+    }
     bool enabled = true;
     bool checked = false;
     if (command.id == Cmd::kMainToolbar) {
@@ -497,6 +525,40 @@ void MainWindow::FillRecentFiles() {
     if (file.isEmpty()) continue;
     m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i).arg(file), this,
                             [this, file] { OpenPath(file); });
+  }
+}
+
+void MainWindow::SendDocument(LogBookDocument& document) {
+  QStringList files;
+  for (const CCLogEntryStore* file : document.Store().Files()) {
+    files << QString::fromStdString(file->Path());
+  }
+  if (!MailSender::Send(document.Title().trimmed(), files)) {
+    QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
+                         QStringLiteral("No mail program could be started."));
+  }
+}
+
+void MainWindow::ArrangeIcons() {
+  QList<QWidget*> minimised;
+  for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+    if (window->isMinimized()) minimised << window;
+  }
+  LineUpFromBottomLeft(minimised, m_mdi->viewport()->rect());
+}
+
+void MainWindow::LineUpFromBottomLeft(const QList<QWidget*>& windows, const QRect& area) {
+  QPoint place = area.bottomLeft() + QPoint(0, 1);
+  int rowHeight = 0;
+  for (QWidget* window : windows) {
+    const QSize size = window->size();
+    if (place.x() > area.left() && place.x() + size.width() > area.right() + 1) {
+      place = QPoint(area.left(), place.y() - rowHeight);
+      rowHeight = 0;
+    }
+    rowHeight = std::max(rowHeight, size.height());
+    window->move(place.x(), place.y() - size.height());
+    place.rx() += size.width();
   }
 }
 

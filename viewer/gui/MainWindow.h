@@ -37,6 +37,9 @@ class MainWindow : public QMainWindow {
   // Brings every action's enabled and checked state up to date.
   void UpdateCommands();
   QString LastLogPath() const;
+  // Arrange Icons: moves the windows (minimised child windows) into rows from the lower left
+  // corner of area, each row above the one before when the width is used up.
+  static void LineUpFromBottomLeft(const QList<QWidget*>& windows, const QRect& area);
 
  protected:
   bool event(QEvent* event) override;
@@ -58,6 +61,9 @@ class MainWindow : public QMainWindow {
   void ToggleBar(QToolBar* bar, const char* setting);
   void AddRecentFile(const QString& path);
   void FillRecentFiles();
+  // Hands the document's files to the desktop's mail program.
+  void SendDocument(LogBookDocument& document);
+  void ArrangeIcons();
   void ShowAbout();
   void ShowHelp();
   void DocumentWindowClosed(LogBookDocument* document);

@@ -7,10 +7,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "engine/platform/FileReplace.h"
+#include "engine/store/BuiltinTemplates.h"
 #include "viewer/gui/LogBookSettings.h"
 
 namespace {
@@ -25,6 +28,11 @@ constexpr std::array<const char*, 3> kTemplateTexts = {
     "TextTemplate:", "HTML Template:", "XML Template:"};
 constexpr std::array<const char*, 3> kTemplateFilters = {
     "Text Files (*.txt)", "Web Pages (*.htm *.html)", "XML Files (*.xml)"};
+constexpr std::array<const char*, 3> kCreateFilters = {
+    "Text File (*.txt)", "Web Page (*.htm *.html)", "XML File (*.xml)"};
+constexpr std::array<const char*, 3> kCreateSuffixes = {"txt", "htm", "xml"};
+constexpr std::array<const std::string& (*)(), 3> kBuiltinTemplates = {
+    &BuiltinTemplateTXT, &BuiltinTemplateHTML, &BuiltinTemplateXML};
 constexpr std::array<const char*, 3> kSampleDirs = {"SampleTemplateDirTXT", "SampleTemplateDirHTML",
                                                     "SampleTemplateDirXML"};
 
@@ -54,9 +62,21 @@ OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {
                                        QString::fromLatin1(kTemplateFilters[i]));
       if (!path.isEmpty()) m_templates[i]->setText(path);
     });
+    auto* create = new QPushButton(QStringLiteral("Create..."));
+    create->setObjectName(QStringLiteral("create%1").arg(i));
+    connect(create, &QPushButton::clicked, this, [this, i] {
+      QFileDialog dialog(this, {}, LogBookSettings::Text(kSampleDirs[i]),
+                         QString::fromLatin1(kCreateFilters[i]));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix(QString::fromLatin1(kCreateSuffixes[i]));
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        CreateTemplate(static_cast<TemplateKind>(i), dialog.selectedFiles().constFirst());
+      }
+    });
     auto* row = new QHBoxLayout;
     row->addWidget(m_templates[i], 1);
     row->addWidget(select);
+    row->addWidget(create);
     form->addRow(QString::fromLatin1(kTemplateTexts[i]), row);
   }
   (new QVBoxLayout(exportTab))->addWidget(templateGroup);
@@ -77,4 +97,23 @@ void OptionsDialog::accept() {
     LogBookSettings::SetText(kTemplateSettings[i], m_templates[i]->text());
   }
   QDialog::accept();
+}
+
+bool OptionsDialog::CreateTemplate(TemplateKind kind, const QString& path) {
+  const auto i = static_cast<std::size_t>(kind);
+  std::string error;
+  // The old file stays until the new one is complete.
+  if (!orx::platform::ReplaceFileContent(path.toStdString(), kBuiltinTemplates[i](), error)) {
+    QMessageBox::warning(
+        this, QStringLiteral("Error"),
+        QStringLiteral("Can't write to '%1'. %2").arg(path, QString::fromStdString(error)));
+    return false;
+  }
+  LogBookSettings::SetText(kSampleDirs[i], path);
+  m_templates[i]->setText(path);
+  return true;
+}
+
+QString OptionsDialog::TemplatePath(TemplateKind kind) const {
+  return m_templates[static_cast<std::size_t>(kind)]->text();
 }

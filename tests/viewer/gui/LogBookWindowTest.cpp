@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/store/BuiltinTemplates.h"
 #include "support/TempDir.h"
 #include "viewer/KlfBuilder.h"
 #include "viewer/core/CCLogStore.h"
@@ -24,10 +26,12 @@
 #include "viewer/gui/ExportRunner.h"
 #include "viewer/gui/FilterTreeView.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
 #include "viewer/gui/ModalAnswerer.h"
 #include "viewer/gui/OpenLogDialog.h"
+#include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/SingleInstance.h"
 
 namespace {
@@ -48,6 +52,33 @@ std::string SampleLog() {
 
 QAction* Command(MainWindow& window, int id) {
   return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
+}
+
+// A whole drag of data onto a point of a view's viewport, as the window system delivers it:
+// enter, move and, when the move was taken, the drop. The action done, IgnoreAction if refused.
+Qt::DropAction DragTo(QAbstractItemView& view, const QMimeData& data, QPoint point,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction | Qt::LinkAction;
+  QWidget* target = view.viewport();
+  QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(point, actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &move);
+  if (!move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+    return Qt::IgnoreAction;
+  }
+  QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// The text form of a filter with its subfilters.
+QString TextOf(const CCLogFilter& filter) {
+  std::string text;
+  filter.AppendText(text, true, 0);
+  return QString::fromStdString(text);
 }
 
 QString Pane(MainWindow& window, int n) {
@@ -98,6 +129,16 @@ class LogBookWindowTest : public QObject {
     QVERIFY(Command(*m_window, Cmd::kExportAll)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kLevelInfo)->isChecked());
     QVERIFY(!Command(*m_window, Cmd::kReleaseFilter)->isEnabled());
+    // The bound commands name the time of the first selected row.
+    QCOMPARE(Command(*m_window, Cmd::kSetBegin)->text(), QStringLiteral("Set Date/Time Begin"));
+    EntryListView& list = m_window->ActiveChild()->List();
+    list.SetAutoScroll(false);
+    list.SelectOnly(3);
+    list.selectionModel()->select(list.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString time = QString::fromUtf8(list.ViewPort().GetEntry(1).GetTimeAsString());
+    QCOMPARE(Command(*m_window, Cmd::kSetBegin)->text(), QStringLiteral("Set Begin To \t") + time);
+    QCOMPARE(Command(*m_window, Cmd::kSetEnd)->text(), QStringLiteral("Set End To \t") + time);
   }
 
   void titleFollowsTheFileNameAndTheTitleOptions() {
@@ -260,6 +301,130 @@ class LogBookWindowTest : public QObject {
     QVERIFY(list.AutoScroll());
   }
 
+  void detailDialogFindsInTheText() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SelectOnly(2);  // "app info and error"
+    DetailDialog dialog(list);
+    LogBookSettings::SetText("FindString", QStringLiteral("an"));
+    QVERIFY(dialog.FindInText(true));
+    QCOMPARE(dialog.SelectedText(), QStringLiteral("an"));
+    LogBookSettings::SetText("FindString", QStringLiteral("r"));
+    QVERIFY(dialog.FindInText(true));  // after "an": the r of "error"
+    QVERIFY(dialog.FindInText(true));
+    QVERIFY(dialog.FindInText(false));  // before the second r: the first
+    QVERIFY(dialog.FindInText(true));
+    QVERIFY(dialog.FindInText(true));  // the last r
+    ModalAnswerer answers;
+    QVERIFY(!dialog.FindInText(true));
+    LogBookSettings::SetText("FindString", QStringLiteral("App"));  // case-sensitive
+    QVERIFY(!dialog.FindInText(false));
+    QCOMPARE(answers.messages,
+             (QStringList{QStringLiteral("Find Next|Cannot find the string 'r'."),
+                          QStringLiteral("Find Previous|Cannot find the string 'App'.")}));
+  }
+
+  void optionsCreateWritesTheBuiltInTemplates() {
+    OptionsDialog dialog(m_window.get());
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("create2")) != nullptr);
+    const struct {
+      OptionsDialog::TemplateKind kind;
+      const char* file;
+      const std::string& (*content)();
+      const char* sampleDir;
+      const char* setting;
+    } cases[] = {
+        {OptionsDialog::kText, "t.txt", &BuiltinTemplateTXT, "SampleTemplateDirTXT",
+         "TemplateFileTXT"},
+        {OptionsDialog::kHtml, "h.htm", &BuiltinTemplateHTML, "SampleTemplateDirHTML",
+         "TemplateFileHTML"},
+        {OptionsDialog::kXml, "x.xml", &BuiltinTemplateXML, "SampleTemplateDirXML",
+         "TemplateFileXML"},
+    };
+    for (const auto& one : cases) {
+      const std::string path = m_dir->Write(one.file, "an older file");
+      QVERIFY(dialog.CreateTemplate(one.kind, QString::fromStdString(path)));
+      QCOMPARE(m_dir->Read(one.file), one.content());
+      QCOMPARE(dialog.TemplatePath(one.kind), QString::fromStdString(path));
+      QCOMPARE(LogBookSettings::Text(one.sampleDir), QString::fromStdString(path));
+    }
+    // A place where no file can be made: the message, and the field keeps its path.
+    m_dir->Write("file", "x");
+    {
+      ModalAnswerer answers;
+      QVERIFY(!dialog.CreateTemplate(OptionsDialog::kXml,
+                                     QString::fromStdString(*m_dir / "file/x.xml")));
+      QCOMPARE(answers.messages.size(), 1);
+      QVERIFY(answers.messages[0].startsWith(QStringLiteral("Error|Can't write to '")));
+    }
+    QCOMPARE(dialog.TemplatePath(OptionsDialog::kXml), QString::fromStdString(*m_dir / "x.xml"));
+    dialog.accept();
+    for (const auto& one : cases) {
+      QCOMPARE(LogBookSettings::Text(one.setting), QString::fromStdString(*m_dir / one.file));
+    }
+  }
+
+  void sendSplitArrangeIconsAndNextPane() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    // Send: the title and the file go to the mail program as separate arguments.
+    std::filesystem::create_directories(*m_dir / "bin");
+    const std::string record = *m_dir / "mail-arguments";
+    const std::string mailer =
+        m_dir->Write("bin/xdg-email", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".part'\n" +
+                                          "mv '" + record + ".part' '" + record + "'\n");
+    std::filesystem::permissions(mailer, std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(*m_dir / "bin") + ':' + path);
+    Command(*m_window, Cmd::kSend)->trigger();
+    qputenv("PATH", path);
+    QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(record), 10000);
+    QCOMPARE(m_dir->Read("mail-arguments"),
+             "--subject\nLog (15.03.2012 08:30:00)   [host - app - Chan]\n--attach\n" +
+                 (*m_dir / "20120315083000.klf") + "\n");
+    // F6 and Shift+F6 move the focus between the panes.
+    child->List().setFocus();
+    Command(*m_window, Cmd::kNextPane)->trigger();
+    QVERIFY(child->Tree().hasFocus());
+    Command(*m_window, Cmd::kPreviousPane)->trigger();
+    QVERIFY(child->List().hasFocus());
+    // Split: the bar follows the pointer; Escape puts it back, a click fixes it.
+    const QList<int> sizes = child->sizes();
+    const auto pointerAt = [child](QEvent::Type type, int x) {
+      QMouseEvent event(type, QPointF(x, 10), child->mapToGlobal(QPointF(x, 10)),
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(child, &event);
+    };
+    Command(*m_window, Cmd::kSplit)->trigger();
+    QVERIFY(child->Splitting());
+    pointerAt(QEvent::MouseMove, 300);
+    QCOMPARE(child->sizes().constFirst(), 300);
+    QTest::keyClick(child, Qt::Key_Escape);
+    QVERIFY(!child->Splitting());
+    QCOMPARE(child->sizes(), sizes);
+    Command(*m_window, Cmd::kSplit)->trigger();
+    pointerAt(QEvent::MouseMove, 280);
+    QTest::keyClick(child, Qt::Key_Right);
+    pointerAt(QEvent::MouseButtonPress, 260);
+    QVERIFY(!child->Splitting());
+    pointerAt(QEvent::MouseMove, 400);  // no longer followed
+    QCOMPARE(child->sizes().constFirst(), 260);
+    // Arrange Icons lines the minimised windows up from the lower left corner, row above row.
+    QWidget area;
+    area.resize(500, 400);
+    QList<QWidget*> icons;
+    for (int i = 0; i < 3; ++i) {
+      icons << new QWidget(&area);
+      icons.back()->resize(200, 30 + i);
+    }
+    MainWindow::LineUpFromBottomLeft(icons, area.rect());
+    QCOMPARE(icons[0]->geometry(), QRect(0, 370, 200, 30));
+    QCOMPARE(icons[1]->geometry(), QRect(200, 369, 200, 31));
+    QCOMPARE(icons[2]->geometry(), QRect(0, 400 - 31 - 32, 200, 32));
+  }
+
   void filterTreeEditingAndItsRefusals() {
     ChildWindow* child = OpenSample();
     QVERIFY(child != nullptr);
@@ -346,6 +511,109 @@ class LogBookWindowTest : public QObject {
     tree.setCurrentItem(modules->child(1));
     Command(*m_window, Cmd::kSelectFilterResultPlus)->trigger();
     QCOMPARE(list.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  }
+
+  void filterDragAndDropFollowsThePlacementRules() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    FilterTreeView& tree = child->Tree();
+    LogBookDocument& document = child->Document();
+    CCFilterStore& filters = document.Filters();
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilter>("A"), filters).ok);
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilter>("B"), filters).ok);
+    CCLogFilter* a = filters.FindSubfilter("A");
+    CCLogFilter* b = filters.FindSubfilter("B");
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterString>("s"), *a).ok);
+    CCLogFilter* s = a->Subfilters().front().get();
+    QVERIFY(document.AddFilter(std::make_unique<CCLogFilterModule>("Net", 2), *s).ok);
+    tree.resize(300, 600);
+    const auto itemOf = [&tree](const CCLogFilter* filter) {
+      tree.SelectFilter(filter);
+      return tree.currentItem();
+    };
+    // Points of an item: its middle, 1 pixel inside its upper and its lower edge.
+    const auto into = [&tree](QTreeWidgetItem* item) { return tree.visualItemRect(item).center(); };
+    const auto before = [&tree](QTreeWidgetItem* item) {
+      return tree.visualItemRect(item).topLeft() + QPoint(20, 1);
+    };
+    const auto after = [&tree](QTreeWidgetItem* item) {
+      return tree.visualItemRect(item).bottomLeft() + QPoint(20, -1);
+    };
+    QTreeWidgetItem* customGroup = tree.topLevelItem(2);
+    QCOMPARE(tree.PlaceAt(before(itemOf(b))), FilterTreeView::DropPlace::kBefore);
+    QCOMPARE(tree.PlaceAt(after(itemOf(b))), FilterTreeView::DropPlace::kAfter);
+    QCOMPARE(tree.PlaceAt(into(itemOf(b))), FilterTreeView::DropPlace::kInto);
+
+    // A module name onto the group: wrapped into a new custom filter, twice with unique names.
+    QTRY_COMPARE(tree.topLevelItem(0)->childCount(), 3);
+    for (const char* name : {"New Filter", "New Filter - 1"}) {
+      LogBookDragData module(document, std::make_unique<CCLogFilterModule>("App", 1));
+      QCOMPARE(DragTo(tree, module, into(customGroup)), Qt::CopyAction);
+      CCLogFilter* made = filters.FindSubfilter(name);
+      QVERIFY(made != nullptr);
+      QCOMPARE(TextOf(*made), QStringLiteral("F:(%1)\r\n\tM:(App)").arg(QLatin1String(name)));
+    }
+    // A top-level custom filter dropped into another: a reference, the original stays.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *a), into(itemOf(b))), Qt::LinkAction);
+    QCOMPARE(TextOf(*b), QStringLiteral("F:(B)\r\n\tR:(A)"));
+    QCOMPARE(filters.FindSubfilter("A"), a);
+    // Refused: a string filter onto the group; a move below its own subfilter, with the text.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), into(customGroup)), Qt::IgnoreAction);
+    {
+      ModalAnswerer answers;
+      QTreeWidgetItem* net = itemOf(s->Subfilters().front().get());
+      DragTo(tree, LogBookDragData(document, *s), into(net));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Error|Cannot move filter to subfilter.")});
+    }
+    QCOMPARE(s->GetParent(), a);
+    // A string filter at the upper edge of a top-level filter moves into it, last.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), before(itemOf(b))), Qt::MoveAction);
+    QCOMPARE(TextOf(*b), QStringLiteral("F:(B)\r\n\tR:(A)\r\n\tS:(s)\r\n\t\tM:(Net)"));
+    QVERIFY(a->Subfilters().empty());
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("\"s\""));
+    // With Ctrl it is copied, subfilters and all.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *s), into(itemOf(a)), Qt::ControlModifier),
+             Qt::CopyAction);
+    QCOMPARE(TextOf(*a), QStringLiteral("F:(A)\r\n\tS:(s)\r\n\t\tM:(Net)"));
+    QCOMPARE(b->Subfilters().size(), 2u);
+    // A custom filter at the lower edge of a top-level one moves behind it.
+    QCOMPARE(DragTo(tree, LogBookDragData(document, *a), after(itemOf(b))), Qt::MoveAction);
+    QCOMPARE(filters.PositionOf(b) + 1, filters.PositionOf(a));
+    QCOMPARE(tree.currentItem()->text(0), QStringLiteral("B"));
+
+    // Tree to list: a top-level filter is assigned; a subfilter is not taken.
+    EntryListView& list = child->List();
+    const QPoint inList = list.viewport()->rect().center();
+    QCOMPARE(DragTo(list, LogBookDragData(document, *s), inList), Qt::IgnoreAction);
+    QVERIFY(list.AssignedFilter() == nullptr);
+    QCOMPARE(DragTo(list, LogBookDragData(document, *b), inList), Qt::LinkAction);
+    QCOMPARE(list.AssignedFilter(), b);
+    Command(*m_window, Cmd::kReleaseFilter)->trigger();
+    // List to tree: the selected rows make filters at the item they are dropped on.
+    list.SelectOnly(1);  // Net / Start
+    QCOMPARE(DragTo(tree, LogBookDragData(document, list), into(itemOf(a))), Qt::CopyAction);
+    CCLogFilter* made = filters.FindSubfilter("New Filter - 2");
+    QVERIFY(made != nullptr);
+    QCOMPARE(TextOf(*made), QStringLiteral("F:(New Filter - 2)\r\n\tM:(Net)\r\n\t\tC:(Start)"));
+    QCOMPARE(a->Subfilters().front()->GetKind(), CCLogFilter::kReference);
+
+    // Nothing of another document or of another program is taken.
+    ChildWindow* other = OpenSample("20120315083001.klf");
+    QVERIFY(other != nullptr);
+    CCFilterStore& otherFilters = other->Document().Filters();
+    QVERIFY(other->Document().AddFilter(std::make_unique<CCLogFilter>("C"), otherFilters).ok);
+    const std::size_t count = filters.Subfilters().size();
+    QCOMPARE(DragTo(tree, LogBookDragData(other->Document(), *otherFilters.FindSubfilter("C")),
+                    into(customGroup)),
+             Qt::IgnoreAction);
+    QCOMPARE(
+        DragTo(list, LogBookDragData(other->Document(), *otherFilters.FindSubfilter("C")), inList),
+        Qt::IgnoreAction);
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("F:(D)"));
+    QCOMPARE(DragTo(tree, foreign, into(customGroup)), Qt::IgnoreAction);
+    QCOMPARE(filters.Subfilters().size(), count);
   }
 
   void exportWritesTheShownRowsInTheFormatOfTheExtension() {

@@ -1,11 +1,13 @@
 // Takes the pictures of the viewer for the documentation: the main window with a document and a
-// filter tree, the Open Logfile dialog and the Detail dialog, saved as PNG files.
+// filter tree, the Open Logfile dialog, the Detail dialog and the Options dialog, saved as PNG
+// files.
 //
 // Usage (under an X server, for example xvfb-run): viewer_gui_screenshots <output directory>
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 
@@ -21,6 +23,7 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/MainWindow.h"
 #include "viewer/gui/OpenLogDialog.h"
+#include "viewer/gui/OptionsDialog.h"
 
 namespace {
 
@@ -101,5 +104,12 @@ int main(int argc, char** argv) {
   detail.show();
   QTest::qWait(300);
   detail.grab().save(out.filePath(QStringLiteral("orxlogbook-detail.png")));
+  detail.close();
+
+  OptionsDialog options(&window);
+  options.findChild<QTabWidget*>()->setCurrentIndex(1);  // the export templates
+  options.show();
+  QTest::qWait(300);
+  options.grab().save(out.filePath(QStringLiteral("orxlogbook-options.png")));
   return 0;
 }
