@@ -47,14 +47,6 @@ void CCLogAdapter::WriteIfImmediate() {
   if (GetWritePeriod() < 1) WritePending();
 }
 
-void CCLogAdapter::AddDropped(std::uint32_t count) {
-  m_droppedCount += count;
-}
-
-std::uint32_t CCLogAdapter::DroppedCount() const {
-  return m_droppedCount.load();
-}
-
 bool CCLogAdapter::WritePendingMessages() {
   while (m_pending.TakeFront(m_chunk, kTakeChunk) > 0) {
     for (std::size_t next = 0; next < m_chunk.size(); ++next) {
@@ -80,6 +72,6 @@ bool CCLogAdapter::WriteDroppedNote() {
   note.GetBaseLog()->Cancel();
   if (!WriteMessage(*note.GetBaseLog())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
-  m_droppedCount -= count;
+  m_pending.ForgetDropped(count);
   return true;
 }

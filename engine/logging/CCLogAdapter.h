@@ -59,9 +59,9 @@ class CCLogAdapter {
 
   // Appends a handle; the channel's admission step has already made room (or decided not to).
   CCThreadSafeLogMsgManagedList& Pending() { return m_pending; }
-  // Counts messages the admission step dropped; the note is written before the next message.
-  void AddDropped(std::uint32_t count);
-  std::uint32_t DroppedCount() const;
+  // Messages the admission step dropped and no note has counted yet; the note is written before
+  // the next message.
+  std::uint32_t DroppedCount() const { return m_pending.DroppedCount(); }
 
   const char* GetChannelName() const { return m_channelName.c_str(); }
   const char* GetApplicationName() const { return m_applicationName.c_str(); }
@@ -99,6 +99,5 @@ class CCLogAdapter {
   std::string m_infoText;
   std::atomic<int> m_writePeriod{1};
   CCModuleLogging& m_module;
-  std::atomic<std::uint32_t> m_droppedCount{0};
   std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
 };
