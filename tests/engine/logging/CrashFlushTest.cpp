@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,18 @@ void Terminate() {
   std::terminate();
 }
 
+// The texts of the records in a channel's files that the application sent.
+std::vector<std::string> SentTexts(const std::string& dir) {
+  std::vector<std::string> texts;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const KlfTestFile file = ReadKlfTestFile(entry.path().string());
+    for (const KlfTestRecord& record : file.records) {
+      if (record.moduleIndex != 0) texts.push_back(record.text);
+    }
+  }
+  return texts;
+}
+
 void ApplicationHandler(int) {
   _exit(kApplicationExit);
 }
@@ -79,24 +92,14 @@ class CrashFlushTest : public testing::TestWithParam<CrashCase> {
     return path;
   }
 
-  // The texts of the records of the channel's files that the application sent.
-  std::vector<std::string> Written() const {
-    std::vector<std::string> texts;
-    for (const auto& entry : fs::directory_iterator(m_dir / "crash")) {
-      const KlfTestFile file = ReadKlfTestFile(entry.path().string());
-      EXPECT_TRUE(file.valid) << entry.path();
-      for (const KlfTestRecord& record : file.records) {
-        if (record.moduleIndex != 0) texts.push_back(record.text);
-      }
-    }
-    return texts;
-  }
-
   TempDir m_dir;
 };
 
-// Runs in the child: numbered messages, each handed over (Send returned) before the fault.
-[[noreturn]] void SendThenFault(const std::string& config, const CrashCase& test) {
+// Runs in the child: numbered messages, each handed over (Send returned) before the fault. The
+// channel's periodic write runs once as it starts; the numbered messages follow once it has
+// written a first message, so that only the flush can write them.
+[[noreturn]] void SendThenFault(const std::string& config, const std::string& dir,
+                                const CrashCase& test) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the default action runs, without leaving a core behind
   // A known previous disposition, whatever the test runner or a sanitizer installed.
@@ -106,6 +109,12 @@ class CrashFlushTest : public testing::TestWithParam<CrashCase> {
   if (!library.Initialize("CrashTest", config.c_str())) _exit(2);
   OrxOutputLogChannel* channel = library.OpenLogChannel("Crash");
   if (channel == nullptr) _exit(3);
+  channel->QuickLog("Main", "Step", "ready", LEVEL_INFO);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (SentTexts(dir).empty()) {
+    if (std::chrono::steady_clock::now() > deadline) _exit(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   for (int i = 0; i < kMessages; ++i) {
     channel->QuickLog("Main", "Step", std::to_string(i).c_str(), LEVEL_INFO);
   }
@@ -120,16 +129,20 @@ class CrashFlushTest : public testing::TestWithParam<CrashCase> {
 TEST_P(CrashFlushTest, EveryMessageSentBeforeTheFaultIsWritten) {
   const CrashCase& test = GetParam();
   const std::string config = WriteConfig(test.flushOn);
+  const std::string dir = m_dir / "crash";
   if (test.applicationAbort) {
-    EXPECT_EXIT(SendThenFault(config, test), testing::ExitedWithCode(kApplicationExit), "");
+    EXPECT_EXIT(SendThenFault(config, dir, test), testing::ExitedWithCode(kApplicationExit), "");
   } else {
-    EXPECT_EXIT(SendThenFault(config, test), testing::KilledBySignal(test.signal), "");
+    EXPECT_EXIT(SendThenFault(config, dir, test), testing::KilledBySignal(test.signal), "");
   }
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = {"ready"};
   if (test.flushOn) {
     for (int i = 0; i < kMessages; ++i) expected.push_back(std::to_string(i));
   }
-  EXPECT_EQ(Written(), expected);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_TRUE(ReadKlfTestFile(entry.path().string()).valid) << entry.path();
+  }
+  EXPECT_EQ(SentTexts(dir), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
