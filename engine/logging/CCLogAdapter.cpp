@@ -62,7 +62,7 @@ bool CCLogAdapter::WritePendingMessages() {
   return true;
 }
 
-bool CCLogAdapter::WriteDroppedNote() {
+bool CCLogAdapter::WriteDroppedNote(std::uint32_t* noted) {
   std::uint32_t count = DroppedCount();
   if (count == 0) return true;
   OrxLogMsg note(new CCLogObject(&m_module, "LOG", "DELETED LOGMSGS", 2));
@@ -73,5 +73,6 @@ bool CCLogAdapter::WriteDroppedNote() {
   if (!WriteMessage(*note.GetBaseLog())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
   m_pending.ForgetDropped(count);
+  if (noted != nullptr) *noted += count;
   return true;
 }

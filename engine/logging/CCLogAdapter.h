@@ -80,8 +80,10 @@ class CCLogAdapter {
   // The contract loop of WritePending: dropped-messages note, then the messages in order.
   // Returns false when a write failed (the rest stays pending).
   bool WritePendingMessages();
-  // Writes the dropped-messages note when one is due; false when that write failed.
-  bool WriteDroppedNote();
+  // Writes the dropped-messages note when one is due; false when that write failed. The count a
+  // written note reports is added to *noted, for an output that may still lose what it wrote
+  // (ReturnDropped then counts those messages again).
+  bool WriteDroppedNote(std::uint32_t* noted = nullptr);
 
   // Publishes the name of the current output (thread-safe).
   void SetCurrentOutput(const std::string& name);

@@ -30,6 +30,8 @@ class CCThreadSafeLogMsgManagedList {
   std::uint32_t DroppedCount() const { return m_dropped.load(); }
   // count dropped messages have been reported.
   void ForgetDropped(std::uint32_t count) { m_dropped -= count; }
+  // A report of count dropped messages was lost: they are reported again.
+  void ReturnDropped(std::uint32_t count) { m_dropped += count; }
   // Takes every handle out (used when an adapter goes away).
   std::deque<OrxLogMsg> TakeAll();
 
