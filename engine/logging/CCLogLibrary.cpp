@@ -215,7 +215,9 @@ void CCLogLibrary::FlushForCrash(std::chrono::steady_clock::time_point deadline)
 // Runs on the crash flusher's thread while a faulting thread waits. Each open channel's own
 // thread writes its pending list, so no output is touched by two threads; a channel whose thread
 // is the faulting one, or that waits for a lock the faulting thread holds, is given up at the
-// deadline. Only try-locks here: the faulting thread may hold the channel table's lock.
+// deadline. The channel table is only try-locked: a faulting sender may hold it. Queueing a
+// request takes the channel's queue lock, which a sender faulting while it queued would hold:
+// the flush then stops there, and the faulting thread's bounded wait ends it.
 void CCLogLibrary::FlushChannels(std::chrono::steady_clock::time_point deadline) {
   constexpr auto kPoll = std::chrono::milliseconds(2);
   std::unique_lock<std::mutex> guard(m_channelsLock, std::defer_lock);
