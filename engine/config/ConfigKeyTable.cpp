@@ -26,6 +26,10 @@ constexpr std::array kKeys = {
   ConfigKey{Section::StdConfig, "SourceName", Type::FilePath, 0, 0, "",
     "the configuration file given to Initialize", nullptr, nullptr, "", "",
     "the configuration file that is read and watched"},
+  ConfigKey{Section::StdConfig, "CrashFlush", Type::Boolean, 0, 0, "",
+    "true", nullptr, nullptr, "true", "",
+    "on a fatal signal or std::terminate every open channel writes what is pending (waiting at "
+    "most 2 s) before the process ends; false: the process ends at once"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
     "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
     "FILE", "KLF", "KLF", "KLF", "",

@@ -62,14 +62,6 @@ void CCLogAdapter::WriteIfImmediate() {
   if (GetWritePeriod() < 1) WritePending();
 }
 
-void CCLogAdapter::AddDropped(std::uint32_t count) {
-  m_droppedCount += count;
-}
-
-std::uint32_t CCLogAdapter::DroppedCount() const {
-  return m_droppedCount.load();
-}
-
 bool CCLogAdapter::WritePendingMessages() {
   while (m_pending.TakeFront(m_chunk, kTakeChunk) > 0) {
     for (std::size_t next = 0; next < m_chunk.size(); ++next) {
@@ -85,7 +77,7 @@ bool CCLogAdapter::WritePendingMessages() {
   return true;
 }
 
-bool CCLogAdapter::WriteDroppedNote() {
+bool CCLogAdapter::WriteDroppedNote(std::uint32_t* noted) {
   std::uint32_t count = DroppedCount();
   if (count == 0) return true;
   OrxLogMsg note(new CCLogObject(&m_module, "LOG", "DELETED LOGMSGS", 2));
@@ -95,7 +87,8 @@ bool CCLogAdapter::WriteDroppedNote() {
   note.GetBaseLog()->Cancel();
   if (!WriteMessage(*note.GetBaseLog())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
-  m_droppedCount -= count;
+  m_pending.ForgetDropped(count);
+  if (noted != nullptr) *noted += count;
   return true;
 }
 

@@ -60,9 +60,9 @@ class CCLogAdapter {
 
   // Appends a handle; the channel's admission step has already made room (or decided not to).
   CCThreadSafeLogMsgManagedList& Pending() { return m_pending; }
-  // Counts messages the admission step dropped; the note is written before the next message.
-  void AddDropped(std::uint32_t count);
-  std::uint32_t DroppedCount() const;
+  // Messages the admission step dropped and no note has counted yet; the note is written before
+  // the next message.
+  std::uint32_t DroppedCount() const { return m_pending.DroppedCount(); }
 
   const char* GetChannelName() const { return m_channelName.c_str(); }
   const char* GetApplicationName() const { return m_applicationName.c_str(); }
@@ -81,8 +81,10 @@ class CCLogAdapter {
   // The contract loop of WritePending: dropped-messages note, then the messages in order.
   // Returns false when a write failed (the rest stays pending).
   bool WritePendingMessages();
-  // Writes the dropped-messages note when one is due; false when that write failed.
-  bool WriteDroppedNote();
+  // Writes the dropped-messages note when one is due; false when that write failed. The count a
+  // written note reports is added to *noted, for an output that may still lose what it wrote
+  // (ReturnDropped then counts those messages again).
+  bool WriteDroppedNote(std::uint32_t* noted = nullptr);
   // The write loop of outputs that send many messages per call: the engine's registration
   // notices ("LOG" with "UNREG MOD" or "UNREG CASE") are let go unwritten, the other messages go
   // to WriteBatch in order, after the dropped-messages note when one is due. Messages WriteBatch
@@ -109,7 +111,6 @@ class CCLogAdapter {
   std::string m_infoText;
   std::atomic<int> m_writePeriod{1};
   CCModuleLogging& m_module;
-  std::atomic<std::uint32_t> m_droppedCount{0};
   std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
   std::vector<CCBaseLog*> m_batch;     // the part of the chunk handed to WriteBatch
 

@@ -14,6 +14,7 @@
 #include "engine/logging/CommaList.h"
 #include "engine/logging/ConfigRead.h"
 #include "engine/logging/MessageArena.h"
+#include "engine/platform/CrashFlush.h"
 #include "engine/platform/ForkHandlers.h"
 #include "engine/platform/ProcessLauncher.h"
 #include "engine/platform/SettingsStore.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr const char* kStandardChannel = "StdLog";
 constexpr int kChannelThreadPriority = 90;
+// How long a dying process waits for its channels to write what is pending.
+constexpr std::chrono::milliseconds kCrashFlushBound{2000};
 
 std::string Text(const char* text) {
   return text != nullptr ? text : "";
@@ -163,6 +166,9 @@ bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* con
   m_timer->GetHandler()->Start(m_timer->GetName());
   m_configuration->GetHandler()->Start(m_configuration->GetName());
   m_initialized = true;
+  if (ReadBool(*m_configuration->Current(), "StdConfig", "CrashFlush", true)) {
+    orx::platform::CrashFlush::Install(&FlushForCrash, kCrashFlushBound);
+  }
   return true;
 }
 
@@ -174,6 +180,7 @@ bool CCLogLibrary::Deinitialize() {
 }
 
 void CCLogLibrary::DeinitializeLocked() {
+  orx::platform::CrashFlush::Uninstall();
   EndRun();
   m_configuration->GetHandler()->Shutdown();
   m_configuration->SetInitialized(false);
@@ -199,6 +206,36 @@ void CCLogLibrary::EndRun() {
   m_initialized = false;
   // Scopes are short: a sender waiting for room in a channel stops waiting once the run ended.
   while (m_scopes.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void CCLogLibrary::FlushForCrash(std::chrono::steady_clock::time_point deadline) {
+  Instance().FlushChannels(deadline);
+}
+
+// Runs on the crash flusher's thread while a faulting thread waits. Each open channel's own
+// thread writes its pending list, so no output is touched by two threads; a channel whose thread
+// is the faulting one, or that waits for a lock the faulting thread holds, is given up at the
+// deadline. The channel table is only try-locked: a faulting sender may hold it. Queueing a
+// request takes the channel's queue lock, which a sender faulting while it queued would hold:
+// the flush then stops there, and the faulting thread's bounded wait ends it.
+void CCLogLibrary::FlushChannels(std::chrono::steady_clock::time_point deadline) {
+  constexpr auto kPoll = std::chrono::milliseconds(2);
+  std::unique_lock<std::mutex> guard(m_channelsLock, std::defer_lock);
+  while (!guard.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(kPoll);
+  }
+  auto unwritten = std::make_shared<std::atomic<int>>(0);
+  for (auto& [name, channel] : m_channels) {
+    CCModuleLogging& module = channel->Module();
+    if (!module.IsOpen()) continue;
+    ++*unwritten;
+    if (!module.LoggingHandler().RequestWrite([unwritten] { --*unwritten; })) --*unwritten;
+  }
+  guard.unlock();
+  while (*unwritten > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPoll);
+  }
 }
 
 OrxLogMsg CCLogLibrary::CreateLogMsg(const char* channelName, const char* module,

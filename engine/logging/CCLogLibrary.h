@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -87,6 +88,10 @@ class CCLogLibrary final : public OrxLogLib {
   static void ReleaseInParent();
   static void ReleaseInChild();
   void ForgetRunAfterFork();
+
+  // Asks every open channel to write what is pending and waits until they have, or the deadline.
+  static void FlushForCrash(std::chrono::steady_clock::time_point deadline);
+  void FlushChannels(std::chrono::steady_clock::time_point deadline);
 
   bool InitializeLocked(const char* applicationName, const char* configFileName);
   void DeinitializeLocked();

@@ -253,8 +253,7 @@ ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message, bool mayWait) {
   if (adapter == nullptr) return;
   std::size_t limit = m_pendingLimit;
   if (m_delOldMsg) {
-    const std::size_t dropped = adapter->Pending().PushBackDroppingOldest(message, limit);
-    if (dropped > 0) adapter->AddDropped(static_cast<std::uint32_t>(dropped));
+    adapter->Pending().PushBackDroppingOldest(message, limit);
   } else if (m_blockSend) {
     if (mayWait) WaitForRoom(*adapter, limit);
     adapter->Pending().PushBack(message);

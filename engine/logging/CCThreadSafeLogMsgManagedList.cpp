@@ -28,6 +28,7 @@ std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(CCBaseLog& mes
       dropped.push_back(std::move(m_messages.front()));
       m_messages.pop_front();
     }
+    m_dropped += static_cast<std::uint32_t>(dropped.size());
     m_messages.push_back(std::move(entry));
   }
   return dropped.size();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <vector>
@@ -22,8 +23,15 @@ class CCThreadSafeLogMsgManagedList {
   // Appends message after dropping as many of the oldest handles as needed for the list to hold
   // at most limit entries afterwards; returns how many were dropped. Taken entries are neither
   // dropped nor counted here, so Count may exceed limit by those. The dropped messages are let
-  // go outside this list's lock.
+  // go outside this list's lock. They are added to DroppedCount before message can be taken, so
+  // that a writer that takes message also sees the drops that made room for it.
   std::size_t PushBackDroppingOldest(CCBaseLog& message, std::size_t limit);
+  // Messages dropped and not yet reported (ForgetDropped).
+  std::uint32_t DroppedCount() const { return m_dropped.load(); }
+  // count dropped messages have been reported.
+  void ForgetDropped(std::uint32_t count) { m_dropped -= count; }
+  // A report of count dropped messages was lost: they are reported again.
+  void ReturnDropped(std::uint32_t count) { m_dropped += count; }
   // Takes every handle out (used when an adapter goes away).
   std::deque<OrxLogMsg> TakeAll();
 
@@ -45,6 +53,7 @@ class CCThreadSafeLogMsgManagedList {
  private:
   mutable CCLock m_lock;
   std::deque<PendingLogMsg> m_messages;
+  std::atomic<std::uint32_t> m_dropped{0};
   void AddTaken(std::ptrdiff_t change);
 
   // Taken, neither written nor returned yet. Only the taking thread changes it (so a plain load

@@ -173,9 +173,11 @@ bool CCLogAdapterFile::CloseFile() {
   } else {
     RollBackTo(m_openedSize);
     Pending().PutBackFront(m_taken);
+    Pending().ReturnDropped(m_notedDrops);
   }
   m_taken.clear();
   m_writtenCount = 0;
+  m_notedDrops = 0;
   if (!closed) ReportFailure(kCannotWrite);
   return closed;
 }
@@ -301,7 +303,8 @@ void CCLogAdapterFile::WriteBatch() {
     }
     switched = false;
     BeforeWrite();
-    const bool written = WriteDroppedNote() && WriteMessage(m_taken[m_writtenCount].Message());
+    const bool written =
+        WriteDroppedNote(&m_notedDrops) && WriteMessage(m_taken[m_writtenCount].Message());
     AfterWrite();
     if (!written || m_writer->GetPosition() < 0) return;
     ++m_writtenCount;

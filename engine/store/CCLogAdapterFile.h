@@ -34,7 +34,8 @@ class CCFileWriteAdapter;
 // created the messages stay pending and the system log hears of it at most once a minute, and
 // once more when writing works again. Messages written into a file are let go only when the file
 // has been closed without a write error; after an error the file is cut back to where the batch
-// began and the messages are written again later, so none is lost or written twice.
+// began and the messages are written again later, so none is lost or written twice; a
+// dropped-messages note cut out with them is written again too.
 //
 // Formats supply the extension, the header, the record of one message and, for the template
 // formats, the footer handling around each message. All work runs on the channel's thread;
@@ -154,5 +155,8 @@ class CCLogAdapterFile : public CCLogAdapter {
   // m_writtenCount are in the file but not yet safe, the rest are still to be written.
   std::vector<PendingLogMsg> m_taken;
   std::size_t m_writtenCount = 0;
+  // Dropped messages counted by notes written since the file was opened: counted again when the
+  // file is rolled back.
+  std::uint32_t m_notedDrops = 0;
   std::int64_t m_openedSize = 0;
 };

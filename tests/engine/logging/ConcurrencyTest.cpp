@@ -115,4 +115,72 @@ TEST_F(ConcurrencyTest, DeinitializeWhileSendersRunWritesOrRefusesEveryMessage) 
   }
 }
 
+struct AccountingCase {
+  const char* name;
+  const char* strategy;
+  bool mayDrop;
+};
+
+class ExactAccounting : public LibraryFixture,
+                        public ::testing::WithParamInterface<AccountingCase> {};
+
+// Many senders and a slow output: every message sent is either written or counted by a
+// dropped-messages note, exactly once, and each sender's messages keep their order.
+TEST_P(ExactAccounting, WrittenAndNotedDropsAddUpToSent) {
+  constexpr int kThreads = 6;
+  constexpr int kPerThread = 400;
+  ASSERT_TRUE(Init(Channel("StdLog") +
+                   Channel("Slow",
+                           std::string("PreRegisteredModules = T0,T1,T2,T3,T4,T5\n"
+                                       "PreRegisteredCases = C\nLogWriteBufferSize = 50\n") +
+                               GetParam().strategy,
+                           "1")));
+  Sink("Slow").SetDelayMs(1);
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Slow");
+  ASSERT_NE(channel, nullptr);
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([channel, t] {
+      const std::string module = "T" + std::to_string(t);
+      for (int i = 0; i < kPerThread; ++i) {
+        channel->QuickLog(module.c_str(), "C", std::to_string(i).c_str(), LEVEL_INFO);
+      }
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  Lib().Deinitialize();
+
+  const std::string notePrefix = "Number of deleted logmessages: ";
+  long dropped = 0;
+  std::vector<int> written(kThreads, 0);
+  std::vector<int> last(kThreads, -1);
+  for (const RecordedMessage& message : Sink("Slow").Messages()) {
+    if (message.module == "LOG") {
+      ASSERT_EQ(message.text.rfind(notePrefix, 0), 0u) << message.text;
+      dropped += std::stol(message.text.substr(notePrefix.size()));
+      continue;
+    }
+    const int t = message.module[1] - '0';
+    const int number = std::stoi(message.text);
+    EXPECT_GT(number, last[t]) << "thread " << t;
+    last[t] = number;
+    ++written[t];
+  }
+  long writtenTotal = 0;
+  for (int count : written) writtenTotal += count;
+  EXPECT_EQ(writtenTotal + dropped, long{kThreads} * kPerThread);
+  if (GetParam().mayDrop) {
+    EXPECT_GT(dropped, 0);  // the output was slow enough for the strategy to act
+  } else {
+    EXPECT_EQ(dropped, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strategies, ExactAccounting,
+    ::testing::Values(AccountingCase{"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
+                      AccountingCase{"BlockSend", "UseStrategyBlockSend = true\n", false},
+                      AccountingCase{"Nothing", "UseStrategyNothing = true\n", false}),
+    [](const ::testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
+
 }  // namespace
