@@ -3,24 +3,16 @@
 // to judge an entry, references included.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
 #include "viewer/core/CCFilterStore.h"
 #include "viewer/core/CCNameStore.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "filter set check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   modules.Add("Module");
   cases.Add("Case");
   CCFilterStore loaded(modules, cases);
-  Check(loaded.Load(path), "a small file could not be loaded");
+  FuzzCheck(loaded.Load(path), "a small file could not be loaded");
   const CCLogFilterEntry entry{"Module", "Case", input};
   for (const auto& filter : loaded.Subfilters()) (void)filter->Matches(entry);
-  Check(loaded.Save(first).ok, "saving failed");
+  FuzzCheck(loaded.Save(first).ok, "saving failed");
   CCFilterStore again(modules, cases);
-  Check(again.Load(first), "a saved set could not be loaded");
-  Check(again.Save(second).ok, "saving again failed");
-  Check(Contents(first) == Contents(second), "a saved set changed on its way back");
+  FuzzCheck(again.Load(first), "a saved set could not be loaded");
+  FuzzCheck(again.Save(second).ok, "saving again failed");
+  FuzzCheck(Contents(first) == Contents(second), "a saved set changed on its way back");
   return 0;
 }

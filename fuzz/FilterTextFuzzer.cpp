@@ -3,11 +3,10 @@
 // nothing).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzCheck.h"
 #include "viewer/core/CCFilterStore.h"
 #include "viewer/core/CCNameStore.h"
 
@@ -35,9 +34,6 @@ std::string PasteAndCopy(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string copied = PasteAndCopy({reinterpret_cast<const char*>(data), size});
-  if (PasteAndCopy(copied) != copied) {
-    std::fprintf(stderr, "filter text check failed: pasting the copied text changed it\n");
-    std::abort();
-  }
+  FuzzCheck(PasteAndCopy(copied) == copied, "pasting the copied text changed it");
   return 0;
 }

@@ -7,8 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "engine/platform/ListeningSocket.h"
 #include "engine/platform/StreamSocket.h"
 #include "engine/serverlink/ServerProtocol.h"
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
 #include "server_manager/core/LogServerReader.h"
 
@@ -24,19 +23,12 @@ namespace {
 
 constexpr int kTimeoutMs = 5000;
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "reply check failed: %s\n", what);
-    std::abort();
-  }
-}
-
 struct Listener {
   std::string path = ScratchDirectory() + "/socket";
   orx::platform::SocketHandle socket;
   Listener() {
     std::string error;
-    Check(orx::platform::ListenUnix(path, 0600, socket, error), "cannot listen");
+    FuzzCheck(orx::platform::ListenUnix(path, 0600, socket, error), "cannot listen");
   }
 };
 
@@ -51,7 +43,7 @@ orx::platform::SocketHandle Accept() {
   entries[0].fd = TheListener().socket.Fd();
   entries[0].wantRead = true;
   while (!orx::platform::AcceptConnection(TheListener().socket, connection)) {
-    Check(orx::platform::PollSockets(entries, kTimeoutMs), "poll failed");
+    FuzzCheck(orx::platform::PollSockets(entries, kTimeoutMs), "poll failed");
   }
   return connection;
 }
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each question either gets an answer or leaves the reader disconnected.
     const auto ask = [&reader](const auto& question) {
       if (!reader.IsConnected()) return;
-      if (!question().has_value()) Check(!reader.IsConnected(), "failed answer kept the line");
+      if (!question().has_value()) FuzzCheck(!reader.IsConnected(), "failed answer kept the line");
     };
     ask([&] { return reader.IsInitialized(); });
     ask([&] { return reader.ModifyIndexLogChannelList(); });
@@ -94,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ask([&] { return reader.LogChannelGetCurrentLogFile("channel"); });
     ask([&] {
       auto clients = reader.GetClientList();
-      if (clients) Check(clients->size() * 4 <= size, "more clients than the reply could hold");
+      if (clients) FuzzCheck(clients->size() * 4 <= size, "more clients than the reply could hold");
       return clients;
     });
   } else {
-    Check(!reader.IsConnected(), "a refused connection stayed open");
+    FuzzCheck(!reader.IsConnected(), "a refused connection stayed open");
   }
   reader.Disconnect();
   server.join();

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <string_view>
 
 #include "engine/platform/SettingsStore.h"
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
@@ -25,13 +25,6 @@ constexpr SettingsScope kScope = SettingsScope::CurrentUser;
 constexpr std::string_view kKeys[] = {"Software\\Org\\App\\Group", "Software/Org/App/Group/Sub",
                                       "Software\\Org\\App\\Other"};
 constexpr std::string_view kNames[] = {"Name", "Other", "", "a b"};
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "settings check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 const std::string& SettingsFile() {
   static const std::string path = [] {
@@ -61,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       before[k][n] = ReadSetting(kScope, kKeys[k], kNames[n]);
   }
   const std::string value = LastLine(input);
-  Check(orx::platform::WriteSetting(kScope, kKeys[0], kNames[0], value),
-        "a value could not be written");
-  Check(ReadSetting(kScope, kKeys[0], kNames[0]) == value, "the value did not read back");
+  FuzzCheck(orx::platform::WriteSetting(kScope, kKeys[0], kNames[0], value),
+            "a value could not be written");
+  FuzzCheck(ReadSetting(kScope, kKeys[0], kNames[0]) == value, "the value did not read back");
   for (std::size_t k = 0; k < std::size(kKeys); ++k) {
     for (std::size_t n = k == 0 ? 1 : 0; n < std::size(kNames); ++n) {
       const std::optional<std::string> now = ReadSetting(kScope, kKeys[k], kNames[n]);
       // The section written to exists now: a value missing before reads as "".
       const bool created = k == 0 && !before[k][n] && now == "";
-      Check(now == before[k][n] || created, "writing one value changed another");
+      FuzzCheck(now == before[k][n] || created, "writing one value changed another");
     }
   }
   return 0;

@@ -5,30 +5,22 @@
 // the input, and no split may make the template longer than it was.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/store/TemplatePieces.h"
 #include "engine/store/TemplateSections.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
 constexpr std::string_view kNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$", "$Text$"};
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "template check failed: %s\n", what);
-    std::abort();
-  }
-}
-
 void CheckIdentity(const std::string& section, bool firstOnly) {
   std::string filled;
   TemplatePieces(section, kNames, firstOnly)
       .AppendTo(filled, [](std::string& out, std::size_t variable) { out += kNames[variable]; });
-  Check(filled == section, "filling variables with their names changed the section");
+  FuzzCheck(filled == section, "filling variables with their names changed the section");
 }
 
 std::string WithoutLineBreaks(std::string_view text) {
@@ -45,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::string flat = WithoutLineBreaks(input);
   const TemplateSections line = ParseLineTemplate(input);
-  Check(flat.find(WithoutLineBreaks(line.body)) != std::string::npos, "body not from the input");
-  Check(flat.ends_with(WithoutLineBreaks(line.footer)), "footer not the input's end");
+  FuzzCheck(flat.find(WithoutLineBreaks(line.body)) != std::string::npos,
+            "body not from the input");
+  FuzzCheck(flat.ends_with(WithoutLineBreaks(line.footer)), "footer not the input's end");
   for (const TemplateSections& sections : {line, ParseHtmlTemplate(input)}) {
-    Check(
+    FuzzCheck(
         WithoutLineBreaks(sections.header + sections.body + sections.footer).size() <= flat.size(),
         "sections longer than the template");
     CheckIdentity(sections.header, false);
