@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <regex>
 
 #include "engine/logging/LibraryFixture.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/WallClock.h"
 #include "log_server/CApplication.h"
 #include "support/HostileInputs.h"
+#include "support/MarkupCheck.h"
 
 namespace {
 
@@ -165,10 +167,22 @@ TEST_F(KernelTest, MessagesKeepTheClientsTimeAndQuickLogTakesTheServers) {
   EXPECT_EQ(mine[2].text, "now");
 }
 
+// Files below dir whose names end with extension.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir, const std::string& extension) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.path().extension() == extension) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
 // Clients named with the hostile table cannot add report lines or control characters to the
-// report, and their texts and names reach the channel as sent (up to a NUL, as a C string; names
-// cut to the engine's limit).
+// report; their texts and names reach the channel as sent (up to a NUL, as a C string; names
+// cut to the engine's limit), and the server's HTML and XML files stay well-formed.
 TEST_F(KernelTest, HostileNamesAndTextsKeepTheReportOneLinePerEvent) {
+  WriteConfig(Channel("StdLog") + Channel("Shared") + "[Html]\nLogDestination = HTML\n" +
+              "LogDirectory = " + (m_dir / "html").string() + "\n[Xml]\nLogDestination = XML\n" +
+              "LogDirectory = " + (m_dir / "xml").string() + "\n");
   const std::vector<HostileInput> rows = LoadHostileInputs();
   std::deque<CApplication> clients;
   for (const HostileInput& row : rows) {
@@ -179,12 +193,15 @@ TEST_F(KernelTest, HostileNamesAndTextsKeepTheReportOneLinePerEvent) {
     EXPECT_TRUE(client.OpenLogChannel("Shared")) << row.name;
   }
   CApplication& writer = clients.front();
-  for (const HostileInput& row : rows) {
-    if (row.UsedAs('t')) {
-      EXPECT_EQ(writer.QuickLogEx(0, "M", "C", row.value, 1, "Shared"), 0);
-    }
-    if (row.UsedAs('n')) {
-      EXPECT_EQ(writer.QuickLogEx(0, row.value, row.value, "n", 1, "Shared"), 0);
+  for (const char* channel : {"Shared", "Html", "Xml"}) {
+    ASSERT_TRUE(writer.OpenLogChannel(channel) || std::string(channel) == "Shared");
+    for (const HostileInput& row : rows) {
+      if (row.UsedAs('t')) {
+        EXPECT_EQ(writer.QuickLogEx(0, "M", "C", row.value, 1, channel), 0);
+      }
+      if (row.UsedAs('n')) {
+        EXPECT_EQ(writer.QuickLogEx(0, row.value, row.value, "n", 1, channel), 0);
+      }
     }
   }
   const std::vector<std::string> lines = m_kernel.ReportLines();
@@ -214,6 +231,14 @@ TEST_F(KernelTest, HostileNamesAndTextsKeepTheReportOneLinePerEvent) {
   }
   EXPECT_EQ(texts, sentTexts);
   EXPECT_EQ(modules, sentModules);
+  Lib().CloseLogChannel("Html");
+  Lib().CloseLogChannel("Xml");
+  const std::vector<std::string> html = FilesIn(m_dir / "html", ".htm");
+  const std::vector<std::string> xml = FilesIn(m_dir / "xml", ".xml");
+  ASSERT_FALSE(html.empty());
+  ASSERT_FALSE(xml.empty());
+  EXPECT_EQ(CheckMarkup("html", html), "");
+  EXPECT_EQ(CheckMarkup("xml", xml), "");
 }
 
 TEST_F(KernelTest, ClientListNamesEveryConnectionWhileItLasts) {
