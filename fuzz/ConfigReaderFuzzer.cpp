@@ -15,6 +15,7 @@
 
 #include "engine/config/CCConfigAdapterFile.h"
 #include "engine/config/CCConfigWriter.h"
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
@@ -55,13 +56,6 @@ std::vector<Entry> Flatten(const CCRegionSet& set) {
   return out;
 }
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "round trip broken: %s\n", what);
-    std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,35 +66,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CCRegionSet once, twice;
   if (!ReadFile(input, once, 1)) {
-    Check(static_cast<std::int64_t>(size) > CCConfigAdapterFile::kMaxFileBytes,
-          "input within the size limit not readable");
+    FuzzCheck(static_cast<std::int64_t>(size) > CCConfigAdapterFile::kMaxFileBytes,
+              "input within the size limit not readable");
     return 0;
   }
-  Check(ReadFile(input, twice, 2), "input not readable a second time");
+  FuzzCheck(ReadFile(input, twice, 2), "input not readable a second time");
   std::vector<Entry> first = Flatten(once);
   std::vector<Entry> again = Flatten(twice);
-  Check(first.size() == again.size(), "reading twice changed the number of entries");
+  FuzzCheck(first.size() == again.size(), "reading twice changed the number of entries");
   for (std::size_t i = 0; i < first.size(); ++i) {
-    Check(first[i].key == again[i].key && first[i].value == again[i].value,
-          "reading twice changed an entry");
+    FuzzCheck(first[i].key == again[i].key && first[i].value == again[i].value,
+              "reading twice changed an entry");
   }
 
   // Format is what Write puts into the file; writing the file here spares the flush to disk.
   CCConfigWriter writer;
   std::string text;
   if (!writer.Format(once, text)) {
-    Check(!writer.GetErrorDescription().IsEmpty(), "failed write without a reason");
+    FuzzCheck(!writer.GetErrorDescription().IsEmpty(), "failed write without a reason");
     return 0;
   }
   std::ofstream(output, std::ios::binary | std::ios::trunc) << text;
   CCRegionSet back;
-  Check(ReadFile(output, back, 1), "written file not readable");
+  FuzzCheck(ReadFile(output, back, 1), "written file not readable");
   std::vector<Entry> second = Flatten(back);
-  Check(first.size() == second.size(), "sections or keys lost or added");
+  FuzzCheck(first.size() == second.size(), "sections or keys lost or added");
   for (std::size_t i = 0; i < first.size(); ++i) {
-    Check(first[i].section == second[i].section, "section changed");
-    Check(first[i].key == second[i].key, "key changed");
-    Check(!first[i].stable || first[i].value == second[i].value, "value changed");
+    FuzzCheck(first[i].section == second[i].section, "section changed");
+    FuzzCheck(first[i].key == second[i].key, "key changed");
+    FuzzCheck(!first[i].stable || first[i].value == second[i].value, "value changed");
   }
   return 0;
 }

@@ -22,6 +22,14 @@ std::string ReadCurrentConfigFile() {
       .value_or("");
 }
 
+// The text with every C0 control character and DEL as a blank.
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
+  return text;
+}
+
 }  // namespace
 
 CLogServerKernel::CLogServerKernel(OrxLogLib& library, ConfigFileSource configFile)
@@ -40,7 +48,7 @@ void CLogServerKernel::ReportLocked(const std::string& text) {
     m_reportText.erase(0, m_reportLines.back().size());
     m_reportLines.pop_back();
   }
-  std::string line = stamp + "   " + text + "\r\n";
+  std::string line = stamp + "   " + OneLine(text) + "\r\n";
   m_reportText += line;
   m_reportLines.push_front(std::move(line));
   ++m_reportCounter;

@@ -34,8 +34,10 @@ class CLogServerKernel {
   // "CurrentConfigFile" from the machine settings store.
   explicit CLogServerKernel(OrxLogLib& library, ConfigFileSource configFile = {});
 
-  // Adds a report line: local time "%d.%m.%Y %H:%M:%S", three blanks, text, CR LF. The level
-  // is accepted and not used.
+  // Adds a report line: local time "%d.%m.%Y %H:%M:%S", three blanks, text, CR LF. The text
+  // holds names that clients chose: its control characters (line breaks, ESC, ...) become
+  // blanks, so that a name cannot add a line of its own or drive the terminal that shows the
+  // report. The level is accepted and not used.
   void Report(const std::string& text, int level);
   // Appends name unless present; false when it was present.
   bool AddOpenChannel(const std::string& name);

@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
 #include <regex>
 
 #include "engine/logging/LibraryFixture.h"
+#include "engine/logging/NameLimit.h"
 #include "engine/platform/WallClock.h"
 #include "log_server/CApplication.h"
+#include "support/HostileInputs.h"
+#include "support/MarkupCheck.h"
 
 namespace {
 
@@ -215,6 +220,80 @@ TEST_F(KernelTest, SequencedBatchesLeaveOutWhatTheServerAlreadyHas) {
   for (const auto& message : Sink("Shared").Messages())
     if (message.module == "M") texts.push_back(message.text);
   EXPECT_EQ(texts, expected);
+}
+
+// Files below dir whose names end with extension.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir, const std::string& extension) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.path().extension() == extension) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+// Clients named with the hostile table cannot add report lines or control characters to the
+// report; their texts and names reach the channel as sent (up to a NUL, as a C string; names
+// cut to the engine's limit), and the server's HTML and XML files stay well-formed.
+TEST_F(KernelTest, HostileNamesAndTextsKeepTheReportOneLinePerEvent) {
+  WriteConfig(Channel("StdLog") + Channel("Shared") + "[Html]\nLogDestination = HTML\n" +
+              "LogDirectory = " + (m_dir / "html").string() + "\n[Xml]\nLogDestination = XML\n" +
+              "LogDirectory = " + (m_dir / "xml").string() + "\n");
+  const std::vector<HostileInput> rows = LoadHostileInputs();
+  std::deque<CApplication> clients;
+  for (const HostileInput& row : rows) {
+    if (!row.UsedAs('c')) continue;
+    CApplication& client = clients.emplace_back(m_kernel, "pid 1, uid 2");
+    ASSERT_TRUE(client.Initialize(row.value)) << row.name;
+    EXPECT_FALSE(client.OpenLogChannel(row.value)) << row.name;
+    EXPECT_TRUE(client.OpenLogChannel("Shared")) << row.name;
+  }
+  CApplication& writer = clients.front();
+  for (const char* channel : {"Shared", "Html", "Xml"}) {
+    ASSERT_TRUE(writer.OpenLogChannel(channel) || std::string(channel) == "Shared");
+    for (const HostileInput& row : rows) {
+      if (row.UsedAs('t')) {
+        EXPECT_EQ(writer.QuickLogEx(0, "M", "C", row.value, 1, channel), 0);
+      }
+      if (row.UsedAs('n')) {
+        EXPECT_EQ(writer.QuickLogEx(0, row.value, row.value, "n", 1, channel), 0);
+      }
+    }
+  }
+  const std::vector<std::string> lines = m_kernel.ReportLines();
+  std::size_t breaks = 0;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(line.ends_with("\r\n"));
+    EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+              2)
+        << line.substr(0, 200);
+  }
+  const std::string text = m_kernel.ReportText();
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    ++breaks;
+  EXPECT_EQ(breaks, lines.size());
+
+  Lib().CloseLogChannel("Shared");
+  std::vector<std::string> texts, modules;
+  for (const RecordedMessage& message : Sink("Shared").Messages()) {
+    if (message.module == "M") texts.push_back(message.text);
+    if (message.text == "n") modules.push_back(message.module);
+  }
+  std::vector<std::string> sentTexts, sentModules;
+  for (const HostileInput& row : rows) {
+    if (row.UsedAs('t')) sentTexts.push_back(row.CString());
+    if (row.UsedAs('n')) sentModules.push_back(row.CString().substr(0, kMaxNameLength));
+  }
+  EXPECT_EQ(texts, sentTexts);
+  EXPECT_EQ(modules, sentModules);
+  Lib().CloseLogChannel("Html");
+  Lib().CloseLogChannel("Xml");
+  const std::vector<std::string> html = FilesIn(m_dir / "html", ".htm");
+  const std::vector<std::string> xml = FilesIn(m_dir / "xml", ".xml");
+  ASSERT_FALSE(html.empty());
+  ASSERT_FALSE(xml.empty());
+  EXPECT_EQ(CheckMarkup("html", html), "");
+  EXPECT_EQ(CheckMarkup("xml", xml), "");
 }
 
 TEST_F(KernelTest, ClientListNamesEveryConnectionWhileItLasts) {

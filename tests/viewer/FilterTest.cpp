@@ -153,4 +153,20 @@ TEST_F(FilterTest, FilterSetFileRoundTripWithForwardReferences) {
   EXPECT_FALSE(again.Load(dir / "absent.kfl"));
 }
 
+// A comment is free text: one that mentions the section markers, has lines beginning with '['
+// or an empty first line keeps the filters and comes back whole (a '[' line with a blank).
+TEST_F(FilterTest, CommentsThatLookLikeSectionsKeepTheFiltersAndThemselves) {
+  TempDir dir;
+  Add(m_set, Custom("kept"));
+  m_set.SetComment("\r\nsee [FILTER-DATA] below\r\n[FILTER-DATA]\r\n[note]\r\nend");
+  ASSERT_TRUE(m_set.Save(dir / "set.kfl").ok);
+  CCFilterStore again(m_modules, m_cases);
+  ASSERT_TRUE(again.Load(dir / "set.kfl"));
+  ASSERT_NE(again.FindSubfilter("kept"), nullptr);
+  EXPECT_EQ(again.Subfilters().size(), 1u);
+  EXPECT_EQ(again.GetComment(), "\r\nsee [FILTER-DATA] below\r\n [FILTER-DATA]\r\n [note]\r\nend");
+  ASSERT_TRUE(again.Save(dir / "again.kfl").ok);
+  EXPECT_EQ(dir.Read("again.kfl"), dir.Read("set.kfl"));
+}
+
 }  // namespace

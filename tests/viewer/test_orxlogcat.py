@@ -5,12 +5,18 @@ import json
 import os
 import pathlib
 import pty
+import re
 import signal
 import struct
 import subprocess
+import sys
 import time
+import tty
 
 import pytest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "support"))
+import hostile_inputs  # noqa: E402
 
 ORXLOGCAT = os.environ["ORXLOGCAT"]
 WRITER = os.environ["KLF_TEST_WRITER"]
@@ -18,9 +24,11 @@ WRITER = os.environ["KLF_TEST_WRITER"]
 
 def klf_bytes(records, modules=("LOG", "App"), cases=("UNREG MOD", "UNREG CASE", "Start")):
     """A KLF file: records are (level, time, module index, case index, text bytes)."""
+    def encoded(name):
+        return name if isinstance(name, bytes) else name.encode()
     lines = [b"[LOG-HEADER]", b"LogInfo=", b"Computer=host", b"Application=app",
-             b"LogChannel=Chan", b"Modules=" + b"".join(m.encode() + b"\t" for m in modules),
-             b"Cases=" + b"".join(c.encode() + b"\t" for c in cases), b"[LOG-DATA]"]
+             b"LogChannel=Chan", b"Modules=" + b"".join(encoded(m) + b"\t" for m in modules),
+             b"Cases=" + b"".join(encoded(c) + b"\t" for c in cases), b"[LOG-DATA]"]
     data = b"".join(line + b"\x00\n" for line in lines)
     for level, stamp, module, case, text in records:
         data += struct.pack("<HIHHHH", level, stamp, module, case, len(text) + 1, 0) + text + b"\0"
@@ -97,9 +105,13 @@ def test_errors_have_one_line_and_their_own_exit_code(sample, tmp_path):
     assert result.stdout.count(b"\n") >= 3  # what precedes the damage is printed
 
 
-def test_control_characters_are_escaped_on_a_terminal(sample):
+def run_on_terminal(*args):
+    """orxlogcat's standard output when it is a terminal (a pseudo-terminal whose line
+    discipline is raw, so that the bytes arrive as written)."""
     controller, terminal = pty.openpty()
-    process = subprocess.Popen([ORXLOGCAT, str(sample)], stdout=terminal, stderr=subprocess.PIPE)
+    tty.setraw(terminal)
+    process = subprocess.Popen([ORXLOGCAT, *map(str, args)], stdout=terminal,
+                               stderr=subprocess.PIPE)
     os.close(terminal)
     output = b""
     while True:
@@ -112,8 +124,40 @@ def test_control_characters_are_escaped_on_a_terminal(sample):
         output += chunk
     process.wait()
     os.close(controller)
+    return output
+
+
+def test_control_characters_are_escaped_on_a_terminal(sample):
+    output = run_on_terminal(sample)
     assert b"disk \\e[31mred\\a full\\r" in output
     assert b"\x1b" not in output and b"\x07" not in output
+
+
+def test_hostile_content_is_neutralised_on_a_terminal(tmp_path):
+    rows = hostile_inputs.load()
+    # Names as the library's writer puts them into the header.
+    names = [row.value.replace(b"\t", b" ").replace(b"\r", b" ").replace(b"\n", b" ")
+             for row in rows if "n" in row.where]
+    # Texts cut to the longest a record carries, as the library's writer cuts them.
+    texts = [row.value[:65534] for row in rows if "t" in row.where]
+    records = [(1, 1709287200, 1, 0, text) for text in texts]
+    records += [(2, 1709287200, 2 + i, 3 + i, b"named") for i in range(len(names))]
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes(records, modules=[b"LOG", b"App", *names],
+                               cases=[b"UNREG MOD", b"UNREG CASE", b"Start", *names]))
+    output = run_on_terminal(path)
+    assert output.count(b"\n") == len(records) + sum(text.count(b"\n") for text in texts)
+    output.decode("utf-8")  # nothing that is not UTF-8 reaches the terminal
+    controls = set(range(0x20)) - {ord("\t"), ord("\n")} | {0x7F}
+    assert not controls & set(output)
+    assert not re.search("[\x80-\x9f]", output.decode("utf-8"))
+    for row in rows:
+        if "v" in row.where:
+            assert row.value in output
+    # Piped, every entry is one JSON line holding the text up to its first NUL.
+    lines = run(path, "--format", "jsonl").stdout.splitlines()
+    shown = [json.loads(line)["text"] for line in lines[:len(texts)]]
+    assert shown == [text.split(b"\0")[0].decode("utf-8", "replace") for text in texts]
 
 
 def test_stats_and_export(sample, tmp_path):

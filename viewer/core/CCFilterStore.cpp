@@ -1,5 +1,6 @@
 #include "viewer/core/CCFilterStore.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -28,16 +29,37 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
-// The lines after the first line containing marker, up to a line beginning with "[".
-std::vector<std::string_view> Section(const std::vector<std::string>& lines,
-                                      std::string_view marker) {
-  std::vector<std::string_view> section;
+// Lines [begin, end) of a file.
+struct LineRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The lines after the first line containing marker, up to a line beginning with "[". The lines
+// of skip are not searched for the marker: a comment may mention the data section's marker.
+LineRange Section(const std::vector<std::string>& lines, std::string_view marker,
+                  LineRange skip = {}) {
   std::size_t index = 0;
-  while (index < lines.size() && lines[index].find(marker) == std::string::npos) ++index;
-  for (++index; index < lines.size() && !lines[index].starts_with('['); ++index) {
-    section.push_back(lines[index]);
+  while (index < lines.size() && (lines[index].find(marker) == std::string::npos ||
+                                  (index >= skip.begin && index < skip.end))) {
+    ++index;
   }
+  LineRange section{index + 1, index + 1};
+  while (section.end < lines.size() && !lines[section.end].starts_with('[')) ++section.end;
   return section;
+}
+
+// The comment as written into a file: a line beginning with "[" would end the comment section
+// when the file is read, so it gets a blank in front.
+std::string CommentForFile(std::string_view comment) {
+  std::string text;
+  for (std::size_t start = 0; start <= comment.size();) {
+    const std::size_t lineFeed = std::min(comment.find('\n', start), comment.size());
+    if (comment.substr(start).starts_with('[')) text += ' ';
+    text += comment.substr(start, lineFeed + 1 - start);
+    start = lineFeed + 1;
+  }
+  return text;
 }
 
 // The name of a filter line "X:(name)" or "X:NOT(name)": up to its last ')'. False when the line
@@ -190,7 +212,7 @@ CCFilterResult CCFilterStore::Save(const std::string& path) {
   orx::platform::RemoveFile(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return {false, "Cannot open file for writing!"};
-  std::string text = "[FILTER-COMMENT]\r\n" + m_comment + "\r\n[FILTER-DATA]\r\n";
+  std::string text = "[FILTER-COMMENT]\r\n" + CommentForFile(m_comment) + "\r\n[FILTER-DATA]\r\n";
   // Depth-first, one line each; the clipboard form differs only in its line ends.
   const auto append = [&text](const auto& self, const CCLogFilter& filter, int depth) -> void {
     filter.AppendText(text, false, depth);
@@ -213,15 +235,17 @@ bool CCFilterStore::Load(const std::string& path) {
   if (!in) return false;
   const std::vector<std::string> lines = ReadLines(in);
 
+  const LineRange commentLines = Section(lines, "[FILTER-COMMENT]");
   std::string comment;
-  for (const std::string_view line : Section(lines, "[FILTER-COMMENT]")) {
-    if (!comment.empty()) comment += "\r\n";
-    comment += line;
+  for (std::size_t index = commentLines.begin; index < commentLines.end; ++index) {
+    if (index > commentLines.begin) comment += "\r\n";
+    comment += lines[index];
   }
   // The data lines trimmed of spaces, leading TABs and spaces again; their depth is the TABs.
   std::vector<std::pair<int, std::string_view>> data;
-  for (std::string_view line : Section(lines, "[FILTER-DATA]")) {
-    line = TrimSpaces(line);
+  const LineRange dataLines = Section(lines, "[FILTER-DATA]", commentLines);
+  for (std::size_t index = dataLines.begin; index < dataLines.end; ++index) {
+    std::string_view line = TrimSpaces(lines[index]);
     int depth = 0;
     while (!line.empty() && line.front() == '\t') {
       line.remove_prefix(1);

@@ -52,10 +52,13 @@ class CCFilterStore : public CCLogFilter {
   void ParseText(std::string_view text, CCLogFilterList& placeholders, CCLogFilter& target);
 
   // Writes the set (comment, then every filter depth-first) to path, replacing a file there.
-  // Refused with "Cannot open file for writing!". Clears the modified flag.
+  // A comment line beginning with '[' is written with a blank in front, since such a line ends
+  // the comment when the file is read. Refused with "Cannot open file for writing!". Clears the
+  // modified flag.
   CCFilterResult Save(const std::string& path);
   // Replaces the set by the file at path; false when it cannot be read (the set is left reset).
-  // The set's name becomes the path.
+  // The filters are read from the first "[FILTER-DATA]" line outside the comment, so a comment
+  // may mention that marker. The set's name becomes the path.
   bool Load(const std::string& path);
 
   // Gives module (case) filters of that name that have no index yet the index.

@@ -1,0 +1,94 @@
+#include <string>
+#include <vector>
+
+#include "support/HostileInputs.h"
+#include "support/MarkupCheck.h"
+#include "tests/viewer/KlfBuilder.h"
+#include "tests/viewer/StoreFixture.h"
+#include "viewer/core/CCLogAdapterFileEx.h"
+
+namespace {
+
+using HostileExportTest = StoreFixture;
+
+// The texts a view port shows, as C strings carry them.
+std::vector<std::string> TextsOf(OrxViewPort& view) {
+  std::vector<std::string> texts;
+  for (int position = 0; position < view.GetCount(); ++position) {
+    texts.emplace_back(view.GetEntry(position).GetText());
+  }
+  return texts;
+}
+
+// A log of the table's texts (NUL bytes carried by the record lengths) and names, exported under
+// every hostile channel, computer and application name in each format: markup stays well-formed,
+// text keeps names of variables as they were, and a KLF export reads back entry for entry.
+TEST_F(HostileExportTest, ExportsStayWellFormedAndKlfReadsBack) {
+  const std::vector<HostileInput> rows = LoadHostileInputs();
+  std::vector<std::string> modules = {"LOG"};
+  std::vector<std::string> cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS"};
+  for (const HostileInput& row : rows) {
+    if (row.UsedAs('n')) {
+      modules.push_back(row.value);
+      cases.push_back(row.value);
+    }
+  }
+  KlfBuilder source(modules, cases);
+  int named = 0;
+  for (const HostileInput& row : rows) {
+    if (row.UsedAs('t')) source.Record(1, 100, 0, 0, row.value);
+    if (row.UsedAs('n')) {
+      ++named;
+      source.Record(2, 101, named, 2 + named, row.name);
+    }
+  }
+  const std::string sourcePath = m_dir.Write("source.klf", source.bytes);
+  ASSERT_TRUE(m_store.OpenLogFile(sourcePath.c_str()));
+  m_store.PollFiles();
+  ASSERT_GT(View().GetCount(), 0);
+  const std::vector<std::string> shown = TextsOf(View());
+
+  for (const HostileInput& channel : rows) {
+    if (!channel.UsedAs('c')) continue;
+    const CCExportConfiguration configuration{.channelName = channel.CString(),
+                                              .computerName = channel.CString(),
+                                              .applicationName = channel.CString(),
+                                              .directory = m_dir.Path(),
+                                              .templateTXT = {},
+                                              .templateHTML = {},
+                                              .templateXML = {}};
+    for (const std::string format : {"klf", "html", "xml", "txt"}) {
+      SCOPED_TRACE(channel.name + " " + format);
+      const std::string path = m_dir / ("export." + format);
+      std::unique_ptr<CCExportAdapter> adapter =
+          CreateExportAdapterForFormat(format, configuration);
+      for (int position = 0; position < View().GetCount(); ++position) {
+        OrxLogMsg entry = View().GetEntry(position);
+        ASSERT_TRUE(adapter->AddEntry(entry));
+      }
+      ASSERT_TRUE(adapter->OpenExportFile(path));
+      ASSERT_TRUE(adapter->WriteAll());
+      adapter.reset();
+      if (format == "html" || format == "xml") {
+        EXPECT_EQ(CheckMarkup(format, {path}), "");
+      }
+      if (format == "txt") {
+        const std::string written = m_dir.Read("export.txt");
+        for (const HostileInput& row : rows) {
+          if (row.UsedAs('v')) {
+            EXPECT_NE(written.find(row.value), std::string::npos) << row.name;
+          }
+        }
+      }
+      if (format != "klf") continue;
+      CCLogStore readBack(0, nullptr, false);
+      const int view = readBack.CreateViewPort(nullptr);
+      ASSERT_TRUE(readBack.OpenLogFile(path.c_str()));
+      readBack.PollFiles();
+      EXPECT_EQ(TextsOf(*readBack.GetViewPort(view)), shown);
+      EXPECT_EQ(std::string(readBack.GetLogChannelName()), channel.CString());
+    }
+  }
+}
+
+}  // namespace
