@@ -205,20 +205,24 @@ std::uint32_t CCLogStore::AddSource(std::shared_ptr<CCFileReadAdapterMMF> source
   return static_cast<std::uint32_t>(m_sources.size() - 1);
 }
 
-void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records) {
+void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool notify) {
   std::lock_guard lock(m_lock);
   // Indices are 32-bit: a store stops taking entries at four thousand million.
   const std::size_t room = std::numeric_limits<std::uint32_t>::max() - m_entryCount;
   records = records.first(std::min(records.size(), room));
   const std::uint32_t first = m_entryCount;
-  for (const CCLogEntryRecord& record : records) {
-    if ((m_entryCount & (kChunkSize - 1)) == 0) {
+  // Copied a chunk's remaining room at a time.
+  for (std::span<const CCLogEntryRecord> rest = records; !rest.empty();) {
+    const std::uint32_t inChunk = m_entryCount & (kChunkSize - 1);
+    if (inChunk == 0) {
       m_chunks.push_back(std::make_unique_for_overwrite<CCLogEntryRecord[]>(kChunkSize));
     }
-    m_chunks.back()[m_entryCount & (kChunkSize - 1)] = record;
-    ++m_entryCount;
+    const std::size_t count = std::min<std::size_t>(rest.size(), kChunkSize - inChunk);
+    std::copy_n(rest.begin(), count, m_chunks.back().get() + inChunk);
+    m_entryCount += static_cast<std::uint32_t>(count);
+    rest = rest.subspan(count);
   }
-  for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records);
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {

@@ -92,8 +92,9 @@ class CCLogStore : public OrxInputLogChannel {
 
   // For readers: registers a text source and returns its number for the records.
   std::uint32_t AddSource(std::shared_ptr<CCFileReadAdapterMMF> source);
-  // For readers: appends entries in file order and extends every view port.
-  void AppendBatch(std::span<const CCLogEntryRecord> records);
+  // For readers: appends entries in file order and extends every view port; the view ports tell
+  // their listeners of what they gained (also in earlier batches) only when notify is set.
+  void AppendBatch(std::span<const CCLogEntryRecord> records, bool notify = true);
   void NotifyHeaderRead(CCLogEntryStore& file);
   void NotifyFileReset(CCLogEntryStore& file);
   void NotifyEntriesAppended();
