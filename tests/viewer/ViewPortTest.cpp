@@ -76,10 +76,10 @@ class AnnouncingStore : public CCLogStore {
   std::map<int, std::vector<int>> announced;
 };
 
-// A long read hands its entries over in several batches; every view port hears of all it gained,
-// also one whose entries all came in an early batch.
+// A long read hands its entries over in several batches (and into more than one of the store's
+// chunks); every view port hears of all it gained, also one whose entries all came early.
 TEST(ViewPortAnnouncementTest, ALongReadAnnouncesEveryGainedPosition) {
-  constexpr int kRecords = 100000;
+  constexpr int kRecords = 300000;
   KlfBuilder builder;
   for (int i = 0; i < kRecords; ++i) builder.Record(i == 3 ? 8 : 1, i, 1, 3, "x");
   const TempDir dir;
@@ -93,6 +93,9 @@ TEST(ViewPortAnnouncementTest, ALongReadAnnouncesEveryGainedPosition) {
   ASSERT_FALSE(store.announced[all].empty());
   EXPECT_EQ(store.announced[all].back(), kRecords - 1);
   EXPECT_THAT(store.announced[alarms], ElementsAre(0));
+  CCLogEntryRecord last;
+  ASSERT_TRUE(store.GetEntryRecord(kRecords - 1, last));
+  EXPECT_EQ(last.time, static_cast<std::uint32_t>(kRecords - 1));
 }
 
 }  // namespace

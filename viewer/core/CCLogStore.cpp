@@ -1,7 +1,10 @@
 #include "viewer/core/CCLogStore.h"
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 
+#include "engine/platform/PageMemory.h"
 #include "engine/store/CCLogFileDirectoryStore.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
@@ -215,7 +218,7 @@ void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool not
   for (std::span<const CCLogEntryRecord> rest = records; !rest.empty();) {
     const std::uint32_t inChunk = m_entryCount & (kChunkSize - 1);
     if (inChunk == 0) {
-      m_chunks.push_back(std::make_unique_for_overwrite<CCLogEntryRecord[]>(kChunkSize));
+      m_chunks.push_back(NewChunk(m_chunks.empty()));
     }
     const std::size_t count = std::min<std::size_t>(rest.size(), kChunkSize - inChunk);
     std::copy_n(rest.begin(), count, m_chunks.back().get() + inChunk);
@@ -223,6 +226,28 @@ void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool not
     rest = rest.subspan(count);
   }
   for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
+}
+
+// A store's first chunk takes pages only as it fills (most files are small); later ones come
+// whole and on huge pages where the system has them, as a page fault for every 4 KiB of records
+// costs more than reading them.
+CCLogStore::Chunk CCLogStore::NewChunk(bool first) {
+  static_assert(kChunkBytes % orx::platform::kLargePageBytes == 0);
+  if (!first) {
+    if (void* memory = orx::platform::MapPresentPages(kChunkBytes))
+      return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = true});
+  }
+  void* memory = std::malloc(kChunkBytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = false});
+}
+
+void CCLogStore::ChunkRelease::operator()(CCLogEntryRecord* records) const {
+  if (mapped) {
+    orx::platform::UnmapPages(records, kChunkBytes);
+  } else {
+    std::free(records);
+  }
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {
