@@ -23,8 +23,8 @@ import tempfile
 import time
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(SOURCE / "tests" / "package"))
-import klf_messages  # noqa: E402
+sys.path.insert(0, str(SOURCE / "tests" / "support"))
+import logged_entries  # noqa: E402
 
 SERVER_CONFIG = """\
 [StdLog]
@@ -116,8 +116,9 @@ def run_orxlog(build, clients, messages):
         finally:
             server.send_signal(signal.SIGTERM)
             server.wait(timeout=TIMEOUT)
-        texts = [text for path in sorted(pathlib.Path(work, "log", "Shared").rglob("*.klf"))
-                 for text in klf_messages.records(path)]
+        os.environ["ORXLOGCAT"] = f"{build}/cli/orxlogcat"
+        files = logged_entries.klf_files(pathlib.Path(work, "log", "Shared"))
+        texts = [entry.text for entry in logged_entries.entries(files)]
         texts = [text for text in texts if text.startswith("Accepted")]
         return clients * per_client / ((end - start) / 1e9), check_ids(texts, clients, per_client)
 

@@ -56,11 +56,22 @@ bool CatStatsSink::Add(OrxLogMsg& entry) {
   for (int bit = 0; bit < 4; ++bit) {
     if ((level & (1 << bit)) != 0) ++m_levels[bit];
   }
-  ++m_modules[entry.GetModule()];
-  ++m_cases[entry.GetCase()];
+  Count(m_modules, entry.GetModule());
+  Count(m_cases, entry.GetCase());
   if (m_first < 0 || time < m_first) m_first = time;
   if (time > m_last) m_last = time;
   return true;
+}
+
+// Found by the name's text: no string is made for a name already counted.
+void CatStatsSink::Count(NameCounts& counts, const char* name) {
+  const std::string_view key = name != nullptr ? name : "";
+  const auto found = counts.find(key);
+  if (found != counts.end()) {
+    ++found->second;
+  } else {
+    counts.emplace(key, 1);
+  }
 }
 
 bool CatStatsSink::Flush() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <orxloglib2/OrxLogLib.h>
 
@@ -52,11 +53,14 @@ class CatStatsSink : public CatSink {
   bool Flush() override;
 
  private:
+  using NameCounts = std::map<std::string, std::uint64_t, std::less<>>;
+  static void Count(NameCounts& counts, const char* name);
+
   bool m_terminal;
   std::uint64_t m_total = 0;
   std::uint64_t m_levels[4] = {};
-  std::map<std::string, std::uint64_t> m_modules;
-  std::map<std::string, std::uint64_t> m_cases;
+  NameCounts m_modules;
+  NameCounts m_cases;
   std::int64_t m_first = -1;
   std::int64_t m_last = -1;
 };

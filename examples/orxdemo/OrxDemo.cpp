@@ -1,6 +1,6 @@
 // Demonstration program: initialises the library from a configuration file, logs from a few
-// modules on several threads into a KLF, a text and an HTML channel, shuts the library down and
-// prints where the log files are.
+// modules on several threads into a KLF channel (whose messages also go to an HTML and a text
+// channel) and a second text channel, shuts the library down and prints where the log files are.
 #include <orxloglib2/OrxLogLib.h>
 
 #include <algorithm>
@@ -19,8 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Report first: StdLog forwards to it, and a forward target must be open to be found.
-const char* const kChannels[] = {"Report", "Trace", "StdLog"};
+// Report and Text first: StdLog forwards to them, and a forward target must be open to be found.
+const char* const kChannels[] = {"Report", "Text", "Trace", "StdLog"};
+constexpr int kChannelCount = 4;
+constexpr int kTrace = 2;
+constexpr int kStdLog = 3;
 
 struct Options {
   std::string config = ORX_DEMO_CONFIG;
@@ -30,8 +33,9 @@ struct Options {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "Usage: orxdemo [--help] [--config FILE] [--dir DIRECTORY]\n"
-               "Logs from a few modules and threads into the channels StdLog (KLF), Trace (text)\n"
-               "and Report (HTML) configured in FILE (default: %s).\n"
+               "Logs from a few modules and threads into the channels StdLog (KLF, forwarded to\n"
+               "Report (HTML) and Text (text)) and Trace (text) configured in FILE\n"
+               "(default: %s).\n"
                "The log directories in FILE are relative; they are taken below DIRECTORY\n"
                "(default: a fresh directory under the system's temporary directory).\n",
                ORX_DEMO_CONFIG);
@@ -116,8 +120,8 @@ int Run(const Options& options) {
     std::fprintf(stderr, "orxdemo: %s\n", library.GetLastErrorDescription());
     return 1;
   }
-  OrxOutputLogChannel* channels[3] = {};
-  for (int i = 0; i < 3; ++i) {
+  OrxOutputLogChannel* channels[kChannelCount] = {};
+  for (int i = 0; i < kChannelCount; ++i) {
     channels[i] = library.OpenLogChannel(kChannels[i]);
     if (channels[i] == nullptr) {
       std::fprintf(stderr, "orxdemo: %s\n", library.GetLastErrorDescription());
@@ -129,8 +133,8 @@ int Run(const Options& options) {
   std::vector<std::thread> workers;
   const char* modules[] = {"Network", "Storage", "Scheduler"};
   for (int worker = 0; worker < 3; ++worker) {
-    workers.emplace_back(Work, std::ref(*channels[2]), std::ref(*channels[1]), modules[worker],
-                         worker);
+    workers.emplace_back(Work, std::ref(*channels[kStdLog]), std::ref(*channels[kTrace]),
+                         modules[worker], worker);
   }
   for (std::thread& worker : workers) worker.join();
   OrxLogMsg summary = channels[0]->CreateLogMsg("Main", "Summary", LEVEL_INFO);
@@ -142,6 +146,8 @@ int Run(const Options& options) {
   std::printf("Log files written below %s\n", root.c_str());
   PrintFiles(root);
   std::printf("Open the .htm file in a browser; read the .klf file with the log viewer.\n");
+  std::printf("orxlogcat %s prints the .klf files' entries as Text's files hold them.\n",
+              (root / "Log" / "StdLog").c_str());
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "c_interface/CScenarios.h"
-#include "c_interface/KlfRecords.h"
+#include "c_interface/LoggedEntries.h"
 #include "orxloglib2/orxloglib2c.h"
 #include "support/TempDir.h"
 
@@ -35,8 +35,8 @@ class CInterfaceTest : public ::testing::Test {
     scenario(&log, m_config.c_str());
     EXPECT_EQ(log.failures, 0) << log.text;
   }
-  std::vector<KlfRecord> Records(const char* channel) const {
-    return ReadUserRecords(m_dir / channel);
+  std::vector<LoggedEntry> Entries(const char* channel) const {
+    return ReadUserEntries(m_dir / channel);
   }
 
   TempDir m_temp;
@@ -46,32 +46,32 @@ class CInterfaceTest : public ::testing::Test {
 
 TEST_F(CInterfaceTest, UnregisteredHandlesAndNullChannelsGiveDefaults) {
   Run(RunHandlesBeforeInitialize);
-  EXPECT_TRUE(Records("StdLog").empty());
+  EXPECT_TRUE(Entries("StdLog").empty());
 }
 
 TEST_F(CInterfaceTest, MessageIsFilledSentOnceAndUnregistered) {
   Run(RunMessageLifecycle);
   const std::string parameters =
       "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): c=z, d=1.5, f=2, n=5, s=x";
-  EXPECT_EQ(Records("Audit"),
-            (std::vector<KlfRecord>{{8, "Mod", "Text", "ab-32.50.125n=5zd" + parameters}}));
+  EXPECT_EQ(Entries("Audit"),
+            (std::vector<LoggedEntry>{{8, "Mod", "Text", "ab-32.50.125n=5zd" + parameters}}));
 }
 
 TEST_F(CInterfaceTest, DeinitializeSendsForgottenMessagesOldestFirst) {
   Run(RunForgottenMessages);
-  EXPECT_EQ(Records("StdLog"),
-            (std::vector<KlfRecord>{{1, "Sweep", "Sent", "sent"},
-                                    {3, "Sweep", "First", "first" + kForgotten},
-                                    {6, "Sweep", "Second", "second" + kForgotten}}));
+  EXPECT_EQ(Entries("StdLog"),
+            (std::vector<LoggedEntry>{{1, "Sweep", "Sent", "sent"},
+                                      {3, "Sweep", "First", "first" + kForgotten},
+                                      {6, "Sweep", "Second", "second" + kForgotten}}));
 }
 
 TEST_F(CInterfaceTest, ChannelFunctionsForwardToTheChannels) {
   Run(RunChannelFunctions);
-  EXPECT_EQ(Records("StdLog"), (std::vector<KlfRecord>{{1, "Quick", "Std", "to StdLog"},
-                                                       {1, "Quick", "Channel", "on StdLog"},
-                                                       {4, "Quick", "Forwarded", "on both"}}));
-  EXPECT_EQ(Records("Audit"), (std::vector<KlfRecord>{{8, "Quick", "Ex", "to Audit"},
-                                                      {4, "Quick", "Forwarded", "on both"}}));
+  EXPECT_EQ(Entries("StdLog"), (std::vector<LoggedEntry>{{1, "Quick", "Std", "to StdLog"},
+                                                         {1, "Quick", "Channel", "on StdLog"},
+                                                         {4, "Quick", "Forwarded", "on both"}}));
+  EXPECT_EQ(Entries("Audit"), (std::vector<LoggedEntry>{{8, "Quick", "Ex", "to Audit"},
+                                                        {4, "Quick", "Forwarded", "on both"}}));
 }
 
 // Threads create, fill and send messages at once; every third one is left for the sweep.
@@ -94,10 +94,10 @@ TEST_F(CInterfaceTest, ConcurrentHandlesAreAllAccountedFor) {
   for (auto& thread : threads) thread.join();
   ASSERT_EQ(OrxLogLibDeinitialize(), 1);
 
-  const std::vector<KlfRecord> records = Records("StdLog");
+  const std::vector<LoggedEntry> records = Entries("StdLog");
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kThreads * kPerThread));
   int forgotten = 0;
-  for (const KlfRecord& record : records) {
+  for (const LoggedEntry& record : records) {
     forgotten += record.text.find(kForgotten) != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(forgotten, kThreads * kPerThread / 3);
@@ -127,7 +127,7 @@ TEST_F(CInterfaceTest, StaleChannelHandlesGiveTheDefaults) {
   EXPECT_EQ(OrxLogChannelQuickLog(fresh, "Fresh", "Quick", "kept"), 1);
   EXPECT_EQ(OrxLogChannelQuickLog(stale, "Stale", "Quick", "lost"), 0);
   ASSERT_EQ(OrxLogLibDeinitialize(), 1);
-  EXPECT_EQ(Records("Audit"), (std::vector<KlfRecord>{{1, "Fresh", "Quick", "kept"}}));
+  EXPECT_EQ(Entries("Audit"), (std::vector<LoggedEntry>{{1, "Fresh", "Quick", "kept"}}));
 }
 
 // Senders through every C entry that names a channel race OrxLogLibDeinitialize; some wait for
@@ -177,11 +177,11 @@ TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
     stop = true;
     for (auto& thread : threads) thread.join();
   }
-  const std::vector<KlfRecord> records = Records("T");
+  const std::vector<LoggedEntry> records = Entries("T");
   EXPECT_GE(records.size(), static_cast<std::size_t>(sentBefore));
   // Each run restarts the numbers; a sender's numbers only ever continue or start again at 0.
   std::vector<int> next(kThreads, 0);
-  for (const KlfRecord& record : records) {
+  for (const LoggedEntry& record : records) {
     if (record.module == "S0") continue;
     int& expected = next[record.module[1] - '0'];
     const int number = std::stoi(record.text);

@@ -24,6 +24,8 @@ if grep -q '^ORX_BUILD_GUI:BOOL=ON$' "$build/CMakeCache.txt"; then
   test -s "$prefix/share/doc/orxlog/help/orxlogservermgr.html"
 fi
 libdir=$(dirname "$(find "$prefix" -name 'liborxloglib2.so' | head -1)")
+# The written files are read back by the installed orxlogcat.
+export ORXLOGCAT=$prefix/bin/orxlogcat
 
 cmake -S "$source/examples/cpp" -B "$work/cmake-build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
@@ -45,10 +47,10 @@ for variant in cmake-build pkgconfig-build; do
     "$logs" "$logs" >"$config"
   (cd "$work" && "$work/$variant/orxlog_example" "$config" "$threads" "$per_thread")
   texts=$work/$variant.txt
-  python3 "$source/tests/package/klf_messages.py" "$logs/orders" >"$texts"
+  python3 "$source/tests/support/logged_entries.py" "$logs/orders" >"$texts"
   found=$(grep -c '^orxlog-example message' "$texts" || true)
   distinct=$(grep '^orxlog-example message' "$texts" | sort -u | wc -l)
-  threads_done=$(python3 "$source/tests/package/klf_messages.py" "$logs/std" |
+  threads_done=$(python3 "$source/tests/support/logged_entries.py" "$logs/std" |
     grep -c '^orxlog-example thread' || true)
   echo "$variant: $found messages ($distinct distinct), $threads_done thread lines"
   if [ "$found" -ne "$expected" ] || [ "$distinct" -ne "$expected" ] ||
@@ -84,7 +86,7 @@ for variant in c-cmake-build c-pkgconfig-build python; do
     wanted="message:$count one.call:1 never.sent.explicitly.n-----.nWarning:1"
   fi
   texts=$work/$variant.txt
-  python3 "$source/tests/package/klf_messages.py" "$logs" >"$texts"
+  python3 "$source/tests/support/logged_entries.py" "$logs" >"$texts"
   for item in $wanted; do
     found=$(grep -c "^${item%:*}" "$texts" || true)
     echo "$variant: $found lines starting '${item%:*}'"
@@ -111,7 +113,7 @@ for program in $cxx_programs; do
   logs=$work/logs-$name
   printf '[StdLog]\nLogDirectory = %s\nLogWritePeriod = 1\n' "$logs" >"$work/$name.kcf"
   (cd "$work" && "$work/$name" "$work/$name.kcf")
-  texts=$(python3 "$source/tests/package/klf_messages.py" "$logs")
+  texts=$(python3 "$source/tests/support/logged_entries.py" "$logs")
   case $name in
   c_api_from_cpp) wanted="c-from-cpp quick|c-from-cpp message" ;;
   *) wanted="both-headers c++|both-headers c" ;;

@@ -9,6 +9,9 @@ import textwrap
 import pytest
 
 TESTS_DIR = pathlib.Path(__file__).resolve().parent
+# The shared helpers, among them the KLF entry reader (through orxlogcat).
+SUPPORT_DIR = TESTS_DIR.parent / "support"
+sys.path.insert(0, str(SUPPORT_DIR))
 
 CONFIG = """\
 [StdLog]
@@ -37,7 +40,8 @@ def run_py():
 
     def run(code, *args):
         env = dict(os.environ)
-        env["PYTHONPATH"] = os.pathsep.join([str(TESTS_DIR), env.get("PYTHONPATH", "")])
+        env["PYTHONPATH"] = os.pathsep.join([str(TESTS_DIR), str(SUPPORT_DIR),
+                                             env.get("PYTHONPATH", "")])
         proc = subprocess.run([sys.executable, "-c", textwrap.dedent(code), *map(str, args)],
                               capture_output=True, text=True, env=env, timeout=60)
         assert proc.returncode == 0, f"stdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"

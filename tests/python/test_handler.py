@@ -23,7 +23,7 @@ def test_unreadable_configuration_raises_with_the_library_error(tmp_path):
 
 def test_records_reach_the_channel_and_shutdown_completes_the_files(run_py, config, tmp_path):
     run_py("""
-        import logging, pathlib, sys, klf, orxloglib2
+        import logging, pathlib, sys, logged_entries, orxloglib2
         handler = orxloglib2.OrxLogHandler("Audit", config_file=sys.argv[1], app_name="HandlerApp")
         log = logging.getLogger("app.db")
         log.addHandler(handler)
@@ -41,9 +41,9 @@ def test_records_reach_the_channel_and_shutdown_completes_the_files(run_py, conf
         connect()
         logging.shutdown()  # closes the handler, which releases the last library object
         assert orxloglib2.OrxLogLib().IsInitialized is False
-        header, _ = klf.read_file(sorted(pathlib.Path(sys.argv[2]).rglob("*.klf"))[0])
-        assert header["Application"] == b"HandlerApp" and header["LogChannel"] == b"Audit"
-        records = klf.user_records(sys.argv[2])
+        header = logged_entries.header_values(logged_entries.klf_files(sys.argv[2])[0])
+        assert header["Application"] == "HandlerApp" and header["Logchannel"] == "Audit"
+        records = logged_entries.user_entries(sys.argv[2])
         assert [(r.module, r.case, r.level) for r in records] == \\
             [("app.db", "connect", 1), ("app.db", "connect", 2), ("app.db", "connect", 4),
              ("app.db", "connect", 8)]

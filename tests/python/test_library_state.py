@@ -1,6 +1,6 @@
 """Process-wide state of the binding: each test runs in a fresh Python process."""
 
-import klf
+import logged_entries
 
 
 def test_fresh_process_counts_live_library_objects_only(run_py):
@@ -57,7 +57,7 @@ def test_initialize_follows_the_binding_flag(run_py, config, tmp_path):
 
 def test_last_library_object_deinitialises_and_completes_files(run_py, config, tmp_path):
     proc = run_py("""
-        import sys, klf, orxloglib2
+        import sys, logged_entries, orxloglib2
         lib = orxloglib2.OrxLogLib()
         lib.ShowAutoDeinitMsgBox = True
         assert lib.Initialize("App", sys.argv[1])
@@ -69,7 +69,7 @@ def test_last_library_object_deinitialises_and_completes_files(run_py, config, t
         del msg
         del lib
         assert orxloglib2.OrxLogLib().IsInitialized is False
-        records = klf.user_records(sys.argv[2])
+        records = logged_entries.user_entries(sys.argv[2])
         assert [r.text for r in records[:100]] == [f"message {i}" for i in range(100)]
         assert all((r.module, r.case, r.level) == ("Mod", "Case", 4) for r in records[:100])
         assert [(r.case, r.text) for r in records[100:]] == [("Released", "filled, never sent")]
@@ -113,5 +113,5 @@ def test_forked_child_starts_uninitialised_and_may_initialize_again(run_py, conf
         assert os.waitstatus_to_exitcode(status) == 0, status
         assert lib.QuickLog("M", "C", "in parent")
     """, config, child_config)
-    assert [r.text for r in klf.user_records(tmp_path / "child")] == ["in child"]
-    assert [r.text for r in klf.user_records(tmp_path / "log" / "StdLog")] == ["in parent"]
+    assert [r.text for r in logged_entries.user_entries(tmp_path / "child")] == ["in child"]
+    assert [r.text for r in logged_entries.user_entries(tmp_path / "log" / "StdLog")] == ["in parent"]

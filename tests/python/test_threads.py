@@ -9,7 +9,7 @@ import textwrap
 import threading
 import time
 
-import klf
+import logged_entries
 from orxloglib2 import OrxLogLib
 
 # One message fits into this channel's list; a further sender waits for the next write.
@@ -70,7 +70,7 @@ PreRegisteredModules = channel,library,message
 
 def _numbers_by_module(directory):
     numbers = {}
-    for record in klf.user_records(directory):
+    for record in logged_entries.user_entries(directory):
         numbers.setdefault(record.module, []).append(int(record.text))
     return numbers
 

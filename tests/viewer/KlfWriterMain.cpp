@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   const int perRun = std::atoi(argv[3]);
   const int pauseMs = std::atoi(argv[4]);
   const std::string config = directory + "/writer.kcf";
-  std::ofstream(config) << "[Live]\nLogDestination = KLF\nLogDirectory = " << directory
+  // The library's standard channel writes below the directory too, not into the working directory.
+  std::ofstream(config) << "[StdLog]\nLogDirectory = " << directory << "/StdLog\n"
+                        << "[Live]\nLogDestination = KLF\nLogDirectory = " << directory
                         << "/Live\nLogMaxFileSizeKB = 1\nLogMaxFiles = 1000\nLogWritePeriod = 0\n"
                         << "PreRegisteredModules = Writer\n";
   int number = 0;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "tests/viewer/KlfBuilder.h"
@@ -13,6 +15,21 @@
 namespace {
 
 using ::testing::ElementsAre;
+
+// Makes a directory the working directory for the lifetime of the object.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::string& directory)
+      : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~ScopedWorkingDirectory() { std::filesystem::current_path(m_previous); }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path m_previous;
+};
 
 class StoreTest : public StoreFixture {
  protected:
@@ -92,7 +109,11 @@ TEST_F(StoreTest, ReaderThreadsDeliverNewEntries) {
   store.Close();
 }
 
-TEST_F(StoreTest, ExportChoosesTheFormatByExtensionAndKlfReadsBack) {
+// Exporting creates the chosen file and nothing else: no channel directory in the working
+// directory, no run directories beside the file.
+TEST_F(StoreTest, ExportChoosesTheFormatByExtensionCreatesOnlyTheFileAndKlfReadsBack) {
+  const TempDir workingDirectory;
+  std::optional<ScopedWorkingDirectory> inWorkingDirectory(workingDirectory.Path());
   const std::string path = m_dir.Write("source.klf", KlfBuilder({"LOG", "A", "B"})
                                                          .Record(1, 100, 1, 3, "from A")
                                                          .Record(4, 101, 2, 2, "from B")
@@ -128,6 +149,14 @@ TEST_F(StoreTest, ExportChoosesTheFormatByExtensionAndKlfReadsBack) {
     EXPECT_EQ(written.find("old content"), std::string::npos) << c.name;
     EXPECT_EQ(written.find("B again"), std::string::npos) << c.name;
   }
+  inWorkingDirectory.reset();
+  EXPECT_TRUE(std::filesystem::is_empty(workingDirectory.Path()));
+  std::vector<std::string> created;
+  for (const auto& item : std::filesystem::directory_iterator(m_dir.Path()))
+    created.push_back(item.path().filename().string());
+  std::sort(created.begin(), created.end());
+  EXPECT_THAT(created,
+              ElementsAre("out", "out.HTM", "out.klf", "out.log", "out.xml", "source.klf"));
   CCLogStore readBack(0, nullptr, false);
   const int view = readBack.CreateViewPort(nullptr);
   readBack.OpenLogFile((m_dir / "out.klf").c_str());

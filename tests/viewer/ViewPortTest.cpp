@@ -1,3 +1,6 @@
+#include <map>
+#include <vector>
+
 #include "support/ScopedTimeZone.h"
 #include "tests/viewer/KlfBuilder.h"
 #include "tests/viewer/StoreFixture.h"
@@ -61,6 +64,38 @@ TEST_F(ViewPortTest, AssignedFilterAndNewBatchesAndFindEntry) {
   EXPECT_TRUE(View().GetEntry(3).IsNullLogMsg());
   View().SetFilter(nullptr);
   EXPECT_EQ(View().GetCount(), 7);
+}
+
+// A store that records the last position each view port announces.
+class AnnouncingStore : public CCLogStore {
+ public:
+  AnnouncingStore() : CCLogStore(0, nullptr, false) {}
+  void OnViewPortAppended(CCViewPort& viewPort, int lastPosition) override {
+    announced[viewPort.GetId()].push_back(lastPosition);
+  }
+  std::map<int, std::vector<int>> announced;
+};
+
+// A long read hands its entries over in several batches (and into more than one of the store's
+// chunks); every view port hears of all it gained, also one whose entries all came early.
+TEST(ViewPortAnnouncementTest, ALongReadAnnouncesEveryGainedPosition) {
+  constexpr int kRecords = 300000;
+  KlfBuilder builder;
+  for (int i = 0; i < kRecords; ++i) builder.Record(i == 3 ? 8 : 1, i, 1, 3, "x");
+  const TempDir dir;
+  AnnouncingStore store;
+  const int all = store.CreateViewPort(nullptr);
+  const int alarms = store.CreateViewPort(nullptr);
+  store.GetViewPort(alarms)->SetLevelFilter(8, true);
+  store.OpenLogFile(dir.Write("long.klf", builder.bytes).c_str());
+  store.PollFiles();
+  ASSERT_EQ(store.GetViewPort(all)->GetCount(), kRecords);
+  ASSERT_FALSE(store.announced[all].empty());
+  EXPECT_EQ(store.announced[all].back(), kRecords - 1);
+  EXPECT_THAT(store.announced[alarms], ElementsAre(0));
+  CCLogEntryRecord last;
+  ASSERT_TRUE(store.GetEntryRecord(kRecords - 1, last));
+  EXPECT_EQ(last.time, static_cast<std::uint32_t>(kRecords - 1));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ import hostile_inputs  # noqa: E402
 
 ORXLOGCAT = os.environ["ORXLOGCAT"]
 WRITER = os.environ["KLF_TEST_WRITER"]
+DEMO = os.environ["ORXDEMO"]
 
 
 def klf_bytes(records, modules=("LOG", "App"), cases=("UNREG MOD", "UNREG CASE", "Start")):
@@ -181,6 +182,24 @@ def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
     assert run(sample, "--output", exported, env=env).returncode == 0
     written = exported.read_bytes().decode().replace("\r\n", "\n")
     assert printed in written
+
+
+def test_demo_klf_files_print_as_its_text_channel_wrote_them(tmp_path):
+    """The demo sends StdLog's messages (KLF) to the text channel Text too: orxlogcat's print of
+    the KLF files is the body of Text's files, byte for byte."""
+    env = dict(os.environ, TZ="UTC")
+    subprocess.run([DEMO, "--dir", tmp_path], check=True, capture_output=True, env=env, timeout=60)
+    title = "Level\tTime               \tModule\tCase\tText\n"
+    footer = "-" * 80 + "\n"
+    written = ""
+    for path in sorted((tmp_path / "Log" / "Text").rglob("*.txt")):
+        text = path.read_bytes().decode().replace("\r\n", "\n")
+        body = text[text.index(title) + len(title):]
+        written += body[:body.rindex(footer)]
+    printed = run(tmp_path / "Log" / "StdLog", env=env)
+    assert printed.returncode == 0, printed.stderr
+    assert printed.stdout.decode().count(" of 25, ") == 75  # every step of the three workers
+    assert printed.stdout.decode() == written
 
 
 def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path):

@@ -37,7 +37,9 @@ CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configur
       configuration.applicationName.empty() ? "OrxLogBook" : configuration.applicationName.c_str());
   m_regions.SetValue(channel, "LogDirectory", configuration.directory.c_str());
   m_regions.SetValue(channel, "LogMaxFiles", "1000000");
-  m_regions.SetValue(channel, "LogMaxFileSizeKB", "1000000");
+  // One file however large: a switch would start the same file anew and lose what it holds.
+  m_regions.SetValue(channel, "LogMaxFileSizeKB",
+                     std::to_string(std::numeric_limits<int>::max()).c_str());
   m_regions.SetValue(channel, "LogFileAutoSwitch", "false");
   m_regions.SetValue(channel, "LogFileUseSubDirectory", "false");
   // An export must never prune the runs of a log directory it writes into.

@@ -1,7 +1,10 @@
 #include "viewer/core/CCLogStore.h"
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 
+#include "engine/platform/PageMemory.h"
 #include "engine/store/CCLogFileDirectoryStore.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
@@ -205,20 +208,46 @@ std::uint32_t CCLogStore::AddSource(std::shared_ptr<CCFileReadAdapterMMF> source
   return static_cast<std::uint32_t>(m_sources.size() - 1);
 }
 
-void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records) {
+void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool notify) {
   std::lock_guard lock(m_lock);
   // Indices are 32-bit: a store stops taking entries at four thousand million.
   const std::size_t room = std::numeric_limits<std::uint32_t>::max() - m_entryCount;
   records = records.first(std::min(records.size(), room));
   const std::uint32_t first = m_entryCount;
-  for (const CCLogEntryRecord& record : records) {
-    if ((m_entryCount & (kChunkSize - 1)) == 0) {
-      m_chunks.push_back(std::make_unique_for_overwrite<CCLogEntryRecord[]>(kChunkSize));
+  // Copied a chunk's remaining room at a time.
+  for (std::span<const CCLogEntryRecord> rest = records; !rest.empty();) {
+    const std::uint32_t inChunk = m_entryCount & (kChunkSize - 1);
+    if (inChunk == 0) {
+      m_chunks.push_back(NewChunk(m_chunks.empty()));
     }
-    m_chunks.back()[m_entryCount & (kChunkSize - 1)] = record;
-    ++m_entryCount;
+    const std::size_t count = std::min<std::size_t>(rest.size(), kChunkSize - inChunk);
+    std::copy_n(rest.begin(), count, m_chunks.back().get() + inChunk);
+    m_entryCount += static_cast<std::uint32_t>(count);
+    rest = rest.subspan(count);
   }
-  for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records);
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
+}
+
+// A store's first chunk takes pages only as it fills (most files are small); later ones come
+// whole and on huge pages where the system has them, as a page fault for every 4 KiB of records
+// costs more than reading them.
+CCLogStore::Chunk CCLogStore::NewChunk(bool first) {
+  static_assert(kChunkBytes % orx::platform::kLargePageBytes == 0);
+  if (!first) {
+    if (void* memory = orx::platform::MapPresentPages(kChunkBytes))
+      return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = true});
+  }
+  void* memory = std::malloc(kChunkBytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = false});
+}
+
+void CCLogStore::ChunkRelease::operator()(CCLogEntryRecord* records) const {
+  if (mapped) {
+    orx::platform::UnmapPages(records, kChunkBytes);
+  } else {
+    std::free(records);
+  }
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {

@@ -92,8 +92,9 @@ class CCLogStore : public OrxInputLogChannel {
 
   // For readers: registers a text source and returns its number for the records.
   std::uint32_t AddSource(std::shared_ptr<CCFileReadAdapterMMF> source);
-  // For readers: appends entries in file order and extends every view port.
-  void AppendBatch(std::span<const CCLogEntryRecord> records);
+  // For readers: appends entries in file order and extends every view port; the view ports tell
+  // their listeners of what they gained (also in earlier batches) only when notify is set.
+  void AppendBatch(std::span<const CCLogEntryRecord> records, bool notify = true);
   void NotifyHeaderRead(CCLogEntryStore& file);
   void NotifyFileReset(CCLogEntryStore& file);
   void NotifyEntriesAppended();
@@ -108,8 +109,16 @@ class CCLogStore : public OrxInputLogChannel {
       const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit);
 
  private:
-  static constexpr std::uint32_t kChunkBits = 16;
+  // 6 MiB of records: three huge pages.
+  static constexpr std::uint32_t kChunkBits = 18;
   static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+  static constexpr std::size_t kChunkBytes = kChunkSize * sizeof(CCLogEntryRecord);
+  struct ChunkRelease {
+    bool mapped = false;  // from MapPresentPages, else from malloc
+    void operator()(CCLogEntryRecord* records) const;
+  };
+  using Chunk = std::unique_ptr<CCLogEntryRecord[], ChunkRelease>;
+  static Chunk NewChunk(bool first);
 
   bool OpenFile(const std::string& path, bool append);
   void NameAdded(bool isModule, std::uint16_t index, std::string_view name);
@@ -122,7 +131,7 @@ class CCLogStore : public OrxInputLogChannel {
   int m_lastViewPortId = 0;
   std::map<int, std::unique_ptr<CCViewPort>> m_viewPorts;
   std::uint32_t m_entryCount = 0;
-  std::vector<std::unique_ptr<CCLogEntryRecord[]>> m_chunks;
+  std::vector<Chunk> m_chunks;
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   const int m_id;

@@ -147,12 +147,20 @@ void CCLogWatcherFile::ResetFile() {
   m_previousSize = 0;
 }
 
+// The header is read in growing pieces: most are a few hundred bytes, and a large file must not
+// cost a copy of the most a header may take.
 bool CCLogWatcherFile::ReadHeader(std::uint64_t size) {
-  std::string bytes(static_cast<std::size_t>(std::min(size, kMaxHeaderBytes)), '\0');
-  if (!m_adapter->CopyOut(0, bytes.size(), bytes.data())) return false;
+  constexpr std::uint64_t kFirstPiece = 64 * 1024;
+  std::string bytes;
   std::vector<std::string_view> lines;
   std::uint64_t dataStart = 0;
-  if (!SplitHeader(bytes, lines, dataStart)) return false;
+  for (std::uint64_t piece = kFirstPiece;; piece *= 2) {
+    bytes.resize(static_cast<std::size_t>(std::min({size, piece, kMaxHeaderBytes})));
+    if (!m_adapter->CopyOut(0, bytes.size(), bytes.data())) return false;
+    lines.clear();
+    if (SplitHeader(bytes, lines, dataStart)) break;
+    if (bytes.size() == size || bytes.size() == kMaxHeaderBytes) return false;
+  }
 
   AddNames(HeaderValue(lines, "Modules"), m_owner.Store().Modules(), kUnspecifiedModule);
   AddNames(HeaderValue(lines, "Cases"), m_owner.Store().Cases(), kUnspecifiedCase);
@@ -177,7 +185,11 @@ void CCLogWatcherFile::AddNames(std::string_view value, CCNameStore& names, cons
   }
 }
 
+// Records are decoded from a window of the mapping copied at once (one guarded copy per window,
+// not per record) and handed over in batches of bounded size, so that they pass through the cache
+// on their way into the store. View ports hear of them once per wall-clock second and at the end.
 void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
+  constexpr std::size_t kBatchRecords = 16384;
   CCLogStore& store = m_owner.Store();
   std::uint64_t offset = m_readOffset;
   std::time_t batchSecond = std::time(nullptr);
@@ -185,16 +197,20 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   // Indices below these counts name a module or case; the lists only grow.
   int moduleCount = store.Modules().Count();
   int caseCount = store.Cases().Count();
-  const auto publish = [&] {
-    std::lock_guard lock(m_stateLock);
-    m_readOffset = offset;
+  const auto handOver = [&](bool notify) {
+    {
+      std::lock_guard lock(m_stateLock);
+      m_readOffset = offset;
+    }
+    store.AppendBatch(m_batch, notify);
+    m_batch.clear();
   };
   m_batch.clear();
-  m_window.clear();  // the file may have changed since the last poll (zero padding overwritten)
-  for (std::uint32_t count = 1;; ++count) {
-    if (StopRequested()) return;  // the batch read so far is dropped
-    unsigned char fixed[kKlfFixedLength];
-    if (!FetchFixed(offset, size, fixed)) break;
+  m_batch.reserve(kBatchRecords);
+  m_window.Reset();  // the file may have changed since the last poll (zero padding overwritten)
+  for (;;) {
+    const unsigned char* fixed = FetchFixed(offset, size);
+    if (fixed == nullptr) break;
     CCLogEntryRecord record;
     record.level = LoadUInt16(fixed);
     if (record.level == 0) break;  // zero padding: the end of the written data for now
@@ -216,36 +232,36 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     m_batch.push_back(record);
     anyRead = true;
     offset = record.textOffset + textSize;
-    if (count % 1024 == 0 && std::time(nullptr) != batchSecond) {
-      publish();
-      store.AppendBatch(m_batch);
-      m_batch.clear();
-      batchSecond = std::time(nullptr);
+    if (m_batch.size() == kBatchRecords) {
+      if (StopRequested()) return;  // the batch read so far is dropped
+      const std::time_t now = std::time(nullptr);
+      handOver(now != batchSecond);
+      batchSecond = now;
     }
   }
-  publish();
-  if (!m_batch.empty()) store.AppendBatch(m_batch);
+  if (StopRequested()) return;
+  handOver(true);
   // A long read's batch and window are let go: only the store's records stay.
   std::vector<CCLogEntryRecord>().swap(m_batch);
-  std::string().swap(m_window);
+  m_window.Release();
   if (anyRead) store.NotifyEntriesAppended();
 }
 
-// The fixed part of the record at offset, through a window of the mapping copied at once, so
-// that reading costs one copy per window rather than one per record.
-bool CCLogWatcherFile::FetchFixed(std::uint64_t offset, std::uint64_t size, unsigned char* fixed) {
-  constexpr std::size_t kWindowBytes = 256 * 1024;
-  if (offset < m_windowStart || offset + kKlfFixedLength > m_windowStart + m_window.size()) {
-    if (offset > size || size - offset < kKlfFixedLength) return false;
-    m_window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - offset)));
-    m_windowStart = offset;
-    if (!m_adapter->CopyOut(offset, m_window.size(), m_window.data())) {
-      m_window.clear();
-      return false;
-    }
+// The fixed part of the record at offset, inside the window; the window moves on (one copy of
+// many records) when the fixed part is not in it. Null when the bytes are not there.
+const unsigned char* CCLogWatcherFile::FetchFixed(std::uint64_t offset, std::uint64_t size) {
+  if (offset >= m_window.start && offset + kKlfFixedLength <= m_window.start + m_window.size)
+    return m_window.bytes.get() + (offset - m_window.start);
+  if (offset > size || size - offset < kKlfFixedLength) return nullptr;
+  if (!m_window.bytes)
+    m_window.bytes = std::make_unique_for_overwrite<unsigned char[]>(kWindowBytes);
+  m_window.start = offset;
+  m_window.size = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowBytes, size - offset));
+  if (!m_adapter->CopyOut(offset, m_window.size, m_window.bytes.get())) {
+    m_window.Reset();
+    return nullptr;
   }
-  std::memcpy(fixed, m_window.data() + (offset - m_windowStart), kKlfFixedLength);
-  return true;
+  return m_window.bytes.get();
 }
 
 // Records of module 0 with case 0 or 1 announce a module or case name added while the file was

@@ -57,9 +57,22 @@ class CCLogWatcherFile : public CCLogWatcher {
   bool ReadHeader(std::uint64_t size);
   void AddNames(std::string_view value, CCNameStore& names, const char* emptyName);
   void ReadRecords(std::uint64_t size);
-  bool FetchFixed(std::uint64_t offset, std::uint64_t size, unsigned char* fixed);
+  const unsigned char* FetchFixed(std::uint64_t offset, std::uint64_t size);
   void Announce(const CCLogEntryRecord& record);
   void UseNewSource();
+
+  static constexpr std::size_t kWindowBytes = 1024 * 1024;
+  // Bytes of the mapping from start, copied at this poll.
+  struct Window {
+    std::unique_ptr<unsigned char[]> bytes;  // kWindowBytes once used
+    std::uint64_t start = 0;
+    std::size_t size = 0;
+    void Reset() { start = size = 0; }
+    void Release() {
+      Reset();
+      bytes.reset();
+    }
+  };
 
   CCLogEntryStore& m_owner;
   std::string m_path;
@@ -69,7 +82,7 @@ class CCLogWatcherFile : public CCLogWatcher {
   bool m_headerRead = false;
   std::uint64_t m_previousSize = 0;
   std::uint64_t m_readOffset = 0;
+  // Used by Poll only.
   std::vector<CCLogEntryRecord> m_batch;
-  std::string m_window;  // bytes of the mapping from m_windowStart, read at this poll
-  std::uint64_t m_windowStart = 0;
+  Window m_window;
 };

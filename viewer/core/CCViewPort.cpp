@@ -98,10 +98,12 @@ int CCViewPort::GetId() {
   return m_id;
 }
 
+bool CCViewPort::LevelPasses(std::uint16_t level) const {
+  return m_exactLevel ? level == m_levelMask : (level & m_levelMask) != 0;
+}
+
 bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const {
-  const bool levelPasses =
-      m_exactLevel ? record.level == m_levelMask : (record.level & m_levelMask) != 0;
-  if (!levelPasses) return false;
+  if (!LevelPasses(record.level)) return false;
   if (m_begin && record.time < *m_begin) return false;
   if (m_end && record.time > *m_end) return false;
   if (m_filter == nullptr) return true;
@@ -116,6 +118,7 @@ bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const
 void CCViewPort::Clear() {
   std::lock_guard lock(m_lock);
   m_positions.clear();
+  m_unnotified = false;
 }
 
 void CCViewPort::Rebuild() {
@@ -124,25 +127,36 @@ void CCViewPort::Rebuild() {
   if (OrxViewPortListener* listener = GetListener()) listener->OnCleared(m_store.GetId());
   m_store.ForEachEntryBatch(
       [this](std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records) {
-        AppendRecords(firstIndex, records);
+        AppendRecords(firstIndex, records, true);
       });
 }
 
-void CCViewPort::AppendRecords(std::uint32_t firstIndex,
-                               std::span<const CCLogEntryRecord> records) {
+void CCViewPort::AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records,
+                               bool notify) {
   // Tested without the view port's lock: the criteria only change under the store's lock, which
   // the caller holds, and the tests may take the lists' and the files' locks.
-  std::string text;
   std::vector<std::uint32_t> passing;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (Passes(records[i], text)) passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
+  passing.reserve(records.size());
+  if (m_filter == nullptr && !m_begin && !m_end) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (LevelPasses(records[i].level))
+        passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
+    }
+  } else {
+    std::string text;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (Passes(records[i], text)) passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
+    }
   }
-  if (passing.empty()) return;
-  {
+  if (!passing.empty()) {
     std::lock_guard lock(m_lock);
     m_positions.insert(m_positions.end(), passing.begin(), passing.end());
+    m_unnotified = true;
   }
-  Appended();
+  if (notify && m_unnotified) {
+    m_unnotified = false;
+    Appended();
+  }
 }
 
 void CCViewPort::Appended() {

@@ -38,13 +38,16 @@ class CCViewPort : public OrxViewPort {
   std::int64_t GetEntryIndex(int position);
 
   // For the store, under its lock: start over from all entries / add a batch whose first entry
-  // has index firstIndex.
+  // has index firstIndex, telling the listeners of the positions gained since they last heard
+  // only when notify is set.
   void Rebuild();
-  void AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records);
+  void AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records,
+                     bool notify);
   // For the store at closing: forget every position without events.
   void Clear();
 
  private:
+  bool LevelPasses(std::uint16_t level) const;
   bool Passes(const CCLogEntryRecord& record, std::string& text) const;
   void Appended();
   static std::optional<std::optional<std::int64_t>> ParseBound(const char* text);
@@ -57,7 +60,8 @@ class CCViewPort : public OrxViewPort {
   std::optional<std::int64_t> m_end;
   short m_levelMask = 15;
   bool m_exactLevel = false;
-  std::mutex m_lock;  // guards the positions and the listener
+  bool m_unnotified = false;  // positions were added that the listeners have not heard of
+  std::mutex m_lock;          // guards the positions and the listener
   std::deque<std::uint32_t> m_positions;
   OrxViewPortListener* m_listener;
 };

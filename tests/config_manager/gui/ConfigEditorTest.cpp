@@ -375,7 +375,7 @@ class ConfigEditorTest : public QObject {
   void editedDemoOpensEveryChannelInTheEngine() {
     QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
     auto* channels = Find<QListWidget>("channelList");
-    QCOMPARE(channels->count(), 4);
+    QCOMPARE(channels->count(), 5);
     channels->setCurrentRow(2);
     QCOMPARE(View()->Channel(), QString("Trace"));
     Enter("LogWritePeriod", "3");
@@ -392,8 +392,8 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(document.Value("Trace", "LogDestination"), std::string("XML"));
     const CheckReport report = CheckConfiguration(document.Configuration(), ORX_EDITOR_PROGRAM);
     QVERIFY2(report.Passed(), report.Text().c_str());
-    QCOMPARE(report.channels.size(), std::size_t(5));
-    QVERIFY(m_window->Check().contains("5 channel(s) checked, 0 failed to open"));
+    QCOMPARE(report.channels.size(), std::size_t(6));
+    QVERIFY(m_window->Check().contains("6 channel(s) checked, 0 failed to open"));
   }
 
   void commandLineCheckReportsAndFails() {
