@@ -15,8 +15,7 @@ namespace {
 
 template <class Adapter>
 std::unique_ptr<CCLogAdapter> Make(const CCLogAdapterArgs& args) {
-  return std::make_unique<Adapter>(args.module, args.channelName, args.moduleNames, args.caseNames,
-                                   args.infoText, args.regions);
+  return std::make_unique<Adapter>(args);
 }
 
 // The "LogDestination" values the library knows, compared exactly.

@@ -4,21 +4,8 @@
 #include <memory>
 #include <string>
 
-class CCIndexedStrStreamList;
 class CCLogAdapter;
-class CCModuleLogging;
-class CCRegionSet;
-
-// What an adapter is built from: the owning channel module, its name, its name registries, the
-// reserved information text and the channel's configuration.
-struct CCLogAdapterArgs {
-  CCModuleLogging& module;
-  const char* channelName;
-  CCIndexedStrStreamList& moduleNames;
-  CCIndexedStrStreamList& caseNames;
-  const char* infoText;
-  const CCRegionSet& regions;
-};
+struct CCLogAdapterArgs;
 
 // The "LogDestination" table: which adapter a channel writes to.
 class CCLogAdapterFactory {

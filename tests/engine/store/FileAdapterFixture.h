@@ -79,8 +79,8 @@ class FileAdapterFixture : public testing::Test {
 
   template <class Format>
   std::unique_ptr<ProbeAdapter<Format>> Make(const char* channel = kChannel) {
-    return std::make_unique<ProbeAdapter<Format>>(m_module, channel, m_module.ModuleNames(),
-                                                  m_module.CaseNames(), "", m_regions);
+    return std::make_unique<ProbeAdapter<Format>>(
+        CCLogAdapterArgs{channel, m_module.ModuleNames(), m_module.CaseNames(), "", m_regions});
   }
 
   // An adapter of Format whose clock stands at kStart.
