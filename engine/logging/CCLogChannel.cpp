@@ -8,6 +8,7 @@
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/NameLimit.h"
+#include "engine/logging/RunState.h"
 
 CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
     : m_module(std::move(module)), m_name(m_module->GetName()) {}
@@ -17,7 +18,7 @@ CCLogChannel::~CCLogChannel() = default;
 ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const char* caseName,
                                                   OrxLogLevel level) {
   try {
-    CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+    RunState::Scope scope;
     if (!scope.Entered() || !m_module->IsOpen()) return OrxLogMsg();
     // The message and every registry see the same cut names.
     std::string moduleStorage;
@@ -39,7 +40,7 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const 
 
 bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char* text,
                             OrxLogLevel level) {
-  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+  RunState::Scope scope;
   // A closed channel logs nothing: that is a failure, unlike a message its filter drops.
   if (!IsOpen()) return false;
   OrxLogMsg message = CreateLogMsg(module, logCase, level);

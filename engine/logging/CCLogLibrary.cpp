@@ -40,17 +40,6 @@ ORX_HOT_PATH CCLogLibrary& CCLogLibrary::Instance() {
   return library;
 }
 
-CCLogLibrary::RunScope::RunScope(CCLogLibrary& library) : m_library(library) {
-  // Counted before the run is checked: Deinitialize clears the run before it waits for the
-  // count, so either it sees this scope or this scope sees the run ended.
-  m_library.m_scopes.fetch_add(1);
-  m_entered = m_library.m_initialized.load();
-}
-
-CCLogLibrary::RunScope::~RunScope() {
-  m_library.m_scopes.fetch_sub(1);
-}
-
 CCLogLibrary::CCLogLibrary() {
   orx::platform::RunAroundFork(&HoldForFork, &ReleaseInParent, &ReleaseInChild);
 }
@@ -91,8 +80,7 @@ void CCLogLibrary::ForgetRunAfterFork() {
   static_cast<void>(m_configuration.release());
   m_standardChannel = nullptr;
   m_reloadApplied = {};
-  m_scopes = 0;
-  m_initialized = false;
+  RunState::Process().ForgetAfterFork();
 }
 
 CCLogLibrary::~CCLogLibrary() {
@@ -155,14 +143,14 @@ bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* con
   bool read = m_configuration->Configure(std::move(regions));
   SetLastError(m_configuration->GetErrorCode(), m_configuration->GetErrorText());
   if (!read) return false;
-  ++m_generation;
+  RunState::Process().NextGeneration();
   // The standard channel is opened as if the library were initialised already; until the
   // flag is set no message is delivered.
   m_standardChannel = static_cast<CCLogChannel*>(OpenLogChannelLocked(kStandardChannel));
   if (m_standardChannel == nullptr) return false;
   m_timer->GetHandler()->Start(m_timer->GetName());
   m_configuration->GetHandler()->Start(m_configuration->GetName());
-  m_initialized = true;
+  RunState::Process().Start();
   return true;
 }
 
@@ -174,7 +162,7 @@ bool CCLogLibrary::Deinitialize() {
 }
 
 void CCLogLibrary::DeinitializeLocked() {
-  EndRun();
+  RunState::Process().End();
   m_configuration->GetHandler()->Shutdown();
   m_configuration->SetInitialized(false);
   m_timer->GetHandler()->Shutdown();
@@ -195,15 +183,9 @@ void CCLogLibrary::DeinitializeLocked() {
   m_configuration.reset();
 }
 
-void CCLogLibrary::EndRun() {
-  m_initialized = false;
-  // Scopes are short: a sender waiting for room in a channel stops waiting once the run ended.
-  while (m_scopes.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
 OrxLogMsg CCLogLibrary::CreateLogMsg(const char* channelName, const char* module,
                                      const char* logCase, OrxLogLevel level) {
-  RunScope scope(*this);
+  RunState::Scope scope;
   if (!scope.Entered()) return OrxLogMsg();
   CCLogChannel* channel = nullptr;
   {

@@ -85,7 +85,7 @@ class CCLogObject : public CCBaseLog {
   std::atomic<int> m_refCount{0};
   CCLogModules m_targets;
   std::unique_ptr<Extras> m_extras;
-  std::uint64_t m_generation;  // the library run the targets belong to
+  std::uint64_t m_generation;  // the run the targets belong to
   // Last: the end of its room is the part of the message a short text leaves untouched.
   MessageFields m_fields;
 };
