@@ -4,7 +4,6 @@
 
 #include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
-#include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/NameLimit.h"
@@ -60,8 +59,8 @@ const char* CCLogChannel::GetCurrentLogFile() {
 }
 
 CCModuleLogging* CCLogChannel::OpenTarget(const char* channelName) {
-  OrxOutputLogChannel* channel = CCLogLibrary::Instance().GetLogChannel(channelName);
-  return channel != nullptr ? &static_cast<CCLogChannel*>(channel)->Module() : nullptr;
+  CCModuleLogging* target = CCModuleLogging::FindByName(channelName != nullptr ? channelName : "");
+  return target != nullptr && target->IsOpen() ? target : nullptr;
 }
 
 bool CCLogChannel::AddForward(const char* forwardLogChannelName) {
