@@ -23,6 +23,7 @@
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/LibraryTeardown.h"
+#include "engine/store/CCLogDestinations.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* con
     SetLastError(-1000, "Initialization of OrxLogLib failed: No config file specified.");
     return false;
   }
+  RegisterLogDestinations();
   if (!m_timer) m_timer = std::make_unique<CCModuleTimer>();
   if (!m_configuration) m_configuration = std::make_unique<CCModuleConfiguration>(*m_timer);
   m_configFile = configFileName;
