@@ -26,7 +26,7 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const 
     const char* logCase = BoundedName(caseName, caseStorage);
     CCLogModules targets;
     if (m_module->Offer(module, logCase)) targets.Add(m_module.get());
-    for (CCModuleLogging* target : m_module->ForwardTargets()) {
+    for (CCLogTarget* target : m_module->ForwardTargets()) {
       if (target->Offer(module, logCase)) targets.Add(target);
     }
     if (targets.Empty()) return OrxLogMsg();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/base/HotPath.h"
-#include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/CCLogTarget.h"
 #include "engine/logging/LogValueFormat.h"
 #include "engine/logging/RunState.h"
 #include "engine/runtime/CCAutoLock.h"
@@ -29,7 +29,7 @@ ORX_HOT_PATH CCLogObject::CCLogObject(CCLogModules targets, const char* module, 
   m_time = CCTime().Seconds();
 }
 
-CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
+CCLogObject::CCLogObject(CCLogTarget* target, const char* module, const char* logCase,
                          std::int16_t level)
     : CCLogObject(CCLogModules(), module, logCase, level) {
   m_targets.Add(target);
@@ -156,7 +156,7 @@ ORX_HOT_PATH bool CCLogObject::Send() {
   if (!scope.Entered() || !IsDeliverable()) return true;
   AppendParameterBlock();
   // The caller's handle keeps the message alive meanwhile; each pending list takes its own count.
-  for (CCModuleLogging* module : m_targets) module->AppendSent(*this);
+  for (CCLogTarget* target : m_targets) target->AppendSent(*this);
   return true;
 }
 
@@ -172,8 +172,8 @@ bool CCLogObject::WillBeLoggedTo(const char* channelName) {
   RunState::Scope scope;
   if (!scope.Entered() || !WillBeLogged()) return false;
   std::string name = OrEmpty(channelName);
-  for (CCModuleLogging* module : m_targets) {
-    if (name == module->GetName()) return true;
+  for (CCLogTarget* target : m_targets) {
+    if (name == target->TargetName()) return true;
   }
   return false;
 }

@@ -6,8 +6,6 @@
 #include <span>
 #include <vector>
 
-#include <orxloglib2/OrxLogLib.h>
-
 #include "engine/logging/PendingLogMsg.h"
 #include "engine/runtime/CCLock.h"
 
@@ -24,8 +22,8 @@ class CCThreadSafeLogMsgManagedList {
   // dropped nor counted here, so Count may exceed limit by those. The dropped messages are let
   // go outside this list's lock.
   std::size_t PushBackDroppingOldest(CCBaseLog& message, std::size_t limit);
-  // Takes every handle out (used when an adapter goes away).
-  std::deque<OrxLogMsg> TakeAll();
+  // Takes every holder count out (used when an adapter goes away).
+  std::deque<PendingLogMsg> TakeAll();
 
   // Moves up to max (a chunk size) of the oldest entries to the end of out, in order; returns
   // how many. One lock for the whole chunk, during which no message is touched. Taken entries
