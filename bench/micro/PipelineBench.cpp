@@ -31,8 +31,7 @@ OrxLogMsg FilledMessage(int id) {
 class OwnKlfAdapter final : public CCLogAdapterFileKLF {
  public:
   OwnKlfAdapter(CCModuleLogging& module, const CCRegionSet& regions)
-      : CCLogAdapterFileKLF(module, "Micro", module.ModuleNames(), module.CaseNames(), "",
-                            regions) {}
+      : CCLogAdapterFileKLF({"Micro", module.ModuleNames(), module.CaseNames(), "", regions}) {}
   using CCLogAdapterFile::CloseFile;
   using CCLogAdapterFile::EnsureOpen;
 };

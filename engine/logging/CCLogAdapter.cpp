@@ -18,15 +18,12 @@ bool IsRegistrationNotice(CCBaseLog& message) {
 
 }  // namespace
 
-CCLogAdapter::CCLogAdapter(CCModuleLogging& module, const char* channelName,
-                           CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                           const char* infoText, const CCRegionSet& regions)
-    : m_channelName(channelName != nullptr ? channelName : ""),
-      m_caseNames(caseNames),
-      m_moduleNames(moduleNames),
-      m_infoText(infoText != nullptr ? infoText : ""),
-      m_module(module) {
-  CCLogAdapter::Reconfigure(regions, true);
+CCLogAdapter::CCLogAdapter(const CCLogAdapterArgs& args)
+    : m_channelName(args.channelName != nullptr ? args.channelName : ""),
+      m_caseNames(args.caseNames),
+      m_moduleNames(args.moduleNames),
+      m_infoText(args.infoText != nullptr ? args.infoText : "") {
+  CCLogAdapter::Reconfigure(args.regions, true);
 }
 
 CCLogAdapter::~CCLogAdapter() = default;
@@ -80,12 +77,12 @@ bool CCLogAdapter::WritePendingMessages() {
 bool CCLogAdapter::WriteDroppedNote(std::uint32_t* noted) {
   std::uint32_t count = DroppedCount();
   if (count == 0) return true;
-  OrxLogMsg note(new CCLogObject(&m_module, "LOG", "DELETED LOGMSGS", 2));
+  // Never sent and addressed to nobody: it is written here directly, and its holder only lets
+  // it go.
+  PendingLogMsg note(*new CCLogObject(CCLogModules(), "LOG", "DELETED LOGMSGS", 2));
   std::string text = "Number of deleted logmessages: " + std::to_string(count) + ".";
-  note.GetBaseLog()->AppendText(text.c_str());
-  // Never sent: it is written here directly, and its handle must not send it on its way out.
-  note.GetBaseLog()->Cancel();
-  if (!WriteMessage(*note.GetBaseLog())) return false;
+  note.Message().AppendText(text.c_str());
+  if (!WriteMessage(note.Message())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
   m_pending.ForgetDropped(count);
   if (noted != nullptr) *noted += count;

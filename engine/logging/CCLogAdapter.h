@@ -11,8 +11,19 @@
 
 class CCBaseLog;
 class CCIndexedStrStreamList;
-class CCModuleLogging;
 class CCRegionSet;
+
+// What an adapter is built from: its channel's name; the channel's name registries (numbers 0,
+// 1, 2... in registration order), owned by the channel and alive as long as the adapter; the
+// reserved information text (empty in this system); and the channel's configuration. The
+// adapter copies the texts and keeps no reference to the configuration.
+struct CCLogAdapterArgs {
+  const char* channelName;
+  CCIndexedStrStreamList& moduleNames;
+  CCIndexedStrStreamList& caseNames;
+  const char* infoText;
+  const CCRegionSet& regions;
+};
 
 // Base of every output of a log channel (KLF and template files, the log server).
 //
@@ -26,13 +37,9 @@ class CCRegionSet;
 // opening on the opening thread, before the channel's thread starts).
 class CCLogAdapter {
  public:
-  // moduleNames and caseNames are the channel's name registries (numbers 0, 1, 2... in
-  // registration order), owned by the channel and alive as long as the adapter. infoText is
-  // the reserved information text (empty in this system). The constructor applies the base
-  // settings of regions (Reconfigure of this class); subclasses call their own Reconfigure.
-  CCLogAdapter(CCModuleLogging& module, const char* channelName,
-               CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-               const char* infoText, const CCRegionSet& regions);
+  // Applies the base settings of args.regions (Reconfigure of this class); subclasses call their
+  // own Reconfigure.
+  explicit CCLogAdapter(const CCLogAdapterArgs& args);
   CCLogAdapter(const CCLogAdapter&) = delete;
   CCLogAdapter& operator=(const CCLogAdapter&) = delete;
   // Lets every still pending handle go, unwritten.
@@ -69,7 +76,6 @@ class CCLogAdapter {
   const char* GetInfoText() const { return m_infoText.c_str(); }
   const char* GetErrorText() const { return m_errorText.c_str(); }
   int GetWritePeriod() const { return m_writePeriod.load(); }
-  CCModuleLogging& Module() { return m_module; }
   CCIndexedStrStreamList& ModuleNames() { return m_moduleNames; }
   CCIndexedStrStreamList& CaseNames() { return m_caseNames; }
 
@@ -110,7 +116,6 @@ class CCLogAdapter {
   CCIndexedStrStreamList& m_moduleNames;
   std::string m_infoText;
   std::atomic<int> m_writePeriod{1};
-  CCModuleLogging& m_module;
   std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
   std::vector<CCBaseLog*> m_batch;     // the part of the chunk handed to WriteBatch
 

@@ -4,34 +4,8 @@
 #include <mutex>
 
 #include "engine/logging/CCLogAdapter.h"
-#include "engine/serverlink/CCLogAdapterServerCOM.h"
-#include "engine/shipping/CCLogAdapterJournal.h"
-#include "engine/shipping/CCLogAdapterSyslog.h"
-#include "engine/store/CCLogAdapterFileHTML.h"
-#include "engine/store/CCLogAdapterFileKLF.h"
-#include "engine/store/CCLogAdapterFileTXT.h"
-#include "engine/store/CCLogAdapterFileXLS.h"
-#include "engine/store/CCLogAdapterFileXML.h"
 
 namespace {
-
-template <class Adapter>
-std::unique_ptr<CCLogAdapter> Make(const CCLogAdapterArgs& args) {
-  return std::make_unique<Adapter>(args.module, args.channelName, args.moduleNames, args.caseNames,
-                                   args.infoText, args.regions);
-}
-
-// The "LogDestination" values the library knows, compared exactly.
-const std::map<std::string, CCLogAdapterFactory::Creator>& BuiltInTable() {
-  static const std::map<std::string, CCLogAdapterFactory::Creator> table = {
-      {"FILE", Make<CCLogAdapterFileKLF>},    {"KLF", Make<CCLogAdapterFileKLF>},
-      {"NOTHING", Make<CCLogAdapterFileKLF>}, {"TXT", Make<CCLogAdapterFileTXT>},
-      {"HTML", Make<CCLogAdapterFileHTML>},   {"XML", Make<CCLogAdapterFileXML>},
-      {"XLS", Make<CCLogAdapterFileXLS>},     {"SVRCOM", Make<CCLogAdapterServerCOM>},
-      {"SYSLOG", Make<CCLogAdapterSyslog>},   {"JOURNAL", Make<CCLogAdapterJournal>},
-  };
-  return table;
-}
 
 std::mutex& RegisteredLock() {
   static std::mutex lock;
@@ -53,10 +27,6 @@ std::unique_ptr<CCLogAdapter> CCLogAdapterFactory::Create(const std::string& des
     std::lock_guard<std::mutex> guard(RegisteredLock());
     auto registered = Registered().find(destination);
     if (registered != Registered().end()) creator = registered->second;
-  }
-  if (!creator) {
-    auto builtIn = BuiltInTable().find(destination);
-    if (builtIn != BuiltInTable().end()) creator = builtIn->second;
   }
   if (creator) return creator(args);
   unknownReason = "Unknown LogDestination '" + destination + "'";

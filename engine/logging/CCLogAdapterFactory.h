@@ -4,34 +4,23 @@
 #include <memory>
 #include <string>
 
-class CCIndexedStrStreamList;
 class CCLogAdapter;
-class CCModuleLogging;
-class CCRegionSet;
+struct CCLogAdapterArgs;
 
-// What an adapter is built from: the owning channel module, its name, its name registries, the
-// reserved information text and the channel's configuration.
-struct CCLogAdapterArgs {
-  CCModuleLogging& module;
-  const char* channelName;
-  CCIndexedStrStreamList& moduleNames;
-  CCIndexedStrStreamList& caseNames;
-  const char* infoText;
-  const CCRegionSet& regions;
-};
-
-// The "LogDestination" table: which adapter a channel writes to.
+// The "LogDestination" table: which adapter a channel writes to. The outputs register their
+// destinations (RegisterLogDestinations at initialisation, test doubles themselves); the table
+// knows none of them. All members are thread-safe.
 class CCLogAdapterFactory {
  public:
   using Creator = std::function<std::unique_ptr<CCLogAdapter>(const CCLogAdapterArgs&)>;
 
-  // The adapter for destination (compared exactly); null for a value the table does not know,
-  // with a reason in unknownReason.
+  // The adapter for destination (compared exactly), owned by the caller; null for a value the
+  // table does not know, with a reason in unknownReason. The adapter's constructor runs under
+  // no lock of the table.
   static std::unique_ptr<CCLogAdapter> Create(const std::string& destination,
                                               const CCLogAdapterArgs& args,
                                               std::string& unknownReason);
 
-  // Adds or replaces a destination for this process (test doubles register themselves here);
-  // a null creator removes it again.
+  // Adds or replaces a destination for this process; a null creator removes it again.
   static void Register(const std::string& destination, Creator creator);
 };

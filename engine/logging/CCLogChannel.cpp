@@ -4,10 +4,10 @@
 
 #include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
-#include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/NameLimit.h"
+#include "engine/logging/RunState.h"
 
 CCLogChannel::CCLogChannel(std::unique_ptr<CCModuleLogging> module)
     : m_module(std::move(module)), m_name(m_module->GetName()) {}
@@ -17,7 +17,7 @@ CCLogChannel::~CCLogChannel() = default;
 ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const char* caseName,
                                                   OrxLogLevel level) {
   try {
-    CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+    RunState::Scope scope;
     if (!scope.Entered() || !m_module->IsOpen()) return OrxLogMsg();
     // The message and every registry see the same cut names.
     std::string moduleStorage;
@@ -26,7 +26,7 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const 
     const char* logCase = BoundedName(caseName, caseStorage);
     CCLogModules targets;
     if (m_module->Offer(module, logCase)) targets.Add(m_module.get());
-    for (CCModuleLogging* target : m_module->ForwardTargets()) {
+    for (CCLogTarget* target : m_module->ForwardTargets()) {
       if (target->Offer(module, logCase)) targets.Add(target);
     }
     if (targets.Empty()) return OrxLogMsg();
@@ -39,7 +39,7 @@ ORX_HOT_PATH OrxLogMsg CCLogChannel::CreateLogMsg(const char* moduleName, const 
 
 bool CCLogChannel::QuickLog(const char* module, const char* logCase, const char* text,
                             OrxLogLevel level) {
-  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+  RunState::Scope scope;
   // A closed channel logs nothing: that is a failure, unlike a message its filter drops.
   if (!IsOpen()) return false;
   OrxLogMsg message = CreateLogMsg(module, logCase, level);
@@ -59,8 +59,8 @@ const char* CCLogChannel::GetCurrentLogFile() {
 }
 
 CCModuleLogging* CCLogChannel::OpenTarget(const char* channelName) {
-  OrxOutputLogChannel* channel = CCLogLibrary::Instance().GetLogChannel(channelName);
-  return channel != nullptr ? &static_cast<CCLogChannel*>(channel)->Module() : nullptr;
+  CCModuleLogging* target = CCModuleLogging::FindByName(channelName != nullptr ? channelName : "");
+  return target != nullptr && target->IsOpen() ? target : nullptr;
 }
 
 bool CCLogChannel::AddForward(const char* forwardLogChannelName) {

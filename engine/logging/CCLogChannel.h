@@ -31,6 +31,7 @@ class CCLogChannel : public OrxOutputLogChannel {
   CCModuleLogging& Module() { return *m_module; }
 
  private:
+  // The open logging module of that channel, found in the module registry; null when none.
   CCModuleLogging* OpenTarget(const char* channelName);
 
   std::unique_ptr<CCModuleLogging> m_module;

@@ -24,6 +24,7 @@
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/LibraryTeardown.h"
+#include "engine/store/CCLogDestinations.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ std::string Text(const char* text) {
 ORX_HOT_PATH CCLogLibrary& CCLogLibrary::Instance() {
   static CCLogLibrary library;
   return library;
-}
-
-CCLogLibrary::RunScope::RunScope(CCLogLibrary& library) : m_library(library) {
-  // Counted before the run is checked: Deinitialize clears the run before it waits for the
-  // count, so either it sees this scope or this scope sees the run ended.
-  m_library.m_scopes.fetch_add(1);
-  m_entered = m_library.m_initialized.load();
-}
-
-CCLogLibrary::RunScope::~RunScope() {
-  m_library.m_scopes.fetch_sub(1);
 }
 
 CCLogLibrary::CCLogLibrary() {
@@ -94,8 +84,7 @@ void CCLogLibrary::ForgetRunAfterFork() {
   static_cast<void>(m_configuration.release());
   m_standardChannel = nullptr;
   m_reloadApplied = {};
-  m_scopes = 0;
-  m_initialized = false;
+  RunState::Process().ForgetAfterFork();
 }
 
 CCLogLibrary::~CCLogLibrary() {
@@ -150,6 +139,7 @@ bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* con
     SetLastError(-1000, "Initialization of OrxLogLib failed: No config file specified.");
     return false;
   }
+  RegisterLogDestinations();
   if (!m_timer) m_timer = std::make_unique<CCModuleTimer>();
   if (!m_configuration) m_configuration = std::make_unique<CCModuleConfiguration>(*m_timer);
   m_configFile = configFileName;
@@ -158,14 +148,14 @@ bool CCLogLibrary::InitializeLocked(const char* applicationName, const char* con
   bool read = m_configuration->Configure(std::move(regions));
   SetLastError(m_configuration->GetErrorCode(), m_configuration->GetErrorText());
   if (!read) return false;
-  ++m_generation;
+  RunState::Process().NextGeneration();
   // The standard channel is opened as if the library were initialised already; until the
   // flag is set no message is delivered.
   m_standardChannel = static_cast<CCLogChannel*>(OpenLogChannelLocked(kStandardChannel));
   if (m_standardChannel == nullptr) return false;
   m_timer->GetHandler()->Start(m_timer->GetName());
   m_configuration->GetHandler()->Start(m_configuration->GetName());
-  m_initialized = true;
+  RunState::Process().Start();
   if (ReadBool(*m_configuration->Current(), "StdConfig", "CrashFlush", true)) {
     orx::platform::CrashFlush::Install(&FlushForCrash, kCrashFlushBound);
   }
@@ -181,7 +171,7 @@ bool CCLogLibrary::Deinitialize() {
 
 void CCLogLibrary::DeinitializeLocked() {
   orx::platform::CrashFlush::Uninstall();
-  EndRun();
+  RunState::Process().End();
   m_configuration->GetHandler()->Shutdown();
   m_configuration->SetInitialized(false);
   m_timer->GetHandler()->Shutdown();
@@ -200,12 +190,6 @@ void CCLogLibrary::DeinitializeLocked() {
   closed.clear();
   m_timer.reset();
   m_configuration.reset();
-}
-
-void CCLogLibrary::EndRun() {
-  m_initialized = false;
-  // Scopes are short: a sender waiting for room in a channel stops waiting once the run ended.
-  while (m_scopes.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void CCLogLibrary::FlushForCrash(std::chrono::steady_clock::time_point deadline) {
@@ -240,7 +224,7 @@ void CCLogLibrary::FlushChannels(std::chrono::steady_clock::time_point deadline)
 
 OrxLogMsg CCLogLibrary::CreateLogMsg(const char* channelName, const char* module,
                                      const char* logCase, OrxLogLevel level) {
-  RunScope scope(*this);
+  RunState::Scope scope;
   if (!scope.Entered()) return OrxLogMsg();
   CCLogChannel* channel = nullptr;
   {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -11,6 +10,8 @@
 #include <string>
 
 #include <orxloglib2/OrxLogLib.h>
+
+#include "engine/logging/RunState.h"
 
 class CCLogChannel;
 class CCModuleConfiguration;
@@ -23,27 +24,11 @@ class CCRegionSet;
 // Facade calls may come from several threads at once: they are serialised by one lock of the
 // library (sending messages takes the send lock, never this one).
 //
-// Senders reach channels without that lock. Each one works inside a RunScope; Deinitialize first
-// ends the run (new scopes are refused, senders waiting for room stop waiting), then waits until
-// every scope has ended, and only then closes and deletes the channels.
+// Senders reach channels without that lock. Each one works inside a scope of the process's
+// RunState; Deinitialize first ends the run there, which waits until every scope has ended, and
+// only then closes and deletes the channels.
 class CCLogLibrary final : public OrxLogLib {
  public:
-  // A sender's use of the current run's channels. While a scope that Entered() lives, no channel
-  // of the run is deleted. Scopes nest. Not entered when no run is going on or it is ending: the
-  // sender then touches no channel.
-  class RunScope {
-   public:
-    explicit RunScope(CCLogLibrary& library);
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-    ~RunScope();
-    bool Entered() const { return m_entered; }
-
-   private:
-    CCLogLibrary& m_library;
-    bool m_entered;
-  };
-
   // The process-wide instance; destroyed at process end, which de-initialises.
   static CCLogLibrary& Instance();
 
@@ -51,7 +36,7 @@ class CCLogLibrary final : public OrxLogLib {
 
   bool Initialize(const char* applicationName, const char* configFileName) override;
   bool Deinitialize() override;
-  bool IsInitialized() override { return m_initialized.load(); }
+  bool IsInitialized() override { return RunState::Process().IsRunning(); }
   OrxOutputLogChannel* OpenLogChannel(const char* name) override;
   bool CloseLogChannel(const char* name) override;
   const char* GetConfigFile() override;
@@ -69,9 +54,6 @@ class CCLogLibrary final : public OrxLogLib {
   // channel is not open or the run is ending.
   OrxLogMsg CreateLogMsg(const char* channelName, const char* module, const char* logCase,
                          OrxLogLevel level);
-
-  // Counts initialisations: a message belongs to the run it was created in.
-  std::uint64_t Generation() const { return m_generation.load(); }
 
   // The built-in configuration for an application and a configuration file.
   static std::unique_ptr<CCRegionSet> BuiltInConfiguration(const char* applicationName,
@@ -95,8 +77,6 @@ class CCLogLibrary final : public OrxLogLib {
 
   bool InitializeLocked(const char* applicationName, const char* configFileName);
   void DeinitializeLocked();
-  // Refuses new run scopes and waits until the entered ones have ended.
-  void EndRun();
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
   bool OpenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
@@ -109,9 +89,6 @@ class CCLogLibrary final : public OrxLogLib {
   std::recursive_mutex m_lock;
   // Ready when every channel has applied the forced reload of the last opening.
   std::shared_future<void> m_reloadApplied;
-  std::atomic<bool> m_initialized{false};
-  std::atomic<long> m_scopes{0};  // run scopes alive, entered or not
-  std::atomic<std::uint64_t> m_generation{0};
   std::unique_ptr<CCModuleConfiguration> m_configuration;
   std::unique_ptr<CCModuleTimer> m_timer;
   CCLogChannel* m_standardChannel = nullptr;

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/base/HotPath.h"
-#include "engine/logging/CCLogLibrary.h"
-#include "engine/logging/CCModuleLogging.h"
+#include "engine/logging/CCLogTarget.h"
 #include "engine/logging/LogValueFormat.h"
+#include "engine/logging/RunState.h"
 #include "engine/runtime/CCAutoLock.h"
 #include "engine/time/CCTime.h"
 
@@ -24,12 +24,12 @@ ORX_HOT_PATH CCLogObject::CCLogObject(CCLogModules targets, const char* module, 
                                       std::int16_t level)
     : m_level(level),
       m_targets(std::move(targets)),
-      m_generation(CCLogLibrary::Instance().Generation()),
+      m_generation(RunState::Process().Generation()),
       m_fields(OrEmpty(module), OrEmpty(logCase)) {
   m_time = CCTime().Seconds();
 }
 
-CCLogObject::CCLogObject(CCModuleLogging* target, const char* module, const char* logCase,
+CCLogObject::CCLogObject(CCLogTarget* target, const char* module, const char* logCase,
                          std::int16_t level)
     : CCLogObject(CCLogModules(), module, logCase, level) {
   m_targets.Add(target);
@@ -162,13 +162,13 @@ ORX_HOT_PATH bool CCLogObject::Send() {
   // A done message answers at once: the last handle of a sent message calls Send on its way
   // out, possibly while the send lock is held by the thread that lets it go.
   if (IsDone()) return false;
-  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+  RunState::Scope scope;
   CCGlobalAutoLocker sendLock;
   if (m_done.exchange(true)) return false;
   if (!scope.Entered() || !IsDeliverable()) return true;
   AppendParameterBlock();
   // The caller's handle keeps the message alive meanwhile; each pending list takes its own count.
-  for (CCModuleLogging* module : m_targets) module->AppendSent(*this);
+  for (CCLogTarget* target : m_targets) target->AppendSent(*this);
   return true;
 }
 
@@ -181,11 +181,11 @@ bool CCLogObject::WillBeLogged() {
 }
 
 bool CCLogObject::WillBeLoggedTo(const char* channelName) {
-  CCLogLibrary::RunScope scope(CCLogLibrary::Instance());
+  RunState::Scope scope;
   if (!scope.Entered() || !WillBeLogged()) return false;
   std::string name = OrEmpty(channelName);
-  for (CCModuleLogging* module : m_targets) {
-    if (name == module->GetName()) return true;
+  for (CCLogTarget* target : m_targets) {
+    if (name == target->TargetName()) return true;
   }
   return false;
 }
@@ -206,6 +206,6 @@ CCLogObject::Extras& CCLogObject::GetExtras() {
 ORX_HOT_PATH bool CCLogObject::IsDeliverable() const {
   // The targets belong to the library run the message was created in; after a
   // de-initialisation they are gone, and a message of that run delivers nothing.
-  CCLogLibrary& library = CCLogLibrary::Instance();
-  return library.IsInitialized() && library.Generation() == m_generation;
+  const RunState& run = RunState::Process();
+  return run.IsRunning() && run.Generation() == m_generation;
 }

@@ -18,8 +18,8 @@ class CCLogObject : public CCBaseLog {
  public:
   // A message for the given target modules; the time stamp is now.
   CCLogObject(CCLogModules targets, const char* module, const char* logCase, std::int16_t level);
-  // A message for one module: the engine's own notices.
-  CCLogObject(CCModuleLogging* target, const char* module, const char* logCase, std::int16_t level);
+  // A message for one target: the engine's own notices.
+  CCLogObject(CCLogTarget* target, const char* module, const char* logCase, std::int16_t level);
 
   // Messages and their texts live in the message arena.
   static void* operator new(std::size_t bytes) { return MessageArena::Allocate(bytes); }
@@ -56,8 +56,8 @@ class CCLogObject : public CCBaseLog {
   bool AddParamChar(const char* name, char value, bool copyValueToMsgText,
                     bool copyParamNameToMsgText) override;
 
-  // Under the process-wide send lock: appends the parameter block and hands one new handle of
-  // this message to each target module's pending list. False when already sent or cancelled.
+  // Under the process-wide send lock: appends the parameter block and hands the message to each
+  // target (each takes a holder count of its own). False when already sent or cancelled.
   bool Send() override;
   bool Cancel() override;
   bool WillBeLogged() override;
@@ -92,7 +92,7 @@ class CCLogObject : public CCBaseLog {
   std::atomic<int> m_refCount{0};
   CCLogModules m_targets;
   std::unique_ptr<Extras> m_extras;
-  std::uint64_t m_generation;  // the library run the targets belong to
+  std::uint64_t m_generation;  // the run the targets belong to
   // Last: the end of its room is the part of the message a short text leaves untouched.
   MessageFields m_fields;
 };

@@ -80,7 +80,7 @@ bool CCModuleLogging::Init(const CCRegionSet& regions) {
 bool CCModuleLogging::CreateAdapter(const CCRegionSet& regions) {
   std::string destination = ReadString(regions, GetName(), "LogDestination", "FILE");
   std::string reason;
-  CCLogAdapterArgs args{*this, GetName(), m_moduleNames, m_caseNames, "", regions};
+  CCLogAdapterArgs args{GetName(), m_moduleNames, m_caseNames, "", regions};
   m_adapter = CCLogAdapterFactory::Create(destination, args, reason);
   if (m_adapter) return true;
   SetError(-1102, "Cannot open logchannel '" + std::string(GetName()) + "': " + reason);

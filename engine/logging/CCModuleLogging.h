@@ -9,6 +9,7 @@
 
 #include "engine/base/CCIndexedStrStreamList.h"
 #include "engine/logging/CCLogModules.h"
+#include "engine/logging/CCLogTarget.h"
 #include "engine/logging/CCWriteOutFilter.h"
 #include "engine/runtime/CCModule.h"
 
@@ -33,7 +34,7 @@ class CCRegionSet;
 // Thread-safety: Offer, AppendSent, the forward-target operations and the registries may be used
 // from any thread. Init, Reconfigure and Close are called by the library (Init, Close) or on the
 // channel's own thread (Reconfigure on a configuration change).
-class CCModuleLogging : public CCModule {
+class CCModuleLogging final : public CCModule, public CCLogTarget {
  public:
   CCModuleLogging(const char* name, CCModuleTimer& timer);
   ~CCModuleLogging() override;
@@ -59,9 +60,10 @@ class CCModuleLogging : public CCModule {
   // Offers a new message: false when the channel is closed or its filter rejects the names.
   // Unknown names are registered, each with an announcement that is queued before any message
   // can carry the new number. The names are already cut to kMaxNameLength.
-  bool Offer(const char* moduleName, const char* caseName);
+  bool Offer(const char* moduleName, const char* caseName) override;
   // A sent message for this channel: admission step, then onto the pending list.
-  void AppendSent(CCBaseLog& message);
+  void AppendSent(CCBaseLog& message) override;
+  const char* TargetName() const override { return GetName(); }
 
   // Forward targets, under the module's lock.
   bool AddForward(CCModuleLogging* target);

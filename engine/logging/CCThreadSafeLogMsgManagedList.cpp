@@ -34,15 +34,11 @@ std::size_t CCThreadSafeLogMsgManagedList::PushBackDroppingOldest(CCBaseLog& mes
   return dropped.size();
 }
 
-std::deque<OrxLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
+std::deque<PendingLogMsg> CCThreadSafeLogMsgManagedList::TakeAll() {
   std::deque<PendingLogMsg> taken;
-  {
-    CCAutoLock guard(m_lock);
-    taken.swap(m_messages);
-  }
-  std::deque<OrxLogMsg> all;
-  for (const PendingLogMsg& entry : taken) all.push_back(entry.Handle());
-  return all;
+  CCAutoLock guard(m_lock);
+  taken.swap(m_messages);
+  return taken;
 }
 
 std::size_t CCThreadSafeLogMsgManagedList::TakeFront(std::vector<PendingLogMsg>& out,

@@ -7,8 +7,6 @@
 #include <span>
 #include <vector>
 
-#include <orxloglib2/OrxLogLib.h>
-
 #include "engine/logging/PendingLogMsg.h"
 #include "engine/runtime/CCLock.h"
 
@@ -32,8 +30,8 @@ class CCThreadSafeLogMsgManagedList {
   void ForgetDropped(std::uint32_t count) { m_dropped -= count; }
   // A report of count dropped messages was lost: they are reported again.
   void ReturnDropped(std::uint32_t count) { m_dropped += count; }
-  // Takes every handle out (used when an adapter goes away).
-  std::deque<OrxLogMsg> TakeAll();
+  // Takes every holder count out (used when an adapter goes away).
+  std::deque<PendingLogMsg> TakeAll();
 
   // Moves up to max (a chunk size) of the oldest entries to the end of out, in order; returns
   // how many. One lock for the whole chunk, during which no message is touched. Taken entries

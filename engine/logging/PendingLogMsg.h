@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <orxloglib2/OrxLogLib.h>
-
 #include "engine/logging/CCBaseLog.h"
 
 // One holder count of a sent log message, as the pending list and the channel's thread keep it.
@@ -27,8 +25,6 @@ class PendingLogMsg {
   ~PendingLogMsg() { Release(); }
 
   CCBaseLog& Message() const { return *m_object; }
-  // A handle of its own on the message.
-  OrxLogMsg Handle() const { return OrxLogMsg(m_object); }
 
  private:
   // A message reaches the pending list by being sent, so unlike an application's last handle the

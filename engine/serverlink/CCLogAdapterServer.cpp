@@ -2,12 +2,8 @@
 
 #include "engine/logging/ConfigRead.h"
 
-CCLogAdapterServer::CCLogAdapterServer(CCModuleLogging& module, const char* channelName,
-                                       CCIndexedStrStreamList& moduleNames,
-                                       CCIndexedStrStreamList& caseNames, const char* infoText,
-                                       const CCRegionSet& regions)
-    : CCLogAdapter(module, channelName, moduleNames, caseNames, infoText, regions) {
-  CCLogAdapterServer::Reconfigure(regions, true);
+CCLogAdapterServer::CCLogAdapterServer(const CCLogAdapterArgs& args) : CCLogAdapter(args) {
+  CCLogAdapterServer::Reconfigure(args.regions, true);
 }
 
 bool CCLogAdapterServer::Reconfigure(const CCRegionSet& regions, bool construction) {

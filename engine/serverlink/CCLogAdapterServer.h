@@ -20,9 +20,7 @@
 // channel's thread starts) and CurrentOutput (any thread; it uses a connection of its own).
 class CCLogAdapterServer : public CCLogAdapter {
  public:
-  CCLogAdapterServer(CCModuleLogging& module, const char* channelName,
-                     CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                     const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterServer(const CCLogAdapterArgs& args);
 
   // Reads "ServerLogChannelName", then the base settings.
   bool Reconfigure(const CCRegionSet& regions, bool construction) override;

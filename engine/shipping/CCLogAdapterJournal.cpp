@@ -12,12 +12,9 @@ constexpr int kSendTimeoutMs = 5000;
 
 }  // namespace
 
-CCLogAdapterJournal::CCLogAdapterJournal(CCModuleLogging& module, const char* channelName,
-                                         CCIndexedStrStreamList& moduleNames,
-                                         CCIndexedStrStreamList& caseNames, const char* infoText,
-                                         const CCRegionSet& regions)
-    : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
-  CCLogAdapterJournal::Reconfigure(regions, true);
+CCLogAdapterJournal::CCLogAdapterJournal(const CCLogAdapterArgs& args)
+    : CCLogAdapterShipping(args) {
+  CCLogAdapterJournal::Reconfigure(args.regions, true);
 }
 
 bool CCLogAdapterJournal::Reconfigure(const CCRegionSet& regions, bool construction) {

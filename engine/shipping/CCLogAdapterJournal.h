@@ -16,9 +16,7 @@
 // registration notices are not sent. Threads: as the base class.
 class CCLogAdapterJournal : public CCLogAdapterShipping {
  public:
-  CCLogAdapterJournal(CCModuleLogging& module, const char* channelName,
-                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                      const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterJournal(const CCLogAdapterArgs& args);
 
   // Reads "JournalSocket", then the base settings.
   bool Reconfigure(const CCRegionSet& regions, bool construction) override;

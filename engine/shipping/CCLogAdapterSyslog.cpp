@@ -14,13 +14,9 @@ constexpr int kSendTimeoutMs = 5000;
 
 }  // namespace
 
-CCLogAdapterSyslog::CCLogAdapterSyslog(CCModuleLogging& module, const char* channelName,
-                                       CCIndexedStrStreamList& moduleNames,
-                                       CCIndexedStrStreamList& caseNames, const char* infoText,
-                                       const CCRegionSet& regions)
-    : CCLogAdapterShipping(module, channelName, moduleNames, caseNames, infoText, regions) {
+CCLogAdapterSyslog::CCLogAdapterSyslog(const CCLogAdapterArgs& args) : CCLogAdapterShipping(args) {
   m_origin.channel = GetChannelName();
-  CCLogAdapterSyslog::Reconfigure(regions, true);
+  CCLogAdapterSyslog::Reconfigure(args.regions, true);
 }
 
 bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::string& channel,

@@ -27,9 +27,7 @@
 // socket path) from any thread.
 class CCLogAdapterSyslog : public CCLogAdapterShipping {
  public:
-  CCLogAdapterSyslog(CCModuleLogging& module, const char* channelName,
-                     CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                     const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterSyslog(const CCLogAdapterArgs& args);
 
   // Reads the syslog keys; an invalid value keeps the previous settings and sets the error text
   // (at construction it makes Open fail). A change of transport or address reconnects.

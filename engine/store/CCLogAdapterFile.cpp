@@ -31,13 +31,9 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-CCLogAdapterFile::CCLogAdapterFile(CCModuleLogging& module, const char* channelName,
-                                   CCIndexedStrStreamList& moduleNames,
-                                   CCIndexedStrStreamList& caseNames, const char* infoText,
-                                   const CCRegionSet& regions)
-    : CCLogAdapter(module, channelName, moduleNames, caseNames, infoText, regions),
-      m_writer(CreateFileWriteAdapter()) {
-  CCLogAdapterFile::Reconfigure(regions, true);
+CCLogAdapterFile::CCLogAdapterFile(const CCLogAdapterArgs& args)
+    : CCLogAdapter(args), m_writer(CreateFileWriteAdapter()) {
+  CCLogAdapterFile::Reconfigure(args.regions, true);
 }
 
 CCLogAdapterFile::~CCLogAdapterFile() = default;

@@ -42,9 +42,7 @@ class CCFileWriteAdapter;
 // CurrentOutput may be read from any thread.
 class CCLogAdapterFile : public CCLogAdapter {
  public:
-  CCLogAdapterFile(CCModuleLogging& module, const char* channelName,
-                   CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                   const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterFile(const CCLogAdapterArgs& args);
   ~CCLogAdapterFile() override;
 
   // Reads the directory, size limit, file count and old-run count; at construction also the

@@ -9,12 +9,8 @@ const TemplateFormat kHtmlFormat = {"LogFileTemplateHTML", BuiltinTemplateHTML, 
 
 }  // namespace
 
-CCLogAdapterFileHTML::CCLogAdapterFileHTML(CCModuleLogging& module, const char* channelName,
-                                           CCIndexedStrStreamList& moduleNames,
-                                           CCIndexedStrStreamList& caseNames, const char* infoText,
-                                           const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kHtmlFormat, module, channelName, moduleNames, caseNames, infoText,
-                          regions) {}
+CCLogAdapterFileHTML::CCLogAdapterFileHTML(const CCLogAdapterArgs& args)
+    : CCLogAdapterFileTXT(kHtmlFormat, args) {}
 
 std::string CCLogAdapterFileHTML::Extension() const {
   return "htm";

@@ -9,9 +9,7 @@
 // message text, so no log content can add markup to the page.
 class CCLogAdapterFileHTML : public CCLogAdapterFileTXT {
  public:
-  CCLogAdapterFileHTML(CCModuleLogging& module, const char* channelName,
-                       CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                       const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterFileHTML(const CCLogAdapterArgs& args);
 
   std::string Extension() const override;
   void AppendEscapedText(std::string& out, std::string_view text) const override;

@@ -23,11 +23,7 @@ std::vector<std::string> NamesInOrder(CCIndexedStrStreamList& names) {
 
 }  // namespace
 
-CCLogAdapterFileKLF::CCLogAdapterFileKLF(CCModuleLogging& module, const char* channelName,
-                                         CCIndexedStrStreamList& moduleNames,
-                                         CCIndexedStrStreamList& caseNames, const char* infoText,
-                                         const CCRegionSet& regions)
-    : CCLogAdapterFile(module, channelName, moduleNames, caseNames, infoText, regions) {}
+CCLogAdapterFileKLF::CCLogAdapterFileKLF(const CCLogAdapterArgs& args) : CCLogAdapterFile(args) {}
 
 bool CCLogAdapterFileKLF::WriteMessage(CCBaseLog& message) {
   const char* text = message.GetText();

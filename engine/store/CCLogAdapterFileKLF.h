@@ -10,9 +10,7 @@
 // never changed; a text longer than a record can carry is cut in the record only.
 class CCLogAdapterFileKLF : public CCLogAdapterFile {
  public:
-  CCLogAdapterFileKLF(CCModuleLogging& module, const char* channelName,
-                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                      const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterFileKLF(const CCLogAdapterArgs& args);
 
   bool WriteMessage(CCBaseLog& message) override;
   void WriteHeader() override;

@@ -37,21 +37,12 @@ std::optional<std::string> ReadTemplateFile(const std::string& path) {
 
 }  // namespace
 
-CCLogAdapterFileTXT::CCLogAdapterFileTXT(CCModuleLogging& module, const char* channelName,
-                                         CCIndexedStrStreamList& moduleNames,
-                                         CCIndexedStrStreamList& caseNames, const char* infoText,
-                                         const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kTextFormat, module, channelName, moduleNames, caseNames, infoText,
-                          regions) {}
+CCLogAdapterFileTXT::CCLogAdapterFileTXT(const CCLogAdapterArgs& args)
+    : CCLogAdapterFileTXT(kTextFormat, args) {}
 
-CCLogAdapterFileTXT::CCLogAdapterFileTXT(const TemplateFormat& format, CCModuleLogging& module,
-                                         const char* channelName,
-                                         CCIndexedStrStreamList& moduleNames,
-                                         CCIndexedStrStreamList& caseNames, const char* infoText,
-                                         const CCRegionSet& regions)
-    : CCLogAdapterFile(module, channelName, moduleNames, caseNames, infoText, regions),
-      m_format(format) {
-  ApplyTemplate(regions, true);
+CCLogAdapterFileTXT::CCLogAdapterFileTXT(const TemplateFormat& format, const CCLogAdapterArgs& args)
+    : CCLogAdapterFile(args), m_format(format) {
+  ApplyTemplate(args.regions, true);
 }
 
 bool CCLogAdapterFileTXT::Reconfigure(const CCRegionSet& regions, bool construction) {

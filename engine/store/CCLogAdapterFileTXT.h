@@ -30,9 +30,7 @@ struct TemplateFormat {
 // rewrites the footer of the current file in place.
 class CCLogAdapterFileTXT : public CCLogAdapterFile {
  public:
-  CCLogAdapterFileTXT(CCModuleLogging& module, const char* channelName,
-                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                      const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterFileTXT(const CCLogAdapterArgs& args);
 
   bool Reconfigure(const CCRegionSet& regions, bool construction) override;
   bool WriteMessage(CCBaseLog& message) override;
@@ -44,10 +42,7 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
   std::string Extension() const override;
 
  protected:
-  CCLogAdapterFileTXT(const TemplateFormat& format, CCModuleLogging& module,
-                      const char* channelName, CCIndexedStrStreamList& moduleNames,
-                      CCIndexedStrStreamList& caseNames, const char* infoText,
-                      const CCRegionSet& regions);
+  CCLogAdapterFileTXT(const TemplateFormat& format, const CCLogAdapterArgs& args);
 
   // The text to write for every other value: names, header and footer values; what
   // AppendEscapedValue appends.

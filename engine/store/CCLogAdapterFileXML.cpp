@@ -9,12 +9,8 @@ const TemplateFormat kXmlFormat = {"LogFileTemplateXML", BuiltinTemplateXML, Par
 
 }  // namespace
 
-CCLogAdapterFileXML::CCLogAdapterFileXML(CCModuleLogging& module, const char* channelName,
-                                         CCIndexedStrStreamList& moduleNames,
-                                         CCIndexedStrStreamList& caseNames, const char* infoText,
-                                         const CCRegionSet& regions)
-    : CCLogAdapterFileTXT(kXmlFormat, module, channelName, moduleNames, caseNames, infoText,
-                          regions) {}
+CCLogAdapterFileXML::CCLogAdapterFileXML(const CCLogAdapterArgs& args)
+    : CCLogAdapterFileTXT(kXmlFormat, args) {}
 
 std::string CCLogAdapterFileXML::Extension() const {
   return "xml";

@@ -9,9 +9,7 @@
 // file stays well-formed.
 class CCLogAdapterFileXML : public CCLogAdapterFileTXT {
  public:
-  CCLogAdapterFileXML(CCModuleLogging& module, const char* channelName,
-                      CCIndexedStrStreamList& moduleNames, CCIndexedStrStreamList& caseNames,
-                      const char* infoText, const CCRegionSet& regions);
+  explicit CCLogAdapterFileXML(const CCLogAdapterArgs& args);
 
   std::string Extension() const override;
   void AppendEscapedText(std::string& out, std::string_view text) const override;

@@ -95,8 +95,7 @@ class ServerAdapterTest : public LibraryFixture {
       Server().failAfter = -1;
     }
     CCLogAdapterFactory::Register("FAKESVR", [](const CCLogAdapterArgs& args) {
-      return std::make_unique<FakeServerAdapter>(args.module, args.channelName, args.moduleNames,
-                                                 args.caseNames, args.infoText, args.regions);
+      return std::make_unique<FakeServerAdapter>(args);
     });
   }
   void TearDown() override {

@@ -26,8 +26,7 @@ bool RemoveExistingFile(const std::string& path) {
   return !orx::platform::GetFileStatus(path) || orx::platform::RemoveFile(path);
 }
 
-CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configuration)
-    : m_module(configuration.channelName.c_str(), m_timer) {
+CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configuration) {
   const char* channel = configuration.channelName.c_str();
   if (!configuration.computerName.empty()) {
     m_regions.SetValue("LoggingApplication", "ComputerName", configuration.computerName.c_str());

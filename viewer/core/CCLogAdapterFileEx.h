@@ -7,8 +7,6 @@
 
 #include "engine/base/CCIndexedStrStreamList.h"
 #include "engine/config/CCRegionSet.h"
-#include "engine/logging/CCModuleLogging.h"
-#include "engine/runtime/CCModuleTimer.h"
 #include "engine/store/CCLogAdapterFileHTML.h"
 #include "engine/store/CCLogAdapterFileKLF.h"
 #include "engine/store/CCLogAdapterFileTXT.h"
@@ -53,8 +51,6 @@ class CCExportAdapterParts {
  protected:
   explicit CCExportAdapterParts(const CCExportConfiguration& configuration);
 
-  CCModuleTimer m_timer;
-  CCModuleLogging m_module;
   CCIndexedStrStreamList m_moduleNames;
   CCIndexedStrStreamList m_caseNames;
   CCRegionSet m_regions;
@@ -68,8 +64,8 @@ class CCLogAdapterFileEx : private CCExportAdapterParts,
  public:
   explicit CCLogAdapterFileEx(const CCExportConfiguration& configuration)
       : CCExportAdapterParts(configuration),
-        LibraryAdapter(m_module, configuration.channelName.c_str(), m_moduleNames, m_caseNames, "",
-                       m_regions) {}
+        LibraryAdapter(CCLogAdapterArgs{configuration.channelName.c_str(), m_moduleNames,
+                                        m_caseNames, "", m_regions}) {}
 
   void AddModuleName(const char* name) override { AddName(m_moduleNames, name); }
   void AddCaseName(const char* name) override { AddName(m_caseNames, name); }

@@ -83,11 +83,10 @@ TEST(MessageArena, BlocksMadeOnOneThreadAreFreedOnAnother) {
 }
 
 TEST(CCLogModulesSet, KeepsOrderAndUniquenessInsideAndBeyondItsInlineRoom) {
-  std::vector<CCModuleLogging*> modules;
-  for (std::uintptr_t i = 1; i <= 6; ++i)
-    modules.push_back(reinterpret_cast<CCModuleLogging*>(i * 16));
+  std::vector<CCLogTarget*> modules;
+  for (std::uintptr_t i = 1; i <= 6; ++i) modules.push_back(reinterpret_cast<CCLogTarget*>(i * 16));
   CCLogModules set;
-  for (CCModuleLogging* module : modules) {
+  for (CCLogTarget* module : modules) {
     EXPECT_TRUE(set.Add(module));
     EXPECT_FALSE(set.Add(module));
     const CCLogModules copy = set;
@@ -97,13 +96,13 @@ TEST(CCLogModulesSet, KeepsOrderAndUniquenessInsideAndBeyondItsInlineRoom) {
   EXPECT_TRUE(set.Remove(modules[1]));
   EXPECT_FALSE(set.Remove(modules[1]));
   EXPECT_EQ(
-      std::vector<CCModuleLogging*>(set.begin(), set.end()),
-      (std::vector<CCModuleLogging*>{modules[0], modules[2], modules[3], modules[4], modules[5]}));
-  for (CCModuleLogging* module : modules) set.Remove(module);
+      std::vector<CCLogTarget*>(set.begin(), set.end()),
+      (std::vector<CCLogTarget*>{modules[0], modules[2], modules[3], modules[4], modules[5]}));
+  for (CCLogTarget* module : modules) set.Remove(module);
   EXPECT_TRUE(set.Empty());
   EXPECT_TRUE(set.Add(modules[5]));
-  EXPECT_EQ(std::vector<CCModuleLogging*>(set.begin(), set.end()),
-            std::vector<CCModuleLogging*>{modules[5]});
+  EXPECT_EQ(std::vector<CCLogTarget*>(set.begin(), set.end()),
+            std::vector<CCLogTarget*>{modules[5]});
   set.Clear();
   EXPECT_EQ(set.begin(), set.end());
 }

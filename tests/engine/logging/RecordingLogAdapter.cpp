@@ -106,7 +106,6 @@ void RecordingLogAdapter::ResetAll() {
 
 void RecordingLogAdapter::RegisterDestination() {
   CCLogAdapterFactory::Register("RECORD", [](const CCLogAdapterArgs& args) {
-    return std::make_unique<RecordingLogAdapter>(args.module, args.channelName, args.moduleNames,
-                                                 args.caseNames, args.infoText, args.regions);
+    return std::make_unique<RecordingLogAdapter>(args);
   });
 }

@@ -32,10 +32,10 @@ TEST_F(KlfAdapterTest, OpenCreatesFirstFileOfTheRunWithHeader) {
 }
 
 TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
-  m_module.ModuleNames().Append(CCStrStream("App"));
+  m_moduleNames.Append(CCStrStream("App"));
   auto adapter = Make<CCLogAdapterFileKLF>();
   const std::string longText(70000, 'x');
-  OrxLogMsg longMessage = Message(longText, "App", "UNREG CASE", 6, kStart + 1);
+  PendingLogMsg longMessage = Message(longText, "App", "UNREG CASE", 6, kStart + 1);
   Queue(*adapter, Message("low", "LOG", "UNREG MOD", 0));
   Queue(*adapter, Message("high", "Gone", "Nope", 255));
   Queue(*adapter, longMessage);
@@ -59,7 +59,7 @@ TEST_F(KlfAdapterTest, RecordsCarryClampedLevelsIndicesAndCutText) {
   EXPECT_EQ(file.records[3].level, 1);
   EXPECT_EQ(file.records[3].text, "");
   // The message itself keeps its whole text: another channel may still write it.
-  EXPECT_EQ(std::string(longMessage.GetBaseLog()->GetText()).size(), 70000u);
+  EXPECT_EQ(std::string(longMessage.Message().GetText()).size(), 70000u);
 }
 
 // A name unknown at one record and registered before the next gets its number there.
@@ -67,8 +67,8 @@ TEST_F(KlfAdapterTest, IndicesFollowTheNamesAsTheyAreRegistered) {
   auto adapter = Make<CCLogAdapterFileKLF>();
   Queue(*adapter, Message("before", "Net", "Late"));
   adapter->WritePending();
-  m_module.ModuleNames().Append(CCStrStream("Net"));
-  m_module.CaseNames().Append(CCStrStream("Late"));
+  m_moduleNames.Append(CCStrStream("Net"));
+  m_caseNames.Append(CCStrStream("Late"));
   for (const char* module : {"Net", "Net", "LOG", "Net"})
     Queue(*adapter, Message(module, module, "Late"));
   adapter->WritePending();
@@ -87,7 +87,7 @@ TEST_F(KlfAdapterTest, NamesRegisteredLaterAreAnnouncedAndListedInTheNextFile) {
   adapter->SetClock(kStart);
   WriteBatch(*adapter, {"first"});
   const std::string firstFile = adapter->CurrentOutput();
-  m_module.ModuleNames().Append(CCStrStream("Net"));
+  m_moduleNames.Append(CCStrStream("Net"));
   Queue(*adapter, Message("Module 'Net' (1) not registered explicitely.", "LOG", "UNREG MOD", 2));
   Queue(*adapter, Message("uses Net", "Net", "UNREG CASE"));
   adapter->WritePending();

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <orxloglib2/OrxLogLib.h>
-
 #include "engine/base/CCIndexedStrStreamList.h"
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogObject.h"
-#include "engine/logging/CCModuleLogging.h"
-#include "engine/runtime/CCModuleTimer.h"
+#include "engine/logging/PendingLogMsg.h"
 #include "engine/store/CCLogAdapterFile.h"
 #include "support/OutputFormats.h"
 #include "support/ScopedTimeZone.h"
@@ -61,16 +58,17 @@ class ProbeAdapter : public Base {
 };
 
 // One channel "Test" writing into a temporary directory of the test's own, in UTC, with the
-// engine's fixed names registered as a channel registers them.
+// engine's fixed names registered as a channel registers them. Adapters and messages are made
+// here directly: the store is linked without any channel machinery (no logging or timer module).
 class FileAdapterFixture : public testing::Test {
  public:
   static constexpr const char* kChannel = "Test";
   static constexpr std::int64_t kStart = 1331129109;  // 07.03.2012 14:05:09 UTC
 
   FileAdapterFixture() {
-    for (const char* name : {"LOG"}) m_module.ModuleNames().Append(CCStrStream(name));
+    for (const char* name : {"LOG"}) m_moduleNames.Append(CCStrStream(name));
     for (const char* name : {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS"}) {
-      m_module.CaseNames().Append(CCStrStream(name));
+      m_caseNames.Append(CCStrStream(name));
     }
     Set("LogDirectory", m_dir.Path());
     m_regions.SetValue("LoggingApplication", "ApplicationName", "App");
@@ -79,8 +77,8 @@ class FileAdapterFixture : public testing::Test {
 
   template <class Format>
   std::unique_ptr<ProbeAdapter<Format>> Make(const char* channel = kChannel) {
-    return std::make_unique<ProbeAdapter<Format>>(m_module, channel, m_module.ModuleNames(),
-                                                  m_module.CaseNames(), "", m_regions);
+    return std::make_unique<ProbeAdapter<Format>>(
+        CCLogAdapterArgs{channel, m_moduleNames, m_caseNames, "", m_regions});
   }
 
   // An adapter of Format whose clock stands at kStart.
@@ -98,20 +96,19 @@ class FileAdapterFixture : public testing::Test {
   }
 
   // A sent message as the channel hands it to its adapter.
-  OrxLogMsg Message(const std::string& text, const char* module = "LOG",
-                    const char* logCase = "UNREG MOD", std::int16_t level = 1,
-                    std::int64_t time = kStart) {
-    auto* object = new CCLogObject(&m_module, module, logCase, level);
-    OrxLogMsg message(object);
-    object->AppendText(text.c_str());
-    object->SetTime(time);
-    object->Cancel();  // done, as after Send; its last handle must not send it anywhere
+  static PendingLogMsg Message(const std::string& text, const char* module = "LOG",
+                               const char* logCase = "UNREG MOD", std::int16_t level = 1,
+                               std::int64_t time = kStart) {
+    PendingLogMsg message(*new CCLogObject(CCLogModules(), module, logCase, level));
+    message.Message().AppendText(text.c_str());
+    message.Message().SetTime(time);
+    message.Message().Cancel();  // done, as after Send
     return message;
   }
 
   // Hands a sent message to the adapter's pending list.
-  static void Queue(CCLogAdapter& adapter, OrxLogMsg message) {
-    adapter.Pending().PushBack(*message.GetBaseLog());
+  static void Queue(CCLogAdapter& adapter, const PendingLogMsg& message) {
+    adapter.Pending().PushBack(message.Message());
   }
 
   // Hands the messages to the adapter's pending list and lets the adapter write them.
@@ -141,8 +138,8 @@ class FileAdapterFixture : public testing::Test {
   ScopedTimeZone m_zone{"UTC"};
   TempDir m_dir;
   CCRegionSet m_regions;
-  CCModuleTimer m_timer;
-  CCModuleLogging m_module{kChannel, m_timer};
+  CCIndexedStrStreamList m_moduleNames;
+  CCIndexedStrStreamList m_caseNames;
 };
 
 // One file format of a parameterised test: its row of the output formats and how to make its
