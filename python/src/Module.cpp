@@ -44,6 +44,8 @@ bool FinalizingElsewhere() {
 
 // Set while this thread is in a call that may wait for room in a channel on behalf of Python.
 thread_local bool t_waitsForPython = false;
+// Set when a signal handler raised during such a wait; the exception is in the thread's state.
+thread_local bool t_interrupted = false;
 
 // The library's check for senders waiting for room: lets Python's signal handlers run and ends
 // the wait when one raised, e.g. KeyboardInterrupt on Ctrl-C. Python runs its handlers in the main
@@ -53,9 +55,9 @@ thread_local bool t_waitsForPython = false;
 bool PythonWaitCheck(void* /*context*/) {
   if (!t_waitsForPython || PyThread_get_thread_ident() != g_mainThread) return true;
   const PyGILState_STATE state = PyGILState_Ensure();
-  const bool goOn = PyErr_CheckSignals() == 0;
+  t_interrupted = PyErr_CheckSignals() != 0;
   PyGILState_Release(state);
-  return goOn;
+  return !t_interrupted;
 }
 
 // Marks a call that may wait for room in a channel; raises what a signal handler raised during
@@ -66,8 +68,11 @@ class WaitEndsOnInterrupt {
   WaitEndsOnInterrupt(const WaitEndsOnInterrupt&) = delete;
   WaitEndsOnInterrupt& operator=(const WaitEndsOnInterrupt&) = delete;
   ~WaitEndsOnInterrupt() noexcept(false) {
+    // Only a thread whose wait was interrupted asks for the exception: a daemon thread that the
+    // finalising interpreter unwinds passes here without a thread state.
     t_waitsForPython = m_outer;
-    if (std::uncaught_exceptions() == 0 && PyErr_Occurred() != nullptr) {
+    if (t_interrupted && std::uncaught_exceptions() == 0) {
+      t_interrupted = false;
       throw py::error_already_set();
     }
   }

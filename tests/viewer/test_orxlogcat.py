@@ -21,6 +21,7 @@ import hostile_inputs  # noqa: E402
 ORXLOGCAT = os.environ["ORXLOGCAT"]
 WRITER = os.environ["KLF_TEST_WRITER"]
 DEMO = os.environ["ORXDEMO"]
+DEMO_CONFIG = pathlib.Path(__file__).parents[2] / "examples" / "demo.kcf"
 
 
 def klf_bytes(records, modules=("LOG", "App"), cases=("UNREG MOD", "UNREG CASE", "Start")):
@@ -188,7 +189,7 @@ def test_demo_klf_files_print_as_its_text_channel_wrote_them(tmp_path):
     """The demo sends StdLog's messages (KLF) to the text channel Text too: orxlogcat's print of
     the KLF files is the body of Text's files, byte for byte."""
     env = dict(os.environ, TZ="UTC")
-    subprocess.run([DEMO, "--dir", tmp_path], check=True, capture_output=True, env=env, timeout=60)
+    subprocess.run([DEMO, "--config", DEMO_CONFIG, "--dir", tmp_path], check=True, capture_output=True, env=env, timeout=60)
     title = "Level\tTime               \tModule\tCase\tText\n"
     footer = "-" * 80 + "\n"
     written = ""
