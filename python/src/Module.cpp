@@ -67,6 +67,9 @@ class WaitEndsOnInterrupt {
   WaitEndsOnInterrupt() : m_outer(t_waitsForPython) { t_waitsForPython = true; }
   WaitEndsOnInterrupt(const WaitEndsOnInterrupt&) = delete;
   WaitEndsOnInterrupt& operator=(const WaitEndsOnInterrupt&) = delete;
+  // Throws on purpose: pybind11 runs its call guards inside the call and turns the exception
+  // into the Python error that the signal handler raised.
+  // NOLINTNEXTLINE(bugprone-exception-escape)
   ~WaitEndsOnInterrupt() noexcept(false) {
     // Only a thread whose wait was interrupted asks for the exception: a daemon thread that the
     // finalising interpreter unwinds passes here without a thread state.
