@@ -100,7 +100,9 @@ TEST_F(StoreTest, ReaderThreadsDeliverNewEntries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   Append(path, KlfBuilder::RecordBytes(1, 2, 1, 3, "b"));
-  while (store.GetViewPort(view)->GetCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+  // The listener hears of the entries after the view port holds them.
+  while ((store.GetViewPort(view)->GetCount() < 2 || listener.appended.load() < 2) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(store.GetViewPort(view)->GetCount(), 2);
