@@ -78,7 +78,7 @@ void CCLogAdapterFile::WritePending() {
     ReportFailure("Cannot create or open logfile: ");
     return;
   }
-  WriteBatch();
+  WriteTakenMessages();
   CloseFile();
 }
 
@@ -286,7 +286,7 @@ bool CCLogAdapterFile::MayFinishFile() const {
 // pending list behind anything a failed close returns) and is then written into the new file
 // whatever the size limit, which makes progress even with a limit of 0. On a failure the message
 // and those after it stay pending.
-void CCLogAdapterFile::WriteBatch() {
+void CCLogAdapterFile::WriteTakenMessages() {
   bool switched = false;
   while (m_writtenCount < m_taken.size() || Pending().TakeFront(m_taken, kTakeChunk) > 0) {
     if (!switched && m_writer->GetPosition() >= m_maxFileSize && MayFinishFile()) {

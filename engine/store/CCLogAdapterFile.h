@@ -122,7 +122,7 @@ class CCLogAdapterFile : public CCLogAdapter {
   void PruneFiles(const std::string& newPath);
   CCTime NextCreationTime() const;
   bool MayFinishFile() const;
-  void WriteBatch();
+  void WriteTakenMessages();
   void ReportFailure(const char* what);
   void ReportRecovery();
   std::string FileNameOf(const std::string& path) const;
