@@ -1,5 +1,8 @@
 #include "viewer/core/CCLogFilter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // References can form cycles in a loaded file; following them stops at this depth.
@@ -11,6 +14,26 @@ class ReferenceDepth {
   ReferenceDepth() { ++t_referenceDepth; }
   ~ReferenceDepth() { --t_referenceDepth; }
   bool TooDeep() const { return t_referenceDepth > kMaxReferenceDepth; }
+};
+
+// The referenced filters being matched on this thread, outermost first. A reference to one of
+// them is a cycle; following it again (to a depth bound) would cost exponential time when a filter
+// holds several references into the cycle.
+thread_local std::vector<const CCLogFilter*> t_matching;
+
+class MatchingTarget {
+ public:
+  explicit MatchingTarget(const CCLogFilter* target)
+      : m_cycle(std::find(t_matching.begin(), t_matching.end(), target) != t_matching.end()) {
+    t_matching.push_back(target);
+  }
+  ~MatchingTarget() { t_matching.pop_back(); }
+  MatchingTarget(const MatchingTarget&) = delete;
+  MatchingTarget& operator=(const MatchingTarget&) = delete;
+  bool Cycle() const { return m_cycle; }
+
+ private:
+  bool m_cycle;
 };
 
 }  // namespace
@@ -200,7 +223,7 @@ void CCLogFilterReference::RelinkReferences(const std::string& name, CCLogFilter
 }
 
 bool CCLogFilterReference::OwnTest(const CCLogFilterEntry& entry) const {
-  const ReferenceDepth depth;
-  if (depth.TooDeep()) return false;  // a cycle matches nothing
+  const MatchingTarget matching(m_target);
+  if (matching.Cycle()) return false;  // a cycle matches nothing
   return m_target->Matches(entry) != IsNegated();
 }
