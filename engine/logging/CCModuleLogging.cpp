@@ -3,15 +3,17 @@
 #include <chrono>
 #include <thread>
 
+#include <orxloglib2/OrxLogLib.h>
+
 #include "engine/base/HotPath.h"
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogAdapterFactory.h"
-#include "engine/logging/CCLogLibrary.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CommaList.h"
 #include "engine/logging/ConfigRead.h"
 #include "engine/logging/NameLimit.h"
+#include "engine/logging/RunState.h"
 #include "engine/logging/SendWaitCheck.h"
 #include "engine/runtime/CCModuleMap.h"
 
@@ -278,10 +280,9 @@ void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
   // a run that is ending takes what its senders hold: its final write follows.
   if (m_ownThread.load() == std::this_thread::get_id()) return;
   // The process's wait check may end the wait (an interrupt); the message is queued all the same.
-  CCLogLibrary& library = CCLogLibrary::Instance();
+  const RunState& run = RunState::Process();
   for (int round = 1;
-       m_blockSend && IsOpen() && library.IsInitialized() && adapter.Pending().Count() >= limit;
-       ++round) {
+       m_blockSend && IsOpen() && run.IsRunning() && adapter.Pending().Count() >= limit; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (round % 5 == 0 && !SendWaitMayGoOn()) return;
   }
