@@ -59,14 +59,17 @@ int CCLogFileDirectoryStore::PruneOldRuns(int keep) {
   for (const auto& day : Children()) runCount += static_cast<int>(day->Children().size());
   int toDelete = runCount > keep ? runCount - keep : 0;
   const int deleted = toDelete;
+  // Only a day whose runs were deleted here is removed: an empty day may be another process's
+  // run in the making (its run directory comes next).
   for (const auto& day : Children()) {
+    if (toDelete <= 0) break;
     for (const auto& run : day->Children()) {
       if (toDelete <= 0) return deleted;
       --toDelete;
       for (const auto& file : run->Children()) orx::platform::RemoveFile(file->FullPath());
       orx::platform::RemoveDirectory(run->FullPath());
     }
-    orx::platform::RemoveDirectory(day->FullPath());
+    if (!day->Children().empty()) orx::platform::RemoveDirectory(day->FullPath());
   }
   return deleted;
 }

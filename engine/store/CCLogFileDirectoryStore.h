@@ -27,7 +27,8 @@ class CCLogFileDirectoryStore : public CCDirEntry {
 
   // Scans the runs and deletes the oldest of them, with their log files, until at most keep runs
   // remain; a day directory is removed once its runs are gone (it stays while anything else is
-  // in it). Failed removals are ignored. Returns the number of runs deleted.
+  // in it, and a day that held no runs is left alone: another process may be starting a run in
+  // it). Failed removals are ignored. Returns the number of runs deleted.
   int PruneOldRuns(int keep);
 
  private:

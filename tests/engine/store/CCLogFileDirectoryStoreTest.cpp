@@ -123,6 +123,19 @@ TEST_F(DirectoryStoreTest, RunHoldingForeignFilesKeepsThemAndItsDay) {
   EXPECT_FALSE(fs::exists(m_root / "LOG_2012_03_06/RUN20120306110000"));
 }
 
+// Another process that starts a run creates its day directory first and its run directory
+// next; a pruning in between must leave that day alone, before the runs and after them.
+TEST_F(DirectoryStoreTest, EmptyDayIsAnotherProcessesRunInTheMaking) {
+  for (const int keep : {10, 0}) {
+    fs::create_directories(m_root / "LOG_2012_03_05");
+    fs::create_directories(m_root / "LOG_2012_03_09");
+    CCLogFileDirectoryStore(m_root.string()).PruneOldRuns(keep);
+    EXPECT_TRUE(fs::exists(m_root / "LOG_2012_03_05")) << "keep " << keep;
+    EXPECT_TRUE(fs::exists(m_root / "LOG_2012_03_09")) << "keep " << keep;
+  }
+  EXPECT_EQ(Runs(), std::vector<std::string>{});
+}
+
 TEST(DirEntryTest, ChildrenInByteOrderAndEqualNamesInArrivalOrder) {
   CCDirEntry root("r", nullptr, CCDirEntry::kRoot, -1);
   CCDirEntry& firstB = root.AddChild("b", CCDirEntry::kFile, 1);
