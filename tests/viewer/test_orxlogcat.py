@@ -200,7 +200,20 @@ def test_demo_klf_files_print_as_its_text_channel_wrote_them(tmp_path):
     printed = run(tmp_path / "Log" / "StdLog", env=env)
     assert printed.returncode == 0, printed.stderr
     assert printed.stdout.decode().count(" of 25, ") == 75  # every step of the three workers
-    assert printed.stdout.decode() == written
+    # Each channel announces a new name when it first meets it, so against other threads'
+    # messages the two channels' announcements may stand at different places.
+    printed_rest, printed_notices = split_name_notices(printed.stdout.decode())
+    written_rest, written_notices = split_name_notices(written)
+    assert printed_rest == written_rest
+    assert printed_notices == written_notices and printed_notices
+
+
+def split_name_notices(text):
+    """Splits a print into its lines without the library's name notices and the sorted notices."""
+    lines = text.splitlines(keepends=True)
+    notice = re.compile(r"^-W--\t[^\t]*\tLOG\tUNREG (MOD|CASE)\t")
+    return ("".join(line for line in lines if not notice.match(line)),
+            sorted(notice.sub("", line) for line in lines if notice.match(line)))
 
 
 def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path):
