@@ -35,6 +35,10 @@ bool CCFileWriteAdapter::Create(const char* name) {
   return file.is_open();
 }
 
+bool CCFileWriteAdapter::CreateNew(const char* name) {
+  return orx::platform::CreateNewFile(OrEmpty(name));
+}
+
 bool CCFileWriteAdapter::Open(const char* name) {
   Close();
   if (!Exists(name) && !Create(name)) return false;

@@ -25,6 +25,9 @@ class CCFileWriteAdapter {
   virtual bool Exists(const char* name);
   // Creates the file, or empties an existing one, and closes it again.
   virtual bool Create(const char* name);
+  // Creates an empty file only when no file of the name exists (atomically, see
+  // orx::platform::CreateNewFile), and closes it again. False when it exists or cannot be created.
+  virtual bool CreateNew(const char* name);
   // Closes any open file, creates the file when it does not exist, and opens it for reading and
   // writing with the position at its end.
   virtual bool Open(const char* name);

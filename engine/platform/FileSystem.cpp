@@ -1,5 +1,6 @@
 #include "engine/platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,13 @@ bool CreateDirectories(const std::string& path) {
   }
   const std::optional<FileStatus> status = GetFileStatus(path);
   return status && status->isDirectory;
+}
+
+bool CreateNewFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 bool RemoveDirectory(const std::string& path) {

@@ -23,6 +23,11 @@ bool RemoveFile(const std::string& path);
 // left alone. True when the whole path exists as a directory afterwards.
 bool CreateDirectories(const std::string& path);
 
+// Creates an empty file only when nothing of that name exists, in one step, so that of several
+// processes creating the same name exactly one succeeds. False when the name exists or the file
+// cannot be created.
+bool CreateNewFile(const std::string& path);
+
 // Removes an empty directory. False when it is missing, not empty or cannot be removed.
 bool RemoveDirectory(const std::string& path);
 

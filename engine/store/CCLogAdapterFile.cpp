@@ -140,16 +140,13 @@ void CCLogAdapterFile::Report(ReportKind kind, const std::string& text) {
 
 bool CCLogAdapterFile::EnsureOpen() {
   if (!m_currentPath.empty() && m_writer->Exists(m_currentPath.c_str())) return OpenCurrentFile();
-  std::string path;
   if (m_currentPath.empty() || m_autoSwitch) {
     m_creationTime = NextCreationTime();
-    path = NewFilePath();
-  } else {
-    // Without auto-switch a vanished file is created again under its old name.
-    m_creationTime = Now();
-    path = m_currentPath;
+    return StartFile(NewFilePath(), {}, true);
   }
-  return StartFile(path, {});
+  // Without auto-switch a vanished file is created again under its old name.
+  m_creationTime = Now();
+  return StartFile(m_currentPath, {}, false);
 }
 
 bool CCLogAdapterFile::OpenCurrentFile() {
@@ -188,7 +185,7 @@ bool CCLogAdapterFile::SwitchFile() {
   const std::string newPath = NewFilePath();
   const std::string oldPath = m_currentPath;
   PruneFiles(newPath);
-  return StartFile(newPath, oldPath);
+  return StartFile(newPath, oldPath, true);
 }
 
 std::string CCLogAdapterFile::NewFilePath() const {
@@ -205,16 +202,28 @@ std::string CCLogAdapterFile::CurrentFileDirectory() const {
   return slash == std::string::npos ? std::string() : m_currentPath.substr(0, slash);
 }
 
-bool CCLogAdapterFile::CreateFile(const std::string& path, const std::string& previousPath) {
+// A new name is taken only while it is free, in one step: processes that share a run directory
+// (started in the same second) may pick the same free name, and the later one then takes the
+// next free second instead of emptying the other's file.
+bool CCLogAdapterFile::CreateFile(const std::string& path, const std::string& previousPath,
+                                  bool newName) {
   SetCurrentPath(path);
-  const auto createAndOpen = [this, &path] {
-    return m_writer->Create(path.c_str()) && m_writer->Open(path.c_str());
+  const auto create = [this, newName] {
+    return newName ? m_writer->CreateNew(m_currentPath.c_str())
+                   : m_writer->Create(m_currentPath.c_str());
   };
-  if (!createAndOpen()) {
-    const std::string directory = path.substr(0, path.find_last_of('/'));
-    if (!orx::platform::CreateDirectories(directory) || !createAndOpen()) return false;
+  for (bool directoriesMade = false; !create();) {
+    if (newName && PathExists(m_currentPath)) {
+      m_creationTime = NextCreationTime();
+      SetCurrentPath(NewFilePath());
+    } else if (directoriesMade || !orx::platform::CreateDirectories(CurrentFileDirectory())) {
+      return false;
+    } else {
+      directoriesMade = true;
+    }
   }
-  RememberFile(path);
+  if (!m_writer->Open(m_currentPath.c_str())) return false;
+  RememberFile(m_currentPath);
   m_lastCreationTime = m_creationTime;
   SetFileNames(previousPath, false);
   return true;
@@ -222,12 +231,13 @@ bool CCLogAdapterFile::CreateFile(const std::string& path, const std::string& pr
 
 // Creates a file with its header. A header that cannot be written leaves no file behind, so that
 // no later batch appends to a file without one.
-bool CCLogAdapterFile::StartFile(const std::string& path, const std::string& previousPath) {
-  if (!CreateFile(path, previousPath)) return false;
+bool CCLogAdapterFile::StartFile(const std::string& path, const std::string& previousPath,
+                                 bool newName) {
+  if (!CreateFile(path, previousPath, newName)) return false;
   WriteHeader();
   if (!m_writer->Flush()) {
     m_writer->Close();
-    ForgetFile(path);
+    ForgetFile(m_currentPath);
     return false;
   }
   m_openedSize = m_writer->GetPosition();

@@ -26,7 +26,9 @@ class CCFileWriteAdapter;
 // what arrives within one second). A new file never takes the name of a file that exists: when
 // the second of its creation already names one (another run's file in a shared directory, a
 // vanished current file), the next free second names it, so files of a run are never emptied
-// or overwritten and names keep their order. A clock set back by more than a minute finishes a
+// or overwritten and names keep their order. A name is taken by creating the file only if it
+// does not exist, so processes starting runs in one directory in the same second never share
+// a file. A clock set back by more than a minute finishes a
 // full file at once; the next file is then named after the last one, ahead of the clock.
 //
 // The file is opened once per batch and closed between batches, so that other programs can read,
@@ -114,8 +116,8 @@ class CCLogAdapterFile : public CCLogAdapter {
   const std::string& CreateDateTime() const { return m_createDateTime; }
 
  private:
-  bool CreateFile(const std::string& path, const std::string& previousPath);
-  bool StartFile(const std::string& path, const std::string& previousPath);
+  bool CreateFile(const std::string& path, const std::string& previousPath, bool newName);
+  bool StartFile(const std::string& path, const std::string& previousPath, bool newName);
   void ForgetFile(const std::string& path);
   void SetCurrentPath(const std::string& path);
   void RememberFile(const std::string& path);

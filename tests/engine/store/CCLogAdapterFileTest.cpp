@@ -110,6 +110,32 @@ TEST_F(StoreTest, AnExistingFileIsNeverTakenOver) {
   EXPECT_EQ(TextsOf({adapter->CurrentOutput()}), std::vector<std::string>{"a"});
 }
 
+// Another process sharing the run directory takes the chosen name after the check that found it
+// free and before this adapter creates it: the file stays the other's, the next second is taken.
+TEST_F(StoreTest, ANameTakenAfterItsCheckGoesToTheOtherProcess) {
+  struct Racer : ProbeAdapter<CCLogAdapterFileKLF> {
+    using ProbeAdapter::ProbeAdapter;
+    void PrepareSwitch(const std::string& newPath) override {
+      ProbeAdapter::PrepareSwitch(newPath);
+      if (!taken.empty()) return;
+      std::ofstream(newPath, std::ios::binary) << "another process";
+      taken = newPath;
+    }
+    std::string taken;
+  };
+  Set("LogFileUseSubDirectory", "false");
+  Set("LogMaxFileSizeKB", "0");
+  Racer adapter(CCLogAdapterArgs{kChannel, m_moduleNames, m_caseNames, "", m_regions});
+  adapter.SetClock(kStart);
+  WriteBatch(adapter, {"a", "b"});
+  ASSERT_EQ(adapter.taken, m_dir.Path() + "/20120307140510.klf");
+  EXPECT_EQ(ReadFile(adapter.taken), "another process");
+  EXPECT_EQ(adapter.CurrentOutput(), m_dir.Path() + "/20120307140511.klf");
+  std::vector<std::string> files = FilesIn(m_dir.Path(), "klf");
+  std::erase(files, adapter.taken);
+  EXPECT_EQ(TextsOf(files), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(StoreTest, OldRunsArePrunedAtConstruction) {
   for (const char* run : {"LOG_2012_03_06/RUN20120306100000", "LOG_2012_03_06/RUN20120306110000",
                           "LOG_2012_03_07/RUN20120307090000", "LOG_2012_03_07/RUN20120307100000",
