@@ -162,6 +162,12 @@ ChannelSettings CConfigFile::LoadChannelSettings(const std::string& channel) con
                       : flag("UseStrategyBlockSend") ? BufferStrategy::BlockSender
                                                      : BufferStrategy::IgnoreLimit;
   settings.serverChannelName = text("ServerLogChannelName");
+  settings.syslogTransport = text("SyslogTransport");
+  settings.syslogSocket = text("SyslogSocket");
+  settings.syslogHost = text("SyslogHost");
+  settings.syslogPort = number("SyslogPort");
+  settings.syslogFacility = number("SyslogFacility");
+  settings.journalSocket = text("JournalSocket");
   settings.preRegisteredModules = SortedList(SplitCommaList(text("PreRegisteredModules")));
   settings.preRegisteredCases = SortedList(SplitCommaList(text("PreRegisteredCases")));
   settings.forwardTo = SplitCommaList(text("ForwardTo"));
@@ -192,6 +198,15 @@ void CConfigFile::StoreChannelSettings(const std::string& channel,
   setFlag("UseStrategyBlockSend", settings.strategy == BufferStrategy::BlockSender);
   setFlag("UseStrategyNothing", settings.strategy == BufferStrategy::IgnoreLimit);
   set("ServerLogChannelName", settings.serverChannelName);
+  // The shipping keys only where they apply, so that file channels stay free of them.
+  if (settings.outputType == OutputType::Syslog) {
+    set("SyslogTransport", settings.syslogTransport);
+    set("SyslogSocket", settings.syslogSocket);
+    set("SyslogHost", settings.syslogHost);
+    set("SyslogPort", std::to_string(settings.syslogPort));
+    set("SyslogFacility", std::to_string(settings.syslogFacility));
+  }
+  if (settings.outputType == OutputType::Journal) set("JournalSocket", settings.journalSocket);
   set("PreRegisteredModules", JoinList(settings.preRegisteredModules));
   set("PreRegisteredCases", JoinList(settings.preRegisteredCases));
   set("ForwardTo", JoinList(settings.forwardTo));

@@ -37,7 +37,8 @@ class CConfigFile {
   // The channel's values with the display defaults for absent keys; modules and cases sorted.
   ChannelSettings LoadChannelSettings(const std::string& channel) const;
   // Writes `settings` into the channel's section and the reload period into [StdConfig] (which
-  // is appended when missing); marks the document modified.
+  // is appended when missing); marks the document modified. The syslog keys are written only
+  // for a SYSLOG channel, "JournalSocket" only for a JOURNAL one.
   void StoreChannelSettings(const std::string& channel, const ChannelSettings& settings);
   // Writes [StdConfig] "ConfigReloadPeriod" alone; marks the document modified.
   void StoreReloadPeriod(int period);

@@ -5,12 +5,14 @@
 
 namespace {
 
-constexpr std::array<std::pair<OutputType, const char*>, 6> kDestinations = {{
+constexpr std::array<std::pair<OutputType, const char*>, 8> kDestinations = {{
     {OutputType::KLF, "KLF"},
     {OutputType::TXT, "TXT"},
     {OutputType::HTML, "HTML"},
     {OutputType::XML, "XML"},
     {OutputType::LogServer, "SVRCOM"},
+    {OutputType::Syslog, "SYSLOG"},
+    {OutputType::Journal, "JOURNAL"},
     {OutputType::Nothing, "NOTHING"},
 }};
 

@@ -7,7 +7,7 @@
 
 // The output types; LogServer is the destination "SVRCOM". Nothing stands for "NOTHING" and for
 // every value that is none of the others.
-enum class OutputType { KLF, TXT, HTML, XML, LogServer, Nothing };
+enum class OutputType { KLF, TXT, HTML, XML, LogServer, Syslog, Journal, Nothing };
 
 // What happens when the pending messages reach the buffer size.
 enum class BufferStrategy { ThrowAwayOldest, BlockSender, IgnoreLimit };
@@ -25,6 +25,13 @@ struct ChannelSettings {
   int writeBufferSize = 0;
   BufferStrategy strategy = BufferStrategy::ThrowAwayOldest;
   std::string serverChannelName;
+  // The keys of the SYSLOG and JOURNAL destinations, stored only for a channel of that type.
+  std::string syslogTransport;  // "LOCAL", "UDP" or "TCP"
+  std::string syslogSocket;
+  std::string syslogHost;
+  int syslogPort = 0;
+  int syslogFacility = 0;
+  std::string journalSocket;
   std::vector<std::string> preRegisteredModules;
   std::vector<std::string> preRegisteredCases;
   std::vector<std::string> forwardTo;
@@ -34,8 +41,8 @@ struct ChannelSettings {
   int configReloadPeriod = 0;
 };
 
-// The "LogDestination" value of an output type ("KLF", "TXT", "HTML", "XML", "SVRCOM",
-// "NOTHING").
+// The "LogDestination" value of an output type ("KLF", "TXT", "HTML", "XML", "SVRCOM", "SYSLOG",
+// "JOURNAL", "NOTHING").
 const char* DestinationValue(OutputType type);
 // The output type a "LogDestination" value shows as.
 OutputType OutputTypeOf(const std::string& destination);

@@ -51,6 +51,8 @@ const std::pair<OutputType, const char*> kOutputTypes[] = {
     {OutputType::HTML, "HTML"},
     {OutputType::XML, "XML"},
     {OutputType::LogServer, "LogServer"},
+    {OutputType::Syslog, "Syslog"},
+    {OutputType::Journal, "Journal"},
     {OutputType::Nothing, "Nothing"},
 };
 
@@ -178,6 +180,8 @@ QWidget* CLogChannelView::BuildDestinationGroup() {
   layout->addWidget(BuildDirectoryGroup());
   layout->addWidget(BuildResourceGroup());
   layout->addWidget(BuildTargetGroup());
+  layout->addWidget(BuildSyslogGroup());
+  layout->addWidget(BuildJournalGroup());
   layout->addStretch(1);
   return Group("Destination Settings", layout);
 }
@@ -214,6 +218,19 @@ CIntegerField* CLogChannelView::AddIntegerField(const char* key, int ChannelSett
   m_integerFields.append({field, member});
   connect(field, &CIntegerField::committed, this, [this, member](int value) {
     m_settings.*member = value;
+    Store();
+  });
+  return field;
+}
+
+QLineEdit* CLogChannelView::AddTextField(const char* key, std::string ChannelSettings::*member) {
+  auto* field = new QLineEdit;
+  field->setObjectName(key);
+  SetKeyHelp(field, KeyOf(ConfigSection::Channel, key));
+  m_textFields.append({field, member});
+  connect(field, &QLineEdit::editingFinished, this, [this, field, member] {
+    if (field->text().toStdString() == m_settings.*member) return;
+    m_settings.*member = field->text().toStdString();
     Store();
   });
   return field;
@@ -303,18 +320,42 @@ QWidget* CLogChannelView::BuildResourceGroup() {
 }
 
 QWidget* CLogChannelView::BuildTargetGroup() {
-  m_serverChannel = new QLineEdit;
-  m_serverChannel->setObjectName("ServerLogChannelName");
-  SetKeyHelp(m_serverChannel, KeyOf(ConfigSection::Channel, "ServerLogChannelName"));
-  connect(m_serverChannel, &QLineEdit::editingFinished, this, [this] {
-    if (m_serverChannel->text().toStdString() == m_settings.serverChannelName) return;
-    m_settings.serverChannelName = m_serverChannel->text().toStdString();
-    Store();
-  });
   auto* layout = new QFormLayout;
-  layout->addRow("Server-Side Log-Channel Name:", m_serverChannel);
+  layout->addRow("Server-Side Log-Channel Name:",
+                 AddTextField("ServerLogChannelName", &ChannelSettings::serverChannelName));
   m_targetGroup = Group("Target Settings", layout);
   return m_targetGroup;
+}
+
+QWidget* CLogChannelView::BuildSyslogGroup() {
+  const ConfigKey& transport = KeyOf(ConfigSection::Channel, "SyslogTransport");
+  m_syslogTransport = new QComboBox;
+  m_syslogTransport->setObjectName(transport.name);
+  m_syslogTransport->addItems(QString(transport.choices).split(", "));
+  SetKeyHelp(m_syslogTransport, transport);
+  connect(m_syslogTransport, &QComboBox::activated, this, [this] {
+    m_settings.syslogTransport = m_syslogTransport->currentText().toStdString();
+    UpdateOutputGroups();
+    Store();
+  });
+  m_syslogSocket = AddTextField("SyslogSocket", &ChannelSettings::syslogSocket);
+  m_syslogHost = AddTextField("SyslogHost", &ChannelSettings::syslogHost);
+  m_syslogPort = AddIntegerField("SyslogPort", &ChannelSettings::syslogPort);
+  auto* layout = new QFormLayout;
+  layout->addRow("Transport:", m_syslogTransport);
+  layout->addRow("Local Socket:", m_syslogSocket);
+  layout->addRow("Collector Address:", m_syslogHost);
+  layout->addRow("Collector Port:", m_syslogPort);
+  layout->addRow("Facility:", AddIntegerField("SyslogFacility", &ChannelSettings::syslogFacility));
+  m_syslogGroup = Group("Syslog Settings", layout);
+  return m_syslogGroup;
+}
+
+QWidget* CLogChannelView::BuildJournalGroup() {
+  auto* layout = new QFormLayout;
+  layout->addRow("Journal Socket:", AddTextField("JournalSocket", &ChannelSettings::journalSocket));
+  m_journalGroup = Group("Journal Settings", layout);
+  return m_journalGroup;
 }
 
 void CLogChannelView::ShowDocument() {
@@ -338,12 +379,16 @@ void CLogChannelView::LoadFields() {
   m_forwards->addItems(ToQt(m_settings.forwardTo));
   m_reloadPeriod->SetValue(m_settings.configReloadPeriod);
   for (const auto& [field, member] : m_integerFields) field->SetValue(m_settings.*member);
+  for (const auto& [field, member] : m_textFields) {
+    field->setText(QString::fromStdString(m_settings.*member));
+  }
+  m_syslogTransport->setCurrentIndex(
+      m_syslogTransport->findText(QString::fromStdString(m_settings.syslogTransport)));
   m_useCreationFilter->setChecked(m_settings.useCreationFilter);
   m_useWriteFilter->setChecked(m_settings.useWriteOutFilter);
   m_strategy->setCurrentIndex(m_strategy->findData(static_cast<int>(m_settings.strategy)));
   m_outputTypes->button(static_cast<int>(m_settings.outputType))->setChecked(true);
   m_directory->setText(QString::fromStdString(m_settings.directory));
-  m_serverChannel->setText(QString::fromStdString(m_settings.serverChannelName));
   UpdateOutputGroups();
   UpdateForwardButtons();
 }
@@ -379,12 +424,19 @@ std::string& CLogChannelView::ShownTemplate() {
 
 void CLogChannelView::UpdateOutputGroups() {
   const OutputType type = m_settings.outputType;
-  const bool toServer = type == OutputType::LogServer;
+  const bool toFiles =
+      type != OutputType::LogServer && type != OutputType::Syslog && type != OutputType::Journal;
   const bool withTemplate =
       type == OutputType::TXT || type == OutputType::HTML || type == OutputType::XML;
-  m_directoryGroup->setVisible(!toServer);
-  m_resourceGroup->setVisible(!toServer);
-  m_targetGroup->setVisible(toServer);
+  m_directoryGroup->setVisible(toFiles);
+  m_resourceGroup->setVisible(toFiles);
+  m_targetGroup->setVisible(type == OutputType::LogServer);
+  m_syslogGroup->setVisible(type == OutputType::Syslog);
+  m_journalGroup->setVisible(type == OutputType::Journal);
+  const bool local = m_settings.syslogTransport == "LOCAL";
+  m_syslogSocket->setEnabled(local);
+  m_syslogHost->setEnabled(!local);
+  m_syslogPort->setEnabled(!local);
   m_templateLabel->setVisible(withTemplate);
   m_templateRow->setVisible(withTemplate);
   m_templateLabel->setText(TextsOf(ShownTemplateKind()).label);

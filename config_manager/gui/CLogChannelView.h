@@ -53,7 +53,10 @@ class CLogChannelView : public QWidget {
   QWidget* BuildDirectoryGroup();
   QWidget* BuildResourceGroup();
   QWidget* BuildTargetGroup();
+  QWidget* BuildSyslogGroup();
+  QWidget* BuildJournalGroup();
   CIntegerField* AddIntegerField(const char* key, int ChannelSettings::*member);
+  QLineEdit* AddTextField(const char* key, std::string ChannelSettings::*member);
 
   void SelectChannel(const QString& name);
   void LoadFields();
@@ -87,6 +90,7 @@ class CLogChannelView : public QWidget {
   QPushButton* m_removeForward;
   CIntegerField* m_reloadPeriod;
   QList<QPair<CIntegerField*, int ChannelSettings::*>> m_integerFields;
+  QList<QPair<QLineEdit*, std::string ChannelSettings::*>> m_textFields;
   QCheckBox* m_useCreationFilter;
   QCheckBox* m_useWriteFilter;
   QComboBox* m_strategy;
@@ -94,9 +98,14 @@ class CLogChannelView : public QWidget {
   QGroupBox* m_directoryGroup;
   QGroupBox* m_resourceGroup;
   QGroupBox* m_targetGroup;
+  QGroupBox* m_syslogGroup;
+  QGroupBox* m_journalGroup;
   QLineEdit* m_directory;
   QLabel* m_templateLabel;
   QWidget* m_templateRow;
   QLineEdit* m_template;
-  QLineEdit* m_serverChannel;
+  QComboBox* m_syslogTransport;
+  QLineEdit* m_syslogSocket;
+  QLineEdit* m_syslogHost;
+  CIntegerField* m_syslogPort;
 };

@@ -113,7 +113,8 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "SyslogTransport", Type::Choice, 0, 0, "LOCAL, UDP, TCP",
     "LOCAL", nullptr, nullptr, "LOCAL", "",
     "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
-    "with octet-counting framing"},
+    "with octet-counting framing (a connect waits at most 5 s for the collector; one that does "
+    "not answer is tried again at the next write)"},
   ConfigKey{Section::Channel, "SyslogSocket", Type::FilePath, 0, 0, "",
     "/dev/log", nullptr, nullptr, "/dev/log", "",
     "the local syslog socket (SYSLOG with SyslogTransport LOCAL)"},

@@ -1,5 +1,6 @@
 #include "engine/platform/StreamSocket.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -65,12 +66,32 @@ bool WaitFor(int fd, short events, int timeoutMs, std::string& error) {
   }
 }
 
-bool ConnectTo(const SocketAddress& address, SocketHandle& socket, std::string& error) {
-  SocketHandle fresh(::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC, 0));
+// Waits for a non-blocking connect in progress to finish; false with the reason when it failed
+// or took longer than timeoutMs.
+bool FinishConnect(int fd, int timeoutMs, std::string& error) {
+  if (!WaitFor(fd, POLLOUT, timeoutMs, error)) return false;
+  int result = 0;
+  socklen_t length = sizeof(result);
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0) return Fail(error, errno);
+  return result == 0 || Fail(error, result);
+}
+
+// Connects a fresh blocking socket. A timeoutMs of 0 or more bounds the wait for the peer (else
+// only the kernel's connect timeout does, minutes for a peer that never answers).
+bool ConnectTo(const SocketAddress& address, SocketHandle& socket, std::string& error,
+               int timeoutMs = -1) {
+  const bool bounded = timeoutMs >= 0;
+  SocketHandle fresh(
+      ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | (bounded ? SOCK_NONBLOCK : 0), 0));
   if (!fresh.IsValid()) return Fail(error, errno);
   while (::connect(fresh.Fd(), address.Get(), address.length) != 0) {
+    if (bounded && errno == EINPROGRESS) {
+      if (!FinishConnect(fresh.Fd(), timeoutMs, error)) return false;
+      break;
+    }
     if (errno != EINTR) return Fail(error, errno);
   }
+  if (bounded) ::fcntl(fresh.Fd(), F_SETFL, ::fcntl(fresh.Fd(), F_GETFL) & ~O_NONBLOCK);
   socket = std::move(fresh);
   return true;
 }
@@ -87,9 +108,10 @@ bool ConnectUnix(const std::string& path, SocketHandle& socket, std::string& err
   return false;
 }
 
-bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
+bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error,
+                int timeoutMs) {
   SocketAddress address;
-  if (!NumericAddress(host, port, address, error) || !ConnectTo(address, socket, error))
+  if (!NumericAddress(host, port, address, error) || !ConnectTo(address, socket, error, timeoutMs))
     return false;
   const int on = 1;
   ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));

@@ -34,8 +34,11 @@ class SocketHandle {
 // errorNumber (when given) receives the errno of a failed connect, else 0.
 bool ConnectUnix(const std::string& path, SocketHandle& socket, std::string& error,
                  int* errorNumber = nullptr);
-// Connects to a numeric IPv4 or IPv6 address and port.
-bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error);
+// Connects to a numeric IPv4 or IPv6 address and port. A timeoutMs of 0 or more bounds the wait
+// for the peer's answer ("timed out" when it passes); a negative one leaves it to the kernel
+// (minutes for a peer that drops the connection request).
+bool ConnectTcp(const std::string& host, int port, SocketHandle& socket, std::string& error,
+                int timeoutMs = -1);
 // Sends all bytes, waiting at most timeoutMs for the peer to make room.
 bool SendAll(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,
              std::string& error);

@@ -11,6 +11,9 @@ constexpr std::size_t kMaxDatagram = 65000;
 // Bytes framed for one stream write: many messages per system call, bounded memory.
 constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
 constexpr int kSendTimeoutMs = 5000;
+// A collector that does not answer a TCP connect within this counts as unreachable, so that a
+// peer dropping the connection request does not hold the channel's thread for minutes.
+constexpr int kConnectTimeoutMs = 5000;
 
 }  // namespace
 
@@ -115,7 +118,8 @@ bool CCLogAdapterSyslog::Connect() {
       connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error);
       break;
     case Transport::Tcp:
-      connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error);
+      connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error,
+                                            kConnectTimeoutMs);
       break;
   }
   return connected || Fail(error);

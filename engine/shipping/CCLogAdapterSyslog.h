@@ -16,12 +16,14 @@
 // Datagrams are bounded to 65000 bytes (SyslogFormat cuts the text first).
 //
 // Messages the transport did not take stay pending (under the channel's buffering strategy) and
-// go first at the next write, after connecting again. Over TCP a message counts as written once
-// the kernel has taken all of its bytes; before each batch the connection is checked for a close
-// or reset the collector already sent, so that a collector that went away since the last batch
-// (a restart) is reconnected to before anything is written into the dead connection. Bytes the
-// collector's kernel accepted but the collector never read are lost to plain syslog over TCP,
-// which has no acknowledgements. The engine's registration notices are not sent.
+// go first at the next write, after connecting again. A TCP connect waits at most 5 s for the
+// collector's answer; one that does not answer in time is unreachable like a refusing one. Over TCP
+// a message counts as written once the kernel has taken all of its bytes; before each batch the
+// connection is checked for a close or reset the collector already sent, so that a collector that
+// went away since the last batch (a restart) is reconnected to before anything is written into the
+// dead connection. Bytes the collector's kernel accepted but the collector never read are lost to
+// plain syslog over TCP, which has no acknowledgements. The engine's registration notices are not
+// sent.
 //
 // Threads: as the base class; CurrentOutput ("tcp://host:port", "udp://host:port" or the
 // socket path) from any thread.

@@ -185,6 +185,54 @@ TEST(CConfigFile, LoadsDisplayValuesAndStoresThemBack) {
   EXPECT_EQ(document.LoadChannelSettings("C").outputType, OutputType::LogServer);
 }
 
+// The shipping destinations read their keys (display defaults when absent) and write them back
+// only while the channel ships that way.
+TEST(CConfigFile, ShippingDestinationsKeepTheirKeys) {
+  TempDir dir;
+  CConfigFile document =
+      Opened(dir,
+             "[S]\nLogDestination = SYSLOG\nSyslogTransport = TCP\nSyslogHost = ::1\n"
+             "SyslogPort = 6514\n[J]\nLogDestination = JOURNAL\nJournalSocket = /run/j\n"
+             "[K]\nLogDestination = KLF\n");
+  const ChannelSettings syslog = document.LoadChannelSettings("S");
+  EXPECT_EQ(syslog.outputType, OutputType::Syslog);
+  EXPECT_EQ(syslog.syslogTransport, "TCP");
+  EXPECT_EQ(syslog.syslogSocket, "/dev/log");
+  EXPECT_EQ(syslog.syslogHost, "::1");
+  EXPECT_EQ(syslog.syslogPort, 6514);
+  EXPECT_EQ(syslog.syslogFacility, 1);
+  const ChannelSettings journal = document.LoadChannelSettings("J");
+  EXPECT_EQ(journal.outputType, OutputType::Journal);
+  EXPECT_EQ(journal.journalSocket, "/run/j");
+  EXPECT_EQ(document.LoadChannelSettings("K").journalSocket, "/run/systemd/journal/socket");
+
+  const struct {
+    const char* channel;
+    OutputType type;
+    const char* destination;
+    const char* transport;  // SyslogTransport written, "" for none
+    const char* journal;    // JournalSocket written, "" for none
+  } cases[] = {
+      {"S", OutputType::Syslog, "SYSLOG", "UDP", ""},
+      {"J", OutputType::Journal, "JOURNAL", "", "/run/j"},
+      {"K", OutputType::KLF, "KLF", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    ChannelSettings settings = document.LoadChannelSettings(c.channel);
+    settings.syslogTransport = "UDP";
+    settings.syslogFacility = 17;
+    document.StoreChannelSettings(c.channel, settings);
+    EXPECT_EQ(document.Value(c.channel, "LogDestination"), c.destination);
+    EXPECT_EQ(document.Value(c.channel, "SyslogTransport"), c.transport);
+    EXPECT_EQ(document.Value(c.channel, "JournalSocket"), c.journal);
+    EXPECT_EQ(document.LoadChannelSettings(c.channel).outputType, c.type);
+  }
+  EXPECT_EQ(document.Value("S", "SyslogHost") + " " + document.Value("S", "SyslogPort") + " " +
+                document.Value("S", "SyslogFacility") + " " + document.Value("S", "SyslogSocket"),
+            "::1 6514 17 /dev/log");
+}
+
 TEST(CConfigFile, FindsAnotherChannelWithTheSameDirectory) {
   CConfigFile document;
   document.AddChannel("A");

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -326,6 +327,36 @@ class ConfigEditorTest : public QObject {
     Find<QRadioButton>("outputLogServer")->click();
     QVERIFY(Find<QLineEdit>("ServerLogChannelName")->isVisible());
     QVERIFY(!Find<QLineEdit>("LogDirectory")->isVisible());
+  }
+
+  // The shipping destinations show their own keys instead of the file settings; the syslog
+  // transport decides whether the socket or the collector's address is editable.
+  void shippingDestinationsEditTheirKeys() {
+    Find<QRadioButton>("outputSyslog")->click();
+    QCOMPARE(Doc().Value("StdLog", "LogDestination"), std::string("SYSLOG"));
+    QVERIFY(Find<QComboBox>("SyslogTransport")->isVisible());
+    QVERIFY(!Find<QLineEdit>("LogDirectory")->isVisible());
+    QVERIFY(!Find<QLineEdit>("SyslogHost")->isEnabled());
+    auto* transport = Find<QComboBox>("SyslogTransport");
+    QCOMPARE(transport->currentText(), QString("LOCAL"));
+    transport->setCurrentText("TCP");
+    emit transport->activated(transport->currentIndex());
+    QVERIFY(Find<QLineEdit>("SyslogHost")->isEnabled());
+    QVERIFY(!Find<QLineEdit>("SyslogSocket")->isEnabled());
+    Enter("SyslogHost", "192.0.2.7");
+    Enter("SyslogPort", "6514");
+    QCOMPARE(Doc().Value("StdLog", "SyslogTransport") + " " + Doc().Value("StdLog", "SyslogHost") +
+                 " " + Doc().Value("StdLog", "SyslogPort"),
+             std::string("TCP 192.0.2.7 6514"));
+
+    Find<QRadioButton>("outputJournal")->click();
+    QCOMPARE(Doc().Value("StdLog", "LogDestination"), std::string("JOURNAL"));
+    QVERIFY(!Find<QComboBox>("SyslogTransport")->isVisible());
+    Enter("JournalSocket", "/run/journal.sock");
+    QCOMPARE(Doc().Value("StdLog", "JournalSocket"), std::string("/run/journal.sock"));
+    Find<QRadioButton>("outputKLF")->click();
+    QVERIFY(!Find<QLineEdit>("JournalSocket")->isVisible());
+    QVERIFY(Find<QLineEdit>("LogDirectory")->isVisible());
   }
 
   void savesReopensAndAsksBeforeClosing() {

@@ -9,6 +9,12 @@
 #include "Rfc5424.h"
 #include "RsyslogProcess.h"
 #include "ShippingChannel.h"
+#include "SilentListener.h"
+#include "engine/base/CCIndexedStrStreamList.h"
+#include "engine/config/CCRegionSet.h"
+#include "engine/logging/CCLogObject.h"
+#include "engine/logging/PendingLogMsg.h"
+#include "engine/shipping/CCLogAdapterSyslog.h"
 
 namespace {
 
@@ -76,6 +82,39 @@ TEST_F(SyslogAdapterTest, InvalidSettingsRefuseToOpen) {
     EXPECT_NE(m_error.find(reason), std::string::npos) << m_error;
     GetOrxLogLib().Deinitialize();
   }
+}
+
+// A collector that never answers the TCP connection request fails the write like a refusing one,
+// with the message kept pending; once the collector answers, the next write delivers it.
+TEST(SyslogTcpConnectTest, UnansweredConnectFailsTheWriteAndTheMessageWaits) {
+  SilentListener collector;
+  CCRegionSet regions;
+  regions.SetValue("Ship", "SyslogTransport", "TCP");
+  regions.SetValue("Ship", "SyslogPort", std::to_string(collector.Port()).c_str());
+  CCIndexedStrStreamList modules;
+  CCIndexedStrStreamList cases;
+  CCLogAdapterSyslog adapter(CCLogAdapterArgs{"Ship", modules, cases, "", regions});
+  std::int16_t errorCode = 0;
+  std::string errorText;
+  ASSERT_TRUE(adapter.Open(errorCode, errorText)) << errorText;
+  {
+    PendingLogMsg message(*new CCLogObject(CCLogModules(), "Db", "Connect", 1));
+    message.Message().AppendText("waited for the collector");
+    message.Message().Cancel();  // done, as after Send
+    adapter.Pending().PushBack(message.Message());
+  }
+
+  adapter.WritePending();
+  const std::string address = "tcp://127.0.0.1:" + std::to_string(collector.Port());
+  EXPECT_EQ(std::string(adapter.GetErrorText()),
+            "Cannot send to syslog " + address + ": timed out");
+  EXPECT_EQ(adapter.Pending().Count(), 1u);
+
+  collector.Open();
+  adapter.WritePending();
+  EXPECT_EQ(adapter.Pending().Count(), 0u) << adapter.GetErrorText();
+  EXPECT_NE(collector.Receive("waited for the collector").find("waited for the collector"),
+            std::string::npos);
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
