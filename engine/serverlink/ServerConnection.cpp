@@ -11,6 +11,8 @@ namespace {
 // A batch is answered once the server has written it out, which may take a disk's while.
 constexpr int kReplyTimeoutMs = 30000;
 constexpr int kSendTimeoutMs = 30000;
+// A server behind a network that drops the connection request is given up after this long.
+constexpr int kConnectTimeoutMs = 5000;
 // How long a client waits for a server it started itself.
 constexpr auto kStartWait = std::chrono::seconds(5);
 constexpr auto kStartPoll = std::chrono::milliseconds(20);
@@ -28,7 +30,10 @@ bool ServerConnection::Open(const ServerAddress& address, std::string& error,
 
 bool ServerConnection::Connect(const ServerAddress& address, std::string& error,
                                bool startRegistered) {
-  if (address.tcp) return orx::platform::ConnectTcp(address.host, address.port, m_socket, error);
+  if (address.tcp) {
+    return orx::platform::ConnectTcp(address.host, address.port, m_socket, error,
+                                     kConnectTimeoutMs);
+  }
   int errorNumber = 0;
   if (orx::platform::ConnectUnix(address.path, m_socket, error, &errorNumber)) return true;
   if (!startRegistered || !orx::platform::IsNoListenerError(errorNumber)) return false;
@@ -40,8 +45,11 @@ bool ServerConnection::Connect(const ServerAddress& address, std::string& error,
 bool ServerConnection::StartRegisteredServer(const ServerAddress& address, std::string& error) {
   const std::string program = orx::serverlink::RegisteredServerProgram();
   if (program.empty()) return false;
-  const std::string parameters = "--on-demand --address \"" + address.ToString() + "\"";
-  if (!orx::platform::StartApplication(program, parameters, "")) return false;
+  // The address goes as one argument: a path holding quotes or blanks stays one path.
+  std::string startError;
+  if (orx::platform::StartProgram(program, {"--on-demand", "--address", address.ToString()},
+                                  startError) == 0)
+    return false;
   const auto deadline = std::chrono::steady_clock::now() + kStartWait;
   std::string retryError;
   while (std::chrono::steady_clock::now() < deadline) {
