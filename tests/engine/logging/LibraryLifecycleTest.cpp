@@ -248,6 +248,8 @@ TEST_F(LibraryLifecycleTest, LoggingWhileTheProcessExitsIsWritten) {
     if (!GetOrxLogLib().Initialize("Exit", config.c_str())) return 1;
     if (GetOrxLogLib().OpenLogChannel("Exit") == nullptr) return 2;
     QuickLog(kModule, "Case", "while running", LEVEL_INFO, "Exit");
+    // Found now, so the thread's name cache remembers it for the late look-ups.
+    QuickLog(kModule, "Case", "while running again", LEVEL_INFO, "Exit");
     struct LogsWhenDestroyed {
       ~LogsWhenDestroyed() {
         QuickLog(kModule, "Case", "from a static destructor", LEVEL_INFO, "Exit");
