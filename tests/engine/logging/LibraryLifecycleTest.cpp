@@ -121,12 +121,12 @@ void ReloadEverywhere() {
   auto* configuration =
       dynamic_cast<CCModuleConfiguration*>(CCModuleMap::Instance().Find("StdConfig"));
   ASSERT_NE(configuration, nullptr);
-  std::promise<void> applied;
-  {
-    std::shared_ptr<void> completion(nullptr, [&applied](void*) { applied.set_value(); });
-    (new CCMsgConfigReload(configuration, true, std::move(completion)))->Send();
-  }
-  applied.get_future().wait();
+  // Shared with the releasing thread, which may still be inside set_value when the wait ends.
+  auto applied = std::make_shared<std::promise<void>>();
+  std::future<void> done = applied->get_future();
+  std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
+  (new CCMsgConfigReload(configuration, true, std::move(completion)))->Send();
+  done.wait();
 }
 
 // A channel whose first open fails stays a valid, closed channel: a configuration reload on
