@@ -296,17 +296,19 @@ void CCLogLibrary::StartChannel(CCLogChannel& channel) {
   m_configuration->Subscribe(&module);
   // A channel whose forward list names this one takes the configuration again and picks it up
   // now; the others are left alone unless the file itself has changed, so that opening a
-  // channel costs in proportion to the channels it concerns. The token is released when the
-  // last notification is done.
-  auto applied = std::make_shared<std::promise<void>>();
-  m_reloadApplied = applied->get_future().share();
-  std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
+  // channel costs in proportion to the channels it concerns. When no channel forwards here,
+  // nothing is sent and the opening waits for nobody. The token is released when the last
+  // notification is done.
   const std::string opened = module.GetName();
   auto forwardsHere = [opened](const CCModule& subscriber, const CCRegionSet& regions) {
     const std::vector<std::string> targets =
         SplitCommaList(ReadString(regions, subscriber.GetName(), "ForwardTo", ""));
     return std::find(targets.begin(), targets.end(), opened) != targets.end();
   };
+  if (!m_configuration->AnySubscriber(forwardsHere)) return;
+  auto applied = std::make_shared<std::promise<void>>();
+  m_reloadApplied = applied->get_future().share();
+  std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
   (new CCMsgConfigReload(m_configuration.get(), true, std::move(completion), forwardsHere))->Send();
 }
 

@@ -80,14 +80,15 @@ class CCLogLibrary final : public OrxLogLib {
   OrxOutputLogChannel* OpenLogChannelLocked(const std::string& name);
   bool OpenChannel(CCLogChannel& channel, const CCRegionSet& regions);
   void StartChannel(CCLogChannel& channel);
-  // Waits, without the library lock, for the forced reload that the last opening started.
+  // Waits, without the library lock, for the forced reload that the last opening started, if any.
   void AwaitReload(std::unique_lock<std::recursive_mutex>& guard);
   void CloseChannel(const std::string& name);
   void SetLastError(std::int16_t code, const std::string& text);
   const char* Setting(bool machineWide, const char* keyName, const char* valueName);
 
   std::recursive_mutex m_lock;
-  // Ready when every channel has applied the forced reload of the last opening.
+  // Ready when every channel forwarding to the last opened one has applied the reload that
+  // names it; empty when no channel forwards there.
   std::shared_future<void> m_reloadApplied;
   std::unique_ptr<CCModuleConfiguration> m_configuration;
   std::unique_ptr<CCModuleTimer> m_timer;

@@ -47,6 +47,13 @@ void CCModuleConfiguration::Unsubscribe(CCModule* module) {
   m_subscribers.remove(module);
 }
 
+bool CCModuleConfiguration::AnySubscriber(const SubscriberFilter& accepts) {
+  const std::shared_ptr<const CCRegionSet> current = Current();
+  std::lock_guard guard(m_subscriberLock);
+  return std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                     [&](const CCModule* subscriber) { return accepts(*subscriber, *current); });
+}
+
 void CCModuleConfiguration::CheckAndNotify(bool force, const std::shared_ptr<void>& completion,
                                            const SubscriberFilter& unchanged) {
   const bool changed = ReloadIfChanged();

@@ -44,6 +44,9 @@ class CCModuleConfiguration : public CCModule {
   // Of the subscribers, those that a forced check of an unchanged file is for.
   using SubscriberFilter = std::function<bool(const CCModule& subscriber, const CCRegionSet&)>;
 
+  // Whether accepts takes any subscriber, given the current configuration. Any thread.
+  bool AnySubscriber(const SubscriberFilter& accepts);
+
   // Re-reads the file when it has changed; when it was read, or when force is set, sends every
   // subscriber, in subscription order, a change notification with the current configuration.
   // A forced check of an unchanged file notifies only the subscribers unchanged accepts (all

@@ -2,9 +2,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <future>
 #include <iterator>
+#include <memory>
 
+#include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/LibraryFixture.h"
+#include "engine/runtime/CCModuleConfiguration.h"
+#include "engine/runtime/CCModuleMap.h"
+#include "engine/runtime/CCMsgConfigReload.h"
 
 namespace {
 
@@ -109,15 +115,35 @@ TEST_F(LibraryLifecycleTest, OutputThatCannotOpenFailsTheChannelUntilItCan) {
   EXPECT_EQ(Sink("Ch").OpenCount(), 2);
 }
 
-// A channel whose first open failed stays a valid, closed channel: a configuration reload on
-// another channel's thread may already have made it a forward target. It takes messages again
-// once it opens.
+// Runs a forced configuration reload and waits until every subscribed channel has applied it,
+// as a change of the file would on the configuration thread.
+void ReloadEverywhere() {
+  auto* configuration =
+      dynamic_cast<CCModuleConfiguration*>(CCModuleMap::Instance().Find("StdConfig"));
+  ASSERT_NE(configuration, nullptr);
+  // Shared with the releasing thread, which may still be inside set_value when the wait ends.
+  auto applied = std::make_shared<std::promise<void>>();
+  std::future<void> done = applied->get_future();
+  std::shared_ptr<void> completion(nullptr, [applied](void*) { applied->set_value(); });
+  (new CCMsgConfigReload(configuration, true, std::move(completion)))->Send();
+  done.wait();
+}
+
+// A channel whose first open fails stays a valid, closed channel: a configuration reload on
+// another channel's thread, here one run while the output opens, has made it a forward target
+// (under AddressSanitizer a deleted target is caught when the forwarding channel uses it). It
+// takes messages again once it opens.
 TEST_F(LibraryLifecycleTest, FailedFirstOpenLeavesAValidForwardTarget) {
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("A", "ForwardTo = B") + Channel("B")));
   OrxOutputLogChannel* a = Lib().OpenLogChannel("A");
   ASSERT_NE(a, nullptr);
   Sink("B").SetOpenFailure("not now");
+  Sink("B").SetOnOpen([] {
+    ReloadEverywhere();
+    EXPECT_FALSE(CCModuleLogging::FindByName("A")->ForwardTargets().Empty()) << "B is A's target";
+  });
   EXPECT_EQ(Lib().OpenLogChannel("B"), nullptr);
+  Sink("B").SetOnOpen(nullptr);
   OrxLogMsg message = a->CreateLogMsg("M", "C", LEVEL_INFO);
   EXPECT_FALSE(message.WillBeLoggedTo("B"));
   message.Send();
@@ -222,6 +248,8 @@ TEST_F(LibraryLifecycleTest, LoggingWhileTheProcessExitsIsWritten) {
     if (!GetOrxLogLib().Initialize("Exit", config.c_str())) return 1;
     if (GetOrxLogLib().OpenLogChannel("Exit") == nullptr) return 2;
     QuickLog(kModule, "Case", "while running", LEVEL_INFO, "Exit");
+    // Found now, so the thread's name cache remembers it for the late look-ups.
+    QuickLog(kModule, "Case", "while running again", LEVEL_INFO, "Exit");
     struct LogsWhenDestroyed {
       ~LogsWhenDestroyed() {
         QuickLog(kModule, "Case", "from a static destructor", LEVEL_INFO, "Exit");

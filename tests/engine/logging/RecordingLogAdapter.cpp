@@ -48,6 +48,11 @@ void RecordingSink::SetOpenFailure(const std::string& reason) {
   m_openFailure = reason;
 }
 
+void RecordingSink::SetOnOpen(std::function<void()> onOpen) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_onOpen = std::move(onOpen);
+}
+
 void RecordingSink::Record(RecordedMessage message) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_messages.push_back(std::move(message));
@@ -57,7 +62,12 @@ void RecordingSink::Record(RecordedMessage message) {
 bool RecordingLogAdapter::Open(std::int16_t& errorCode, std::string& errorText) {
   RecordingSink& sink = Sink(GetChannelName());
   ++sink.m_openCount;
-  std::lock_guard<std::mutex> guard(sink.m_lock);
+  std::unique_lock<std::mutex> guard(sink.m_lock);
+  if (std::function<void()> onOpen = sink.m_onOpen) {
+    guard.unlock();
+    onOpen();
+    guard.lock();
+  }
   if (sink.m_openFailure.empty()) {
     SetCurrentOutput(std::string("record:") + GetChannelName());
     return true;
@@ -97,6 +107,7 @@ void RecordingLogAdapter::ResetAll() {
     std::lock_guard<std::mutex> sinkGuard(sink->m_lock);
     sink->m_messages.clear();
     sink->m_openFailure.clear();
+    sink->m_onOpen = nullptr;
     sink->m_delayMs = 0;
     sink->m_failing = false;
     sink->m_openCount = 0;

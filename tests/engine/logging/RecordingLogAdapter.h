@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,8 @@ class RecordingSink {
   void SetFailing(bool failing) { m_failing = failing; }
   // While set, Open fails with the given reason.
   void SetOpenFailure(const std::string& reason);
+  // While set, every Open runs this first, on the opening thread.
+  void SetOnOpen(std::function<void()> onOpen);
 
   int OpenCount() const { return m_openCount; }
   int WriteBatchCount() const { return m_batches; }
@@ -48,6 +51,7 @@ class RecordingSink {
   mutable std::condition_variable m_written;
   std::vector<RecordedMessage> m_messages;
   std::string m_openFailure;
+  std::function<void()> m_onOpen;
   std::atomic<int> m_delayMs{0};
   std::atomic<bool> m_failing{false};
   std::atomic<int> m_openCount{0};
