@@ -69,7 +69,7 @@ QString LevelLetters(int level) {
 }  // namespace
 
 EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
-    : QTableView(parent), m_document(document) {
+    : FixedRowTableView(parent), m_document(document) {
   LogBookStore& store = document.Store();
   m_viewPortId = store.CreateViewPort(nullptr);
   m_viewPort = static_cast<CCViewPort*>(store.GetViewPort(m_viewPortId));
@@ -77,14 +77,9 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setShowGrid(false);
-  setWordWrap(false);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDropIndicatorShown(false);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(true);
   setIconSize(QSize(64, 16));
@@ -377,7 +372,7 @@ void EntryListView::keyPressEvent(QKeyEvent* event) {
     Command(Cmd::kDetail);
     return;
   }
-  QTableView::keyPressEvent(event);
+  FixedRowTableView::keyPressEvent(event);
 }
 
 void EntryListView::contextMenuEvent(QContextMenuEvent* event) {

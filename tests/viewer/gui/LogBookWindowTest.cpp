@@ -260,6 +260,32 @@ class LogBookWindowTest : public QObject {
     QCOMPARE(EntryListModel::CellText("short\ttext"), QStringLiteral("short text"));
   }
 
+  void listPlacesRowsByNumberForMouseKeysAndScrolling() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    // Rows taller than a third of the viewport: only some show, the rest need scrolling.
+    list.SetRowHeight(list.viewport()->height() / 3 + 1);
+    const auto cell = [&list](int row) {
+      return list.visualRect(list.Model().index(row, EntryListModel::kText)).center();
+    };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{1}));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(2));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{1, 2}));
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{4}));
+    QVERIFY(list.TopRow() > 0);  // the last row was scrolled into view
+    for (int row = list.TopRow(); row < 5; ++row) {
+      QCOMPARE(list.indexAt(cell(row)).row(), row);
+    }
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{3, 4}));
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{0}));
+    QCOMPARE(list.TopRow(), 0);
+  }
+
   void detailDialogMovesThroughRowsOrTheSelection() {
     ChildWindow* child = OpenSample();
     QVERIFY(child != nullptr);
