@@ -25,6 +25,7 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/ParameterColumnsDialog.h"
 
 namespace {
 
@@ -175,6 +176,9 @@ bool EntryListView::Command(int id) {
     case Cmd::kSaveColumnsWidth:
       SaveColumnWidths();
       return true;
+    case Cmd::kParameterColumns:
+      ChooseParameterColumns();
+      return true;
     default:
       return false;
   }
@@ -228,6 +232,7 @@ bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
     case Cmd::kFindNext:
     case Cmd::kFindPrevious:
     case Cmd::kSaveColumnsWidth:
+    case Cmd::kParameterColumns:
       return true;
     default:
       return false;
@@ -505,6 +510,16 @@ void EntryListView::ChooseFilter() {
   const QString choice = QInputDialog::getItem(this, QStringLiteral("Select Filter"),
                                                QStringLiteral("Name"), names, 0, false, &ok);
   if (ok) AssignFilter(filters[static_cast<std::size_t>(names.indexOf(choice))]);
+}
+
+void EntryListView::ChooseParameterColumns() {
+  // Offered: the names met in the rows shown so far and those shown now.
+  QStringList offered = m_model->SeenParameterNames();
+  for (const QString& name : m_model->ParameterColumns()) {
+    if (!offered.contains(name)) offered << name;
+  }
+  ParameterColumnsDialog dialog(offered, m_model->ParameterColumns(), this);
+  if (dialog.exec() == QDialog::Accepted) m_model->SetParameterColumns(dialog.Chosen());
 }
 
 void EntryListView::Export(bool selectionOnly) {

@@ -83,6 +83,7 @@ class EntryListView : public FixedRowTableView {
   void SetBoundsFromSelection(bool begin, bool end);
   void OpenFindDialog();
   void ChooseFilter();
+  void ChooseParameterColumns();
   void Export(bool selectionOnly);
   void SaveColumnWidths();
 

@@ -30,6 +30,9 @@ FixedRowTableView::FixedRowTableView(QWidget* parent)
 void FixedRowTableView::setModel(QAbstractItemModel* model) {
   QAbstractItemView::setModel(model);
   m_header->setModel(model);
+  if (model != nullptr) {
+    connect(model, &QAbstractItemModel::columnsInserted, this, &FixedRowTableView::SelectWholeRows);
+  }
   updateGeometries();
 }
 
@@ -225,6 +228,17 @@ void FixedRowTableView::rowsInserted(const QModelIndex& parent, int start, int e
   QAbstractItemView::rowsInserted(parent, start, end);
   updateGeometries();
   viewport()->update();
+}
+
+void FixedRowTableView::SelectWholeRows() {
+  // Selected rows stay selected over the columns that came in.
+  const int lastColumn = model()->columnCount(rootIndex()) - 1;
+  QItemSelection rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    rows.select(model()->index(range.top(), 0, rootIndex()),
+                model()->index(range.bottom(), lastColumn, rootIndex()));
+  }
+  selectionModel()->select(rows, QItemSelectionModel::Select);
 }
 
 int FixedRowTableView::RowCount() const {

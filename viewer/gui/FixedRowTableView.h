@@ -44,6 +44,7 @@ class FixedRowTableView : public QAbstractItemView {
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
  private:
+  void SelectWholeRows();
   int RowCount() const;
   int VisibleRows() const;
   // The row at a viewport height, clamped to the rows there are; -1 without rows.
