@@ -99,6 +99,17 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Q_EMIT StateChanged(); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { Command(Cmd::kDetail); });
+  // Parameter columns come before the text, which keeps the rest of the width; each as wide as
+  // its name at first.
+  connect(m_model, &QAbstractItemModel::columnsInserted, this,
+          [this](const QModelIndex&, int first, int last) {
+            QHeaderView* header = horizontalHeader();
+            for (int column = first; column <= last; ++column) {
+              const QString name = m_model->ParameterColumns()[column - first];
+              setColumnWidth(column, std::max(60, fontMetrics().horizontalAdvance(name) + 24));
+            }
+            header->moveSection(header->visualIndex(EntryListModel::kText), header->count() - 1);
+          });
 }
 
 EntryListView::~EntryListView() {
