@@ -63,6 +63,7 @@ constexpr std::array kCommands = {
                 "Filte&r", false, false},
     CommandInfo{Cmd::kDetail, "Detail...\tEnter", "Return;Enter", "&View", false, false},
     CommandInfo{Cmd::kAutoScrolling, "AutoScrolling\tF9", "F9", "&View", false, true},
+    CommandInfo{Cmd::kParameterColumns, "&Parameter Columns...", "", "&View", false, false},
     CommandInfo{Cmd::kMainToolbar, "&Main Toolbar", "", "&View", true, true},
     CommandInfo{Cmd::kLevelToolbar, "L&oglevel Toolbar", "", "&View", false, true},
     CommandInfo{Cmd::kTimeToolbar, "T&imefilter Toolbar", "", "&View", false, true},

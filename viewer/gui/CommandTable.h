@@ -68,6 +68,7 @@ enum : int {
   kCreateFilterFromSelection = 32848,
   kDetail = 32809,
   kAutoScrolling = 32802,
+  kParameterColumns = 33100,
   kMainToolbar = 59392,
   kLevelToolbar = 32805,
   kTimeToolbar = 32806,

@@ -1,11 +1,18 @@
 #include "viewer/gui/EntryListModel.h"
 
 #include "viewer/core/CCViewPort.h"
+#include "viewer/core/MessageParameters.h"
 #include "viewer/gui/LevelImages.h"
 
 namespace {
 constexpr qsizetype kMaxCellText = 250;
+// Names met beyond this many are not offered: a log naming a parameter per message stays cheap.
+constexpr std::size_t kMaxSeenNames = 500;
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+}  // namespace
 
 EntryListModel::EntryListModel(CCViewPort& viewPort, QObject* parent)
     : QAbstractTableModel(parent), m_viewPort(viewPort), m_count(viewPort.GetCount()) {}
@@ -15,7 +22,7 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EntryListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumnCount;
+  return parent.isValid() ? 0 : kColumnCount + static_cast<int>(m_parameterColumns.size());
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
@@ -34,14 +41,21 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
       return row.module;
     case kCase:
       return row.logCase;
-    default:
+    case kText:
       return row.text;
+    default: {
+      const auto column = static_cast<std::size_t>(index.column() - kColumnCount);
+      return column < row.parameterValues.size() ? row.parameterValues[column] : QString();
+    }
   }
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char* const kTitles[] = {"Level", "Time", "Module", "Case", "Text"};
+  if (section >= kColumnCount && section < columnCount()) {
+    return m_parameterColumns[section - kColumnCount];
+  }
   return section >= 0 && section < kColumnCount ? QString(kTitles[section]) : QVariant();
 }
 
@@ -66,8 +80,28 @@ void EntryListModel::Reset() {
   endResetModel();
 }
 
-QString EntryListModel::CellText(const char* text) {
-  QString cell = QString::fromUtf8(text);
+void EntryListModel::SetParameterColumns(const QStringList& names) {
+  if (!m_parameterColumns.isEmpty()) {
+    beginRemoveColumns({}, kColumnCount, columnCount() - 1);
+    m_parameterColumns.clear();
+    m_cached = {};
+    endRemoveColumns();
+  }
+  if (!names.isEmpty()) {
+    beginInsertColumns({}, kColumnCount, kColumnCount + static_cast<int>(names.size()) - 1);
+    m_parameterColumns = names;
+    m_cached = {};
+    endInsertColumns();
+  }
+  // The Text column drops or regains the parameter block.
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, kText), index(rowCount() - 1, kText));
+}
+
+QStringList EntryListModel::SeenParameterNames() const {
+  return {m_seenNames.begin(), m_seenNames.end()};
+}
+
+QString EntryListModel::CellText(QString cell) {
   cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
   cell.remove(QLatin1Char('\r'));
   cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -89,7 +123,16 @@ const EntryListModel::CachedRow& EntryListModel::Row(int row) const {
     m_cached.time = QString::fromUtf8(entry.GetTimeAsString());
     m_cached.module = QString::fromUtf8(entry.GetModule());
     m_cached.logCase = QString::fromUtf8(entry.GetCase());
-    m_cached.text = CellText(entry.GetText());
+    const MessageParameters parsed = MessageParameters::Parse(entry.GetText());
+    for (const auto& [name, value] : parsed.parameters) {
+      if (m_seenNames.size() < kMaxSeenNames) m_seenNames.insert(FromView(name));
+    }
+    const bool split = !m_parameterColumns.isEmpty();
+    m_cached.text = CellText(split ? FromView(parsed.text) : QString::fromUtf8(entry.GetText()));
+    for (const QString& column : m_parameterColumns) {
+      const std::string_view* value = parsed.Find(column.toStdString());
+      m_cached.parameterValues.push_back(value != nullptr ? CellText(FromView(*value)) : QString());
+    }
   } catch (...) {
     m_cached.text = QStringLiteral("<error>");
   }

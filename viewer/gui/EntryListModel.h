@@ -2,11 +2,15 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
+#include <set>
 
 class CCViewPort;
 
 // The rows of a list view: the entries of its view port, asked for by row when they are shown;
-// the model copies nothing but the row last asked for.
+// the model copies nothing but the row last asked for. After the five fixed columns come the
+// parameter columns chosen (none at first): the values of those named parameters of each entry;
+// while there are any, the Text column shows the text without its parameter block.
 class EntryListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -26,19 +30,28 @@ class EntryListModel : public QAbstractTableModel {
   // Starts over from the view port after a rebuild.
   void Reset();
 
+  // The named parameters shown as columns after the fixed ones, in this order.
+  void SetParameterColumns(const QStringList& names);
+  const QStringList& ParameterColumns() const { return m_parameterColumns; }
+  // The parameter names met in the rows shown so far, sorted; a bounded number of them.
+  QStringList SeenParameterNames() const;
+
   // A cell's text: line breaks and TABs become blanks, CRs go, more than 250 characters are cut
   // to 250 followed by "...".
-  static QString CellText(const char* text);
+  static QString CellText(QString text);
 
  private:
   struct CachedRow {
     int row = -1;
     int level = 0;
     QString time, module, logCase, text;
+    std::vector<QString> parameterValues;  // one per parameter column
   };
   const CachedRow& Row(int row) const;
 
   CCViewPort& m_viewPort;
   int m_count = 0;
+  QStringList m_parameterColumns;
+  mutable std::set<QString> m_seenNames;
   mutable CachedRow m_cached;
 };

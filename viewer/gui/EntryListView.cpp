@@ -25,6 +25,7 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/ParameterColumnsDialog.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ QString LevelLetters(int level) {
 }  // namespace
 
 EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
-    : QTableView(parent), m_document(document) {
+    : FixedRowTableView(parent), m_document(document) {
   LogBookStore& store = document.Store();
   m_viewPortId = store.CreateViewPort(nullptr);
   m_viewPort = static_cast<CCViewPort*>(store.GetViewPort(m_viewPortId));
@@ -77,14 +78,9 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setShowGrid(false);
-  setWordWrap(false);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDropIndicatorShown(false);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(true);
   setIconSize(QSize(64, 16));
@@ -103,6 +99,17 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Q_EMIT StateChanged(); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { Command(Cmd::kDetail); });
+  // Parameter columns come before the text, which keeps the rest of the width; each as wide as
+  // its name at first.
+  connect(m_model, &QAbstractItemModel::columnsInserted, this,
+          [this](const QModelIndex&, int first, int last) {
+            QHeaderView* header = horizontalHeader();
+            for (int column = first; column <= last; ++column) {
+              const QString name = m_model->ParameterColumns()[column - first];
+              setColumnWidth(column, std::max(60, fontMetrics().horizontalAdvance(name) + 24));
+            }
+            header->moveSection(header->visualIndex(EntryListModel::kText), header->count() - 1);
+          });
 }
 
 EntryListView::~EntryListView() {
@@ -180,6 +187,9 @@ bool EntryListView::Command(int id) {
     case Cmd::kSaveColumnsWidth:
       SaveColumnWidths();
       return true;
+    case Cmd::kParameterColumns:
+      ChooseParameterColumns();
+      return true;
     default:
       return false;
   }
@@ -233,6 +243,7 @@ bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
     case Cmd::kFindNext:
     case Cmd::kFindPrevious:
     case Cmd::kSaveColumnsWidth:
+    case Cmd::kParameterColumns:
       return true;
     default:
       return false;
@@ -377,7 +388,7 @@ void EntryListView::keyPressEvent(QKeyEvent* event) {
     Command(Cmd::kDetail);
     return;
   }
-  QTableView::keyPressEvent(event);
+  FixedRowTableView::keyPressEvent(event);
 }
 
 void EntryListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -510,6 +521,16 @@ void EntryListView::ChooseFilter() {
   const QString choice = QInputDialog::getItem(this, QStringLiteral("Select Filter"),
                                                QStringLiteral("Name"), names, 0, false, &ok);
   if (ok) AssignFilter(filters[static_cast<std::size_t>(names.indexOf(choice))]);
+}
+
+void EntryListView::ChooseParameterColumns() {
+  // Offered: the names met in the rows shown so far and those shown now.
+  QStringList offered = m_model->SeenParameterNames();
+  for (const QString& name : m_model->ParameterColumns()) {
+    if (!offered.contains(name)) offered << name;
+  }
+  ParameterColumnsDialog dialog(offered, m_model->ParameterColumns(), this);
+  if (dialog.exec() == QDialog::Accepted) m_model->SetParameterColumns(dialog.Chosen());
 }
 
 void EntryListView::Export(bool selectionOnly) {

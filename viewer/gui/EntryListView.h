@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
-#include <QTableView>
 #include <vector>
+
+#include "viewer/gui/FixedRowTableView.h"
 
 #include <orxloglib2/OrxLogLib.h>
 
@@ -17,7 +18,7 @@ class LogBookDocument;
 // The list of a child window: the entries of its own view port with its own filter state
 // (assigned filter, level filter, time bounds), finding, copying, auto scrolling and the detail
 // dialog.
-class EntryListView : public QTableView {
+class EntryListView : public FixedRowTableView {
   Q_OBJECT
  public:
   EntryListView(LogBookDocument& document, QWidget* parent);
@@ -82,6 +83,7 @@ class EntryListView : public QTableView {
   void SetBoundsFromSelection(bool begin, bool end);
   void OpenFindDialog();
   void ChooseFilter();
+  void ChooseParameterColumns();
   void Export(bool selectionOnly);
   void SaveColumnWidths();
 

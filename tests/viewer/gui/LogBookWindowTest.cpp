@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -32,6 +34,7 @@
 #include "viewer/gui/ModalAnswerer.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
+#include "viewer/gui/ParameterColumnsDialog.h"
 #include "viewer/gui/SingleInstance.h"
 
 namespace {
@@ -258,6 +261,83 @@ class LogBookWindowTest : public QObject {
     QVERIFY(cell.startsWith(QStringLiteral("a b cxx")));
     QVERIFY(cell.endsWith(QStringLiteral("x...")));
     QCOMPARE(EntryListModel::CellText("short\ttext"), QStringLiteral("short text"));
+  }
+
+  void parameterColumnsAppearWithTheirValuesAndGoAgain() {
+    const std::string block = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
+    KlfBuilder log({"LOG", "App"}, {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Start"});
+    log.Record(1, kTime, 1, 3, "login" + block + "port=80, user=ann");
+    log.Record(1, kTime + 1, 1, 3, "no parameters");
+    log.Record(1, kTime + 2, 1, 3, "logout" + block + "user=bob, x");
+    ChildWindow* child = m_window->OpenDocument(
+        QString::fromStdString(m_dir->Write("20120315083000.klf", log.bytes)));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    EntryListModel& model = list.Model();
+    QVERIFY(QTest::qWaitFor([&model] { return model.rowCount() == 3; }, 5000));
+    const auto cell = [&model](int row, int column) {
+      return model.data(model.index(row, column), Qt::DisplayRole).toString();
+    };
+    QCOMPARE(model.columnCount(), int{EntryListModel::kColumnCount});
+    QVERIFY(cell(0, EntryListModel::kText).endsWith(QStringLiteral("port=80, user=ann")));
+    list.grab();  // shows every row: their parameter names are met
+    list.SelectOnly(2);
+    // The command offers the names met; the answer checks "user" alone.
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+      auto* dialog = qobject_cast<ParameterColumnsDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      auto* names = dialog->findChild<QListWidget*>(QStringLiteral("names"));
+      for (int row = 0; row < names->count(); ++row) {
+        offered << names->item(row)->text();
+        if (names->item(row)->text() == QStringLiteral("user")) {
+          names->item(row)->setCheckState(Qt::Checked);
+        }
+      }
+      dialog->accept();
+    });
+    m_window->Trigger(Cmd::kParameterColumns);
+    QCOMPARE(offered, (QStringList{QStringLiteral("port"), QStringLiteral("user")}));
+    QCOMPARE(model.columnCount(), EntryListModel::kColumnCount + 1);
+    QCOMPARE(model.headerData(EntryListModel::kColumnCount, Qt::Horizontal, Qt::DisplayRole),
+             QVariant(QStringLiteral("user")));
+    const QStringList users{cell(0, EntryListModel::kColumnCount),
+                            cell(1, EntryListModel::kColumnCount),
+                            cell(2, EntryListModel::kColumnCount)};
+    QCOMPARE(users, (QStringList{QStringLiteral("ann"), QString(), QStringLiteral("bob, x")}));
+    QCOMPARE(cell(0, EntryListModel::kText), QStringLiteral("login"));
+    QCOMPARE(cell(1, EntryListModel::kText), QStringLiteral("no parameters"));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{2}));
+    model.SetParameterColumns({});
+    QCOMPARE(model.columnCount(), int{EntryListModel::kColumnCount});
+    QVERIFY(cell(0, EntryListModel::kText).endsWith(QStringLiteral("port=80, user=ann")));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{2}));
+  }
+
+  void listPlacesRowsByNumberForMouseKeysAndScrolling() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    // Rows taller than a third of the viewport: only some show, the rest need scrolling.
+    list.SetRowHeight(list.viewport()->height() / 3 + 1);
+    const auto cell = [&list](int row) {
+      return list.visualRect(list.Model().index(row, EntryListModel::kText)).center();
+    };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{1}));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(2));
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{1, 2}));
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{4}));
+    QVERIFY(list.TopRow() > 0);  // the last row was scrolled into view
+    for (int row = list.TopRow(); row < 5; ++row) {
+      QCOMPARE(list.indexAt(cell(row)).row(), row);
+    }
+    QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{3, 4}));
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.SelectedRows(), (std::vector<int>{0}));
+    QCOMPARE(list.TopRow(), 0);
   }
 
   void detailDialogMovesThroughRowsOrTheSelection() {

@@ -1,6 +1,6 @@
 // Takes the pictures of the viewer for the documentation: the main window with a document and a
-// filter tree, the Open Logfile dialog, the Detail dialog and the Options dialog, saved as PNG
-// files.
+// filter tree, the same smaller with parameter columns, the Open Logfile dialog, the Detail dialog
+// and the Options dialog, saved as PNG files.
 //
 // Usage (under an X server, for example xvfb-run): viewer_gui_screenshots <output directory>
 #include <QApplication>
@@ -28,28 +28,36 @@
 namespace {
 
 std::string SampleRun(const TempDir& dir) {
-  KlfBuilder log({"LOG", "Server", "Database", "Network"},
-                 {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Startup", "Request", "Shutdown"});
+  std::string log;
+  AppendKlfHeader(log, {.logInfo = "",
+                        .computer = "shop-01",
+                        .application = "shopd",
+                        .channel = "ShopServer",
+                        .modules = {"LOG", "Server", "Database", "Network"},
+                        .cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Startup",
+                                  "Request", "Shutdown"}});
   const std::int64_t start = 1331800200;
-  const char* texts[] = {"listening on port 8080",
-                         "connection pool ready (8 connections)",
-                         "request GET /orders took 12 ms",
-                         "slow query: 840 ms",
-                         "peer 10.0.0.7 closed the connection",
-                         "disk almost full: 96 %",
-                         "request POST /orders took 31 ms",
-                         "replication lag 4 s"};
+  const std::string parameters = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
+  const std::string texts[] = {
+      "listening on port 8080",
+      "connection pool ready (8 connections)",
+      "request GET /orders took 12 ms" + parameters + "method=GET, ms=12, path=/orders",
+      "slow query: 840 ms" + parameters + "ms=840, table=orders",
+      "peer 10.0.0.7 closed the connection",
+      "disk almost full: 96 %",
+      "request POST /orders took 31 ms" + parameters + "method=POST, ms=31, path=/orders",
+      "replication lag 4 s"};
   const short levels[] = {1, 1, 1, 2, 2, 8, 1, 4};
   for (int i = 0; i < 60; ++i) {
     const int kind = i % 8;
-    log.Record(levels[kind], start + i * 7, 1 + kind % 3, 3 + (i == 0 ? 0 : 1 + (i == 59)),
-               texts[kind]);
+    log += KlfBuilder::RecordBytes(levels[kind], start + i * 7, 1 + kind % 3,
+                                   3 + (i == 0 ? 0 : 1 + (i == 59)), texts[kind]);
   }
   const std::string run = "Shop/LOG_2012_03_15/RUN20120315083000";
   std::filesystem::create_directories(dir / run);
-  dir.Write("Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf", log.bytes);
+  dir.Write("Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf", log);
   std::filesystem::create_directories(dir / "Shop/LOG_2012_03_15/RUN20120315071500");
-  dir.Write("Shop/LOG_2012_03_15/RUN20120315071500/20120315071500.klf", log.bytes);
+  dir.Write("Shop/LOG_2012_03_15/RUN20120315071500/20120315071500.klf", log);
   return dir / "Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf";
 }
 
@@ -92,6 +100,15 @@ int main(int argc, char** argv) {
   child->Tree().SelectFilter(problemFilter);
   QTest::qWait(300);
   window.grab().save(out.filePath(QStringLiteral("orxlogbook-main.png")));
+
+  // A smaller screen with the parameter columns the rows shown so far name.
+  window.resize(1024, 768);
+  EntryListModel& model = child->List().Model();
+  model.SetParameterColumns(model.SeenParameterNames());
+  QTest::qWait(300);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-parameters.png")));
+  model.SetParameterColumns({});
+  window.resize(1400, 800);
 
   OpenLogDialog open(QString::fromStdString(dir / "Shop"), &window);
   open.show();
