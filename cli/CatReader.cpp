@@ -92,6 +92,10 @@ int CatReader::CheckInputs() {
       return Report(kExitMissingFile, Shown(path) + ": no such file or directory");
     }
   }
+  if (!m_options.output.empty()) {
+    const std::string problem = CatExportSink::TargetProblem(m_options.output);
+    if (!problem.empty()) return Report(kExitOutput, problem);
+  }
   if (!m_options.filterSet.empty()) {
     if (!orx::platform::GetFileStatus(m_options.filterSet)) {
       return Report(kExitUnknownFilter,

@@ -136,6 +136,11 @@ bool CatStatsSink::Flush() {
 CatExportSink::CatExportSink(std::string path, std::string format)
     : m_path(std::move(path)), m_format(std::move(format)) {}
 
+std::string CatExportSink::TargetProblem(const std::string& path) {
+  if (!ExportFilePath(path).empty()) return {};
+  return "cannot export into '" + path + "': its directory does not exist";
+}
+
 bool CatExportSink::Add(OrxLogMsg& entry) {
   return m_adapter->AddEntry(entry);
 }
@@ -165,7 +170,9 @@ bool CatExportSink::Finish() {
     return false;
   }
   if (!m_adapter->OpenExportFile(m_path)) {
-    m_error = "Can't write to '" + m_path + "'. File may be in use or write protected.";
+    m_error = TargetProblem(m_path);
+    if (m_error.empty())
+      m_error = "Can't write to '" + m_path + "'. File may be in use or write protected.";
     return false;
   }
   if (!m_adapter->WriteAll()) {

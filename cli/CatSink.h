@@ -89,6 +89,9 @@ class CatStatsSink : public CatSink {
 class CatExportSink : public CatEntrySink {
  public:
   CatExportSink(std::string path, std::string format);
+  // Why nothing can be exported into path ("" when its directory exists): an export creates no
+  // directory.
+  static std::string TargetProblem(const std::string& path);
   bool Add(OrxLogMsg& entry) override;
   void InputOpened(CCLogStore& store) override;
   bool Flush() override { return true; }

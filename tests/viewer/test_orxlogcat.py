@@ -201,6 +201,20 @@ def test_stats_count_what_is_printed(sample, tmp_path, args):
         == [times[0], times[-1]]
 
 
+def test_export_goes_only_into_an_existing_directory(sample, tmp_path):
+    """Into a directory that does not exist: a one-line error, exit code 7, nothing created. A
+    relative name is shown in the file as its absolute path."""
+    work = tmp_path / "work"
+    work.mkdir()
+    failed = run(sample, "-o", "missing/dir/x.txt", cwd=work)
+    assert failed.returncode == 7
+    error = failed.stderr.decode()
+    assert error.count("\n") == 1 and "missing/dir/x.txt': its directory does not exist" in error
+    assert list(work.iterdir()) == []
+    assert run(sample, "-o", "x.txt", cwd=work).returncode == 0
+    assert f"File: {work}/x.txt".encode() in (work / "x.txt").read_bytes()
+
+
 def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
     """The default print and a text export through the library's text writer agree line by line
     (the export adds its header and footer around the same body lines)."""
