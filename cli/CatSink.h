@@ -60,7 +60,7 @@ class CatLineSink : public CatEntrySink {
 
 // Counts per level bit, module and case, and the first and last time; printed when done. Counts
 // the view port's entry records in batches (no handle per entry) by module and case number, and
-// by name once per batch of positions.
+// turns the numbers into names at the end of each AddShown, while their store is there.
 class CatStatsSink : public CatSink {
  public:
   explicit CatStatsSink(bool terminal);

@@ -73,11 +73,11 @@ std::int64_t CCViewPort::GetEntryIndex(int position) {
 }
 
 int CCViewPort::CopyRecords(int first, std::span<CCLogEntryRecord> out) {
+  if (first < 0) return 0;
   std::vector<std::uint32_t> indices;
   {
     std::lock_guard lock(m_lock);
     const std::uint32_t count = m_positions.Count();
-    if (first < 0) return 0;
     for (auto position = static_cast<std::uint32_t>(first);
          position < count && indices.size() < out.size(); ++position) {
       indices.push_back(m_positions.At(position));
