@@ -92,6 +92,10 @@ int CatReader::CheckInputs() {
       return Report(kExitMissingFile, Shown(path) + ": no such file or directory");
     }
   }
+  if (!m_options.output.empty()) {
+    const std::string problem = CatExportSink::TargetProblem(m_options.output);
+    if (!problem.empty()) return Report(kExitOutput, problem);
+  }
   if (!m_options.filterSet.empty()) {
     if (!orx::platform::GetFileStatus(m_options.filterSet)) {
       return Report(kExitUnknownFilter,
@@ -162,7 +166,7 @@ int CatReader::ReadInput(const std::string& input) {
     code = std::max(code, fileCode);
     if (!opened) m_sink->InputOpened(store);
     opened = true;
-    if (!Emit(view)) return code;
+    if (!Emit(store, view)) return code;
   } while (!directory.empty() && store.AppendNextLog());
   EndProgress();
   return code;
@@ -188,15 +192,13 @@ int CatReader::CheckFile(CatStore& store) {
                                   "; the entries before it were read");
 }
 
-bool CatReader::Emit(CCViewPort& view) {
+bool CatReader::Emit(CatStore& store, CCViewPort& view) {
   const int count = view.GetCount();
-  for (; m_shown < count; ++m_shown) {
-    OrxLogMsg entry = view.GetEntry(m_shown);
-    if (!m_sink->Add(entry)) {
-      m_outputFailed = true;
-      return false;
-    }
+  if (!m_sink->AddShown(store, view, m_shown, count)) {
+    m_outputFailed = true;
+    return false;
   }
+  m_shown = count;
   if (m_options.follow && !m_sink->Flush()) {
     m_outputFailed = true;
     return false;
@@ -224,7 +226,7 @@ int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& dire
       m_sink->InputOpened(store);
       opened = true;
     }
-    if (!Emit(view)) return kExitOk;
+    if (!Emit(store, view)) return kExitOk;
     if (store.AppendNextLog()) continue;
     if (!directory.empty() && !last.Reader().HasUnreadData()) {
       const std::string next = FirstFileOfNextRun(directory, last.Path());

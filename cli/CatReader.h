@@ -46,7 +46,7 @@ class CatReader {
   int ReadInput(const std::string& path);
   int Follow(CatStore& store, CCViewPort& view, const std::string& directory);
   bool Configure(CatStore& store, CCViewPort& view, int& code);
-  bool Emit(CCViewPort& view);
+  bool Emit(CatStore& store, CCViewPort& view);
   int CheckFile(CatStore& store);
   void ShowProgress(const std::string& path, std::uint64_t done, std::uint64_t total);
   void EndProgress();

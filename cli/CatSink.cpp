@@ -1,12 +1,15 @@
 #include "cli/CatSink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "cli/EntryFormat.h"
 #include "cli/TimeArgument.h"
 #include "engine/logging/CCBaseLog.h"
 #include "viewer/core/CCLogStore.h"
+#include "viewer/core/CCViewPort.h"
 
 namespace {
 
@@ -32,6 +35,14 @@ bool WriteOut(const std::string& text, std::string& error) {
 
 void CatSink::InputOpened(CCLogStore&) {}
 
+bool CatEntrySink::AddShown(CCLogStore&, CCViewPort& view, int first, int end) {
+  for (int position = first; position < end; ++position) {
+    OrxLogMsg entry = view.GetEntry(position);
+    if (!Add(entry)) return false;
+  }
+  return true;
+}
+
 bool CatLineSink::Add(OrxLogMsg& entry) {
   const PrintedEntry fields = Fields(entry);
   if (m_json) {
@@ -49,28 +60,51 @@ bool CatLineSink::Flush() {
   return written;
 }
 
-bool CatStatsSink::Add(OrxLogMsg& entry) {
-  const int level = entry.GetLogLevel();
-  const std::int64_t time = entry.GetBaseLog()->GetTime();
-  ++m_total;
-  for (int bit = 0; bit < 4; ++bit) {
-    if ((level & (1 << bit)) != 0) ++m_levels[bit];
+CatStatsSink::CatStatsSink(bool terminal)
+    : m_terminal(terminal),
+      m_records(4096),
+      m_moduleIndices(CCNameStore::kNoIndex + 1),
+      m_caseIndices(CCNameStore::kNoIndex + 1) {}
+
+bool CatStatsSink::AddShown(CCLogStore& store, CCViewPort& view, int first, int end) {
+  for (int position = first; position < end;) {
+    const std::size_t wanted = std::min<std::size_t>(m_records.size(), end - position);
+    const int copied = view.CopyRecords(position, std::span(m_records).first(wanted));
+    if (copied == 0) break;
+    for (int i = 0; i < copied; ++i) Count(m_records[i]);
+    position += copied;
   }
-  Count(m_modules, entry.GetModule());
-  Count(m_cases, entry.GetCase());
-  if (m_first < 0 || time < m_first) m_first = time;
-  if (time > m_last) m_last = time;
+  // Numbers are the store's: they become names before the next store's entries come.
+  CountByName(m_moduleIndices, store.Modules(), m_modules);
+  CountByName(m_caseIndices, store.Cases(), m_cases);
   return true;
 }
 
-// Found by the name's text: no string is made for a name already counted.
-void CatStatsSink::Count(NameCounts& counts, const char* name) {
-  const std::string_view key = name != nullptr ? name : "";
-  const auto found = counts.find(key);
-  if (found != counts.end()) {
-    ++found->second;
-  } else {
-    counts.emplace(key, 1);
+void CatStatsSink::Count(const CCLogEntryRecord& record) {
+  const std::int64_t time = record.time;
+  ++m_total;
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((record.level & (1 << bit)) != 0) ++m_levels[bit];
+  }
+  ++m_moduleIndices[record.moduleIndex];
+  ++m_caseIndices[record.caseIndex];
+  if (m_first < 0 || time < m_first) m_first = time;
+  if (time > m_last) m_last = time;
+}
+
+// Moves the counts by number into the counts by name (a number without a name counts for "").
+void CatStatsSink::CountByName(IndexCounts& byIndex, const CCNameStore& names, NameCounts& counts) {
+  for (std::size_t index = 0; index < byIndex.size(); ++index) {
+    if (byIndex[index] == 0) continue;
+    const char* name = names.Name(static_cast<std::uint16_t>(index));
+    const std::string_view key = name != nullptr ? name : "";
+    const auto found = counts.find(key);
+    if (found != counts.end()) {
+      found->second += byIndex[index];
+    } else {
+      counts.emplace(key, byIndex[index]);
+    }
+    byIndex[index] = 0;
   }
 }
 
@@ -102,6 +136,11 @@ bool CatStatsSink::Flush() {
 CatExportSink::CatExportSink(std::string path, std::string format)
     : m_path(std::move(path)), m_format(std::move(format)) {}
 
+std::string CatExportSink::TargetProblem(const std::string& path) {
+  if (!ExportFilePath(path).empty()) return {};
+  return "cannot export into '" + path + "': its directory does not exist";
+}
+
 bool CatExportSink::Add(OrxLogMsg& entry) {
   return m_adapter->AddEntry(entry);
 }
@@ -131,7 +170,9 @@ bool CatExportSink::Finish() {
     return false;
   }
   if (!m_adapter->OpenExportFile(m_path)) {
-    m_error = "Can't write to '" + m_path + "'. File may be in use or write protected.";
+    m_error = TargetProblem(m_path);
+    if (m_error.empty())
+      m_error = "Can't write to '" + m_path + "'. File may be in use or write protected.";
     return false;
   }
   if (!m_adapter->WriteAll()) {

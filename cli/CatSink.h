@@ -6,19 +6,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <orxloglib2/OrxLogLib.h>
 
 #include "viewer/core/CCLogAdapterFileEx.h"
+#include "viewer/core/CCLogEntryRecord.h"
 
 class CCLogStore;
+class CCNameStore;
+class CCViewPort;
 
 // Where orxlogcat's entries go, in the order they are shown.
 class CatSink {
  public:
   virtual ~CatSink() = default;
-  // Takes one entry; false when the output failed and nothing more should be sent.
-  virtual bool Add(OrxLogMsg& entry) = 0;
+  // Takes the entries at positions first .. end - 1 of a view port over store; false when the
+  // output failed and nothing more should be sent.
+  virtual bool AddShown(CCLogStore& store, CCViewPort& view, int first, int end) = 0;
   // Called once the header of an input's first file was read, before its entries are added.
   virtual void InputOpened(CCLogStore& store);
   // Makes what was added visible (between polls when following); false when that failed.
@@ -32,8 +37,16 @@ class CatSink {
   std::string m_error;
 };
 
+// An output of every entry's fields, taken one entry handle at a time.
+class CatEntrySink : public CatSink {
+ public:
+  bool AddShown(CCLogStore& store, CCViewPort& view, int first, int end) override;
+  // Takes one entry; false when the output failed.
+  virtual bool Add(OrxLogMsg& entry) = 0;
+};
+
 // Lines on standard output: the text template's body layout or JSON Lines.
-class CatLineSink : public CatSink {
+class CatLineSink : public CatEntrySink {
  public:
   CatLineSink(bool json, bool terminal) : m_json(json), m_terminal(terminal) {}
   bool Add(OrxLogMsg& entry) override;
@@ -45,18 +58,25 @@ class CatLineSink : public CatSink {
   std::string m_buffer;
 };
 
-// Counts per level bit, module and case, and the first and last time; printed when done.
+// Counts per level bit, module and case, and the first and last time; printed when done. Counts
+// the view port's entry records in batches (no handle per entry) by module and case number, and
+// turns the numbers into names at the end of each AddShown, while their store is there.
 class CatStatsSink : public CatSink {
  public:
-  explicit CatStatsSink(bool terminal) : m_terminal(terminal) {}
-  bool Add(OrxLogMsg& entry) override;
+  explicit CatStatsSink(bool terminal);
+  bool AddShown(CCLogStore& store, CCViewPort& view, int first, int end) override;
   bool Flush() override;
 
  private:
   using NameCounts = std::map<std::string, std::uint64_t, std::less<>>;
-  static void Count(NameCounts& counts, const char* name);
+  using IndexCounts = std::vector<std::uint64_t>;  // by name number, 0xFFFF for no name
+  void Count(const CCLogEntryRecord& record);
+  static void CountByName(IndexCounts& byIndex, const CCNameStore& names, NameCounts& counts);
 
   bool m_terminal;
+  std::vector<CCLogEntryRecord> m_records;  // a batch of the view port's records
+  IndexCounts m_moduleIndices;
+  IndexCounts m_caseIndices;
   std::uint64_t m_total = 0;
   std::uint64_t m_levels[4] = {};
   NameCounts m_modules;
@@ -66,9 +86,12 @@ class CatStatsSink : public CatSink {
 };
 
 // An export file written through the library's adapters (format by name or by extension).
-class CatExportSink : public CatSink {
+class CatExportSink : public CatEntrySink {
  public:
   CatExportSink(std::string path, std::string format);
+  // Why nothing can be exported into path ("" when its directory exists): an export creates no
+  // directory.
+  static std::string TargetProblem(const std::string& path);
   bool Add(OrxLogMsg& entry) override;
   void InputOpened(CCLogStore& store) override;
   bool Flush() override { return true; }

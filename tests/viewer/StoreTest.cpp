@@ -111,6 +111,41 @@ TEST_F(StoreTest, ReaderThreadsDeliverNewEntries) {
   store.Close();
 }
 
+// An export goes only where it was pointed: into a directory that does not exist it fails and
+// creates nothing; a relative name is written, and shown in the file, as its absolute path.
+TEST_F(StoreTest, ExportNeedsAnExistingDirectoryAndShowsItsAbsolutePath) {
+  const TempDir workingDirectory;
+  const ScopedWorkingDirectory inWorkingDirectory(workingDirectory.Path());
+  const std::string absolute = std::filesystem::current_path().string();
+  const CCExportConfiguration configuration{.channelName = "Chan",
+                                            .computerName = "host",
+                                            .applicationName = "app",
+                                            .directory = ".",
+                                            .templateTXT = {},
+                                            .templateHTML = {},
+                                            .templateXML = {}};
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"out.txt", "File: " + absolute + "/out.txt"},
+                        Case{"out.html", "<p>File: " + absolute + "/out.html</p>"},
+                        Case{"out.xml", "<!-- logfile: " + absolute + "/out.xml -->"}}) {
+    const std::string missing = "missing/" + c.name;
+    EXPECT_FALSE(CreateExportAdapter(missing, configuration)->OpenExportFile(missing)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("missing")) << c.name;
+    CreateExportAdapter(c.name, configuration)->OpenExportFile(c.name);
+    std::ifstream file(c.name);
+    const std::string written{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(written.find(c.shown), std::string::npos) << written;
+  }
+  std::vector<std::string> created;
+  for (const auto& item : std::filesystem::directory_iterator(absolute))
+    created.push_back(item.path().filename().string());
+  std::sort(created.begin(), created.end());
+  EXPECT_THAT(created, ElementsAre("out.html", "out.txt", "out.xml"));
+}
+
 // Exporting creates the chosen file and nothing else: no channel directory in the working
 // directory, no run directories beside the file.
 TEST_F(StoreTest, ExportChoosesTheFormatByExtensionCreatesOnlyTheFileAndKlfReadsBack) {

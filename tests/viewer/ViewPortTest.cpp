@@ -66,6 +66,25 @@ TEST_F(ViewPortTest, AssignedFilterAndNewBatchesAndFindEntry) {
   EXPECT_EQ(View().GetCount(), 7);
 }
 
+// Records are copied for a run of positions, as far as there are positions.
+TEST_F(ViewPortTest, CopiesTheRecordsOfShownEntries) {
+  View().SetLevelFilter(6, false);  // entries 1, 2 and 3
+  std::vector<CCLogEntryRecord> records(3);
+  EXPECT_EQ(View().CopyRecords(1, records), 2);
+  EXPECT_EQ(records[0].level, 4);
+  EXPECT_EQ(records[0].time, kBase + 2);
+  EXPECT_EQ(records[1].level, 6);
+  EXPECT_EQ(records[1].moduleIndex, 1);
+  EXPECT_EQ(records[1].caseIndex, 3);
+  std::string text;
+  EXPECT_TRUE(m_store.AppendEntryText(records[1], text));
+  EXPECT_EQ(text, "warning and error");
+  EXPECT_EQ(View().CopyRecords(0, std::span(records).first(1)), 1);
+  EXPECT_EQ(records[0].level, 2);
+  EXPECT_EQ(View().CopyRecords(3, records), 0);
+  EXPECT_EQ(View().CopyRecords(-1, records), 0);
+}
+
 // A store that records the last position each view port announces.
 class AnnouncingStore : public CCLogStore {
  public:

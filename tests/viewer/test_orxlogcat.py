@@ -1,6 +1,8 @@
 """orxlogcat as a user runs it: printing, filters, exit codes, terminal safety, export, and
 following a channel that another process writes."""
 
+import collections
+import datetime
 import json
 import os
 import pathlib
@@ -172,6 +174,45 @@ def test_stats_and_export(sample, tmp_path):
     assert run(sample, "--output", klf, "--level", "2").returncode == 0
     again = run(klf, "--format", "jsonl")
     assert [json.loads(line)["module"] for line in again.stdout.splitlines()] == ["App", "Net"]
+
+
+@pytest.mark.parametrize("args", [[], ["--level", "W"], ["--grep", "net"]])
+def test_stats_count_what_is_printed(sample, tmp_path, args):
+    """Over files that number their modules differently, --stats counts the entries the print
+    shows: per level bit, per module and case name (an unknown number counts for ""), and the
+    first and last time."""
+    other = tmp_path / "20240301110000.klf"
+    other.write_bytes(klf_bytes([(2, 1709290800, 1, 2, b"db warning"),
+                                 (3, 1709280000, 9, 2, b"net, no module name")],
+                                modules=("LOG", "Db", "App")))
+    inputs = [sample, other]
+    printed = [json.loads(line) for line in
+               run(*inputs, "--format", "jsonl", *args).stdout.splitlines()]
+    expected = [f"entries\t{len(printed)}"]
+    for bit, name in enumerate(("info", "warning", "error", "alarm")):
+        expected.append(f"level {name}\t{sum(1 for e in printed if e['level'] & 1 << bit)}")
+    for key in ("module", "case"):
+        counts = collections.Counter(entry[key] for entry in printed)
+        expected += [f"{key} {name}\t{count}" for name, count in sorted(counts.items())]
+    times = sorted(datetime.datetime.fromisoformat(entry["time"]) for entry in printed)
+    stats = run(*inputs, "--stats", *args).stdout.decode().splitlines()
+    assert stats[:len(expected)] == expected
+    assert [datetime.datetime.fromisoformat(line.split("\t")[1]) for line in stats[len(expected):]] \
+        == [times[0], times[-1]]
+
+
+def test_export_goes_only_into_an_existing_directory(sample, tmp_path):
+    """Into a directory that does not exist: a one-line error, exit code 7, nothing created. A
+    relative name is shown in the file as its absolute path."""
+    work = tmp_path / "work"
+    work.mkdir()
+    failed = run(sample, "-o", "missing/dir/x.txt", cwd=work)
+    assert failed.returncode == 7
+    error = failed.stderr.decode()
+    assert error.count("\n") == 1 and "missing/dir/x.txt': its directory does not exist" in error
+    assert list(work.iterdir()) == []
+    assert run(sample, "-o", "x.txt", cwd=work).returncode == 0
+    assert f"File: {work}/x.txt".encode() in (work / "x.txt").read_bytes()
 
 
 def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):

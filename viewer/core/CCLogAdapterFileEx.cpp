@@ -1,7 +1,9 @@
 #include "viewer/core/CCLogAdapterFileEx.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "engine/platform/FileSystem.h"
 
@@ -24,6 +26,17 @@ std::string ExtensionOf(const std::string& path) {
 
 bool RemoveExistingFile(const std::string& path) {
   return !orx::platform::GetFileStatus(path) || orx::platform::RemoveFile(path);
+}
+
+// The library's writer creates missing directories for a channel; an export goes only where the
+// user pointed, so that a mistyped directory fails instead of appearing.
+std::string ExportFilePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error || path.empty()) return {};
+  const auto directory = orx::platform::GetFileStatus(absolute.parent_path().string());
+  if (!directory || !directory->isDirectory) return {};
+  return absolute.string();
 }
 
 CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configuration) {

@@ -36,7 +36,8 @@ class CCExportAdapter {
   // Adds the entry's names and keeps a handle on it to write; false for the null message.
   virtual bool AddEntry(OrxLogMsg& entry) = 0;
   // Replaces a file at path (false when it cannot be removed) and creates it with the format's
-  // header; false when it cannot be created.
+  // header, under its absolute path (which the header shows); false when it cannot be created.
+  // Creates no directory: false when the file's directory does not exist.
   virtual bool OpenExportFile(const std::string& path) = 0;
   // Writes every added entry; false when not all of them could be written.
   virtual bool WriteAll() = 0;
@@ -44,6 +45,9 @@ class CCExportAdapter {
 
 // Removes a file at path; true when none is there afterwards.
 bool RemoveExistingFile(const std::string& path);
+// The path an export writes to: path made absolute against the working directory. "" when the
+// directory it names does not exist (an export creates none).
+std::string ExportFilePath(const std::string& path);
 
 // The parts an export adapter owns instead of taking them from a channel; a base constructed
 // before the library adapter, which refers to them.
@@ -120,8 +124,8 @@ std::unique_ptr<CCExportAdapter> CreateExportAdapterForFormat(
 
 template <typename LibraryAdapter>
 bool CCLogAdapterFileEx<LibraryAdapter>::OpenExportFile(const std::string& path) {
-  if (!RemoveExistingFile(path)) return false;
-  m_exportPath = path;
+  m_exportPath = ExportFilePath(path);
+  if (m_exportPath.empty() || !RemoveExistingFile(m_exportPath)) return false;
   std::int16_t code = 0;
   std::string error;
   return this->Open(code, error);

@@ -1,10 +1,7 @@
 #include "viewer/core/CCLogStore.h"
 
-#include <cstdlib>
 #include <limits>
-#include <new>
 
-#include "engine/platform/PageMemory.h"
 #include "engine/store/CCLogFileDirectoryStore.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
@@ -142,8 +139,7 @@ void CCLogStore::Close() {
   }
   closing.clear();
   std::lock_guard lock(m_lock);
-  m_chunks.clear();
-  m_entryCount = 0;
+  m_records.Clear();
   m_sources.clear();
 }
 
@@ -166,24 +162,29 @@ std::vector<CCLogEntryStore*> CCLogStore::Files() {
 
 std::uint32_t CCLogStore::GetEntryCount() {
   std::lock_guard lock(m_lock);
-  return m_entryCount;
-}
-
-const CCLogEntryRecord& CCLogStore::Record(std::uint32_t index) const {
-  return m_chunks[index >> kChunkBits][index & (kChunkSize - 1)];
+  return m_records.Size();
 }
 
 bool CCLogStore::GetEntryRecord(std::uint32_t index, CCLogEntryRecord& record) {
   std::lock_guard lock(m_lock);
-  if (index >= m_entryCount) return false;
-  record = Record(index);
+  if (index >= m_records.Size()) return false;
+  record = m_records[index];
   return true;
+}
+
+std::size_t CCLogStore::CopyRecords(std::span<const std::uint32_t> indices, CCLogEntryRecord* out) {
+  std::lock_guard lock(m_lock);
+  std::size_t count = 0;
+  for (; count < indices.size() && indices[count] < m_records.Size(); ++count) {
+    out[count] = m_records[indices[count]];
+  }
+  return count;
 }
 
 OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
   std::lock_guard lock(m_lock);
-  if (index >= m_entryCount) return OrxLogMsg();
-  const CCLogEntryRecord& record = Record(index);
+  if (index >= m_records.Size()) return OrxLogMsg();
+  const CCLogEntryRecord& record = m_records[index];
   return OrxLogMsg(new CCLogObjectReadWriteMMF(
       this, index, static_cast<std::int16_t>(record.level), record.time,
       m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex), m_sources[record.source],
@@ -211,43 +212,11 @@ std::uint32_t CCLogStore::AddSource(std::shared_ptr<CCFileReadAdapterMMF> source
 void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool notify) {
   std::lock_guard lock(m_lock);
   // Indices are 32-bit: a store stops taking entries at four thousand million.
-  const std::size_t room = std::numeric_limits<std::uint32_t>::max() - m_entryCount;
+  const std::size_t room = std::numeric_limits<std::uint32_t>::max() - m_records.Size();
   records = records.first(std::min(records.size(), room));
-  const std::uint32_t first = m_entryCount;
-  // Copied a chunk's remaining room at a time.
-  for (std::span<const CCLogEntryRecord> rest = records; !rest.empty();) {
-    const std::uint32_t inChunk = m_entryCount & (kChunkSize - 1);
-    if (inChunk == 0) {
-      m_chunks.push_back(NewChunk(m_chunks.empty()));
-    }
-    const std::size_t count = std::min<std::size_t>(rest.size(), kChunkSize - inChunk);
-    std::copy_n(rest.begin(), count, m_chunks.back().get() + inChunk);
-    m_entryCount += static_cast<std::uint32_t>(count);
-    rest = rest.subspan(count);
-  }
+  const std::uint32_t first = m_records.Size();
+  m_records.Append(records);
   for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
-}
-
-// A store's first chunk takes pages only as it fills (most files are small); later ones come
-// whole and on huge pages where the system has them, as a page fault for every 4 KiB of records
-// costs more than reading them.
-CCLogStore::Chunk CCLogStore::NewChunk(bool first) {
-  static_assert(kChunkBytes % orx::platform::kLargePageBytes == 0);
-  if (!first) {
-    if (void* memory = orx::platform::MapPresentPages(kChunkBytes))
-      return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = true});
-  }
-  void* memory = std::malloc(kChunkBytes);
-  if (memory == nullptr) throw std::bad_alloc();
-  return Chunk(static_cast<CCLogEntryRecord*>(memory), {.mapped = false});
-}
-
-void CCLogStore::ChunkRelease::operator()(CCLogEntryRecord* records) const {
-  if (mapped) {
-    orx::platform::UnmapPages(records, kChunkBytes);
-  } else {
-    std::free(records);
-  }
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {
@@ -274,10 +243,7 @@ void CCLogStore::RebuildViewPort(CCViewPort& viewPort) {
 void CCLogStore::ForEachEntryBatch(
     const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit) {
   std::lock_guard lock(m_lock);
-  for (std::uint32_t first = 0; first < m_entryCount; first += kChunkSize) {
-    const std::uint32_t count = std::min(kChunkSize, m_entryCount - first);
-    visit(first, std::span<const CCLogEntryRecord>(m_chunks[first >> kChunkBits].get(), count));
-  }
+  m_records.ForEachChunk(visit);
 }
 
 void CCLogStore::NameAdded(bool isModule, std::uint16_t index, std::string_view name) {

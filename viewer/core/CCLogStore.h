@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "viewer/core/CCChunkedArray.h"
 #include "viewer/core/CCFilterStore.h"
 #include "viewer/core/CCLogEntryRecord.h"
 #include "viewer/core/CCNameStore.h"
@@ -104,25 +105,16 @@ class CCLogStore : public OrxInputLogChannel {
   template <typename Change>
   void ChangeViewPort(CCViewPort& viewPort, Change change);
   void RebuildViewPort(CCViewPort& viewPort);
+  // For view ports: the records of the entries at indices, in order, into out (as long as
+  // indices); returns how many exist (those at the front of indices).
+  std::size_t CopyRecords(std::span<const std::uint32_t> indices, CCLogEntryRecord* out);
   // For view ports, under the store's lock: every entry, chunk by chunk in index order.
   void ForEachEntryBatch(
       const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit);
 
  private:
-  // 6 MiB of records: three huge pages.
-  static constexpr std::uint32_t kChunkBits = 18;
-  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
-  static constexpr std::size_t kChunkBytes = kChunkSize * sizeof(CCLogEntryRecord);
-  struct ChunkRelease {
-    bool mapped = false;  // from MapPresentPages, else from malloc
-    void operator()(CCLogEntryRecord* records) const;
-  };
-  using Chunk = std::unique_ptr<CCLogEntryRecord[], ChunkRelease>;
-  static Chunk NewChunk(bool first);
-
   bool OpenFile(const std::string& path, bool append);
   void NameAdded(bool isModule, std::uint16_t index, std::string_view name);
-  const CCLogEntryRecord& Record(std::uint32_t index) const;
 
   std::recursive_mutex m_lock;
   CCModuleStore m_modules;
@@ -130,8 +122,8 @@ class CCLogStore : public OrxInputLogChannel {
   CCFilterStore m_filters{m_modules, m_cases};
   int m_lastViewPortId = 0;
   std::map<int, std::unique_ptr<CCViewPort>> m_viewPorts;
-  std::uint32_t m_entryCount = 0;
-  std::vector<Chunk> m_chunks;
+  // Chunks of 6 MiB: three huge pages.
+  CCChunkedArray<CCLogEntryRecord, 18> m_records;
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   const int m_id;

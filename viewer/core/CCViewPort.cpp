@@ -1,6 +1,5 @@
 #include "viewer/core/CCViewPort.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "engine/time/CCTime.h"
@@ -69,8 +68,22 @@ void CCViewPort::SetTimeBounds(std::optional<std::int64_t> begin, std::optional<
 
 std::int64_t CCViewPort::GetEntryIndex(int position) {
   std::lock_guard lock(m_lock);
-  if (position < 0 || static_cast<std::size_t>(position) >= m_positions.size()) return -1;
-  return m_positions[static_cast<std::size_t>(position)];
+  if (position < 0 || static_cast<std::uint32_t>(position) >= m_positions.Count()) return -1;
+  return m_positions.At(static_cast<std::uint32_t>(position));
+}
+
+int CCViewPort::CopyRecords(int first, std::span<CCLogEntryRecord> out) {
+  if (first < 0) return 0;
+  std::vector<std::uint32_t> indices;
+  {
+    std::lock_guard lock(m_lock);
+    const std::uint32_t count = m_positions.Count();
+    for (auto position = static_cast<std::uint32_t>(first);
+         position < count && indices.size() < out.size(); ++position) {
+      indices.push_back(m_positions.At(position));
+    }
+  }
+  return static_cast<int>(m_store.CopyRecords(indices, out.data()));
 }
 
 OrxLogMsg CCViewPort::GetEntry(int position) {
@@ -81,17 +94,14 @@ OrxLogMsg CCViewPort::GetEntry(int position) {
 
 int CCViewPort::GetCount() {
   std::lock_guard lock(m_lock);
-  return static_cast<int>(m_positions.size());
+  return static_cast<int>(m_positions.Count());
 }
 
 int CCViewPort::FindEntry(OrxLogMsg& entry) {
   const auto* object = dynamic_cast<const CCLogObjectReadWrite*>(entry.GetBaseLog());
   if (object == nullptr || object->Store() != &m_store) return -1;
   std::lock_guard lock(m_lock);
-  // Positions hold ascending entry indices.
-  const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), object->EntryIndex());
-  if (found == m_positions.end() || *found != object->EntryIndex()) return -1;
-  return static_cast<int>(found - m_positions.begin());
+  return static_cast<int>(m_positions.Find(object->EntryIndex()));
 }
 
 int CCViewPort::GetId() {
@@ -117,7 +127,7 @@ bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const
 
 void CCViewPort::Clear() {
   std::lock_guard lock(m_lock);
-  m_positions.clear();
+  m_positions.Clear();
   m_unnotified = false;
 }
 
@@ -150,7 +160,7 @@ void CCViewPort::AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEn
   }
   if (!passing.empty()) {
     std::lock_guard lock(m_lock);
-    m_positions.insert(m_positions.end(), passing.begin(), passing.end());
+    m_positions.Append(passing);
     m_unnotified = true;
   }
   if (notify && m_unnotified) {

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "viewer/core/CCLogEntryRecord.h"
+#include "viewer/core/CCViewPositions.h"
 #include "viewer/core/OrxViewPort.h"
 
 class CCLogStore;
 
 // A view port of a log channel store: the store's entries that pass its level filter, its time
-// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (four bytes per
-// shown entry). Rebuilt from all entries whenever a criterion changes; extended by every batch
-// the store receives. Thread-safe; the store's lock is taken before the view port's own.
+// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (at most four
+// bytes per shown entry, see CCViewPositions). Rebuilt from all entries whenever a criterion
+// changes; extended by every batch the store receives. Thread-safe; the store's lock is taken
+// before the view port's own.
 class CCViewPort : public OrxViewPort {
  public:
   CCViewPort(CCLogStore& store, int id, OrxViewPortListener* listener);
@@ -36,6 +37,9 @@ class CCViewPort : public OrxViewPort {
   void SetTimeBounds(std::optional<std::int64_t> begin, std::optional<std::int64_t> end);
   // The store's entry index at position; -1 when there is none.
   std::int64_t GetEntryIndex(int position);
+  // The records of the entries at positions first, first + 1, ... into out, without a handle
+  // each (for a reader that only counts); returns how many positions there were.
+  int CopyRecords(int first, std::span<CCLogEntryRecord> out);
 
   // For the store, under its lock: start over from all entries / add a batch whose first entry
   // has index firstIndex, telling the listeners of the positions gained since they last heard
@@ -62,6 +66,6 @@ class CCViewPort : public OrxViewPort {
   bool m_exactLevel = false;
   bool m_unnotified = false;  // positions were added that the listeners have not heard of
   std::mutex m_lock;          // guards the positions and the listener
-  std::deque<std::uint32_t> m_positions;
+  CCViewPositions m_positions;
   OrxViewPortListener* m_listener;
 };
