@@ -23,6 +23,7 @@
 #include "engine/runtime/CCModuleMap.h"
 #include "engine/runtime/CCModuleTimer.h"
 #include "engine/runtime/CCMsgConfigReload.h"
+#include "engine/runtime/CCThread.h"
 #include "engine/runtime/LibraryTeardown.h"
 #include "engine/store/CCLogDestinations.h"
 
@@ -54,10 +55,12 @@ void CCLogLibrary::HoldForFork() {
   library.m_channelsLock.lock();
   CCModuleMap::Instance().HoldForFork();
   MessageArena::HoldForFork();
+  CCThread::HoldStartsForFork();
 }
 
 void CCLogLibrary::ReleaseInParent() {
   CCLogLibrary& library = Instance();
+  CCThread::ReleaseStartsAfterFork();
   MessageArena::ReleaseAfterFork();
   CCModuleMap::Instance().ReleaseAfterFork(false);
   library.m_channelsLock.unlock();
@@ -69,6 +72,7 @@ void CCLogLibrary::ReleaseInChild() {
   library.ForgetRunAfterFork();
   // A sender of the parent may have held the send lock; nobody holds it in the child.
   CCGlobalAutoLocker::EngineLock().Unlock();
+  CCThread::ReleaseStartsAfterFork();
   MessageArena::ReleaseAfterFork();
   CCModuleMap::Instance().ReleaseAfterFork(true);
   library.m_channelsLock.unlock();

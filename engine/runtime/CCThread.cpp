@@ -52,6 +52,14 @@ void CCThread::Start(const char* name) {
   }
 }
 
+void CCThread::HoldStartsForFork() {
+  TheStartSlot().lock.Lock(true);
+}
+
+void CCThread::ReleaseStartsAfterFork() {
+  TheStartSlot().lock.Unlock();
+}
+
 void CCThread::ThreadProcedure() {
   StartSlot& slot = TheStartSlot();
   CCThread* const thread = slot.starting;

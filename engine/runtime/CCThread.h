@@ -46,6 +46,12 @@ class CCThread {
   int GetPriority() const;
   bool SetPriority(int percent);
 
+  // Around a fork: waits until a thread being started has picked up its object and keeps
+  // further starts out; released in the parent and in the child alike, so that a child never
+  // inherits a start that its parent's new thread would have ended.
+  static void HoldStartsForFork();
+  static void ReleaseStartsAfterFork();
+
  protected:
   // For tests: a thread over a substitute platform adapter.
   explicit CCThread(std::unique_ptr<CCThreadAdapter> adapter);
