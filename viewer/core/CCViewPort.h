@@ -51,8 +51,15 @@ class CCViewPort : public OrxViewPort {
   void Clear();
 
  private:
+  // No criterion but the levels: the levels alone decide.
+  bool LevelOnly() const;
   bool LevelPasses(std::uint16_t level) const;
   bool Passes(const CCLogEntryRecord& record, std::string& text) const;
+  // Appends the indices firstIndex + i, i below count, for which passes(i) holds.
+  template <typename Test>
+  void AppendPassing(std::uint32_t firstIndex, std::size_t count, const Test& passes);
+  // Tells the listeners of the positions gained since they last heard, if any.
+  void NotifyGained();
   void Appended();
   static std::optional<std::optional<std::int64_t>> ParseBound(const char* text);
 

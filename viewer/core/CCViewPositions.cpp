@@ -29,3 +29,8 @@ void CCViewPositions::Clear() {
   m_leading = 0;
   m_listed.Clear();
 }
+
+void CCViewPositions::ClearKeepingMemory() {
+  m_leading = 0;
+  m_listed.ClearKeepingMemory();
+}

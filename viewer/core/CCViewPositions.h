@@ -21,6 +21,8 @@ class CCViewPositions {
   // Appends entry indices, ascending and above every index held.
   void Append(std::span<const std::uint32_t> indices);
   void Clear();
+  // Forgets every position but keeps the memory of the listed ones for the next appends.
+  void ClearKeepingMemory();
 
  private:
   std::uint32_t m_leading = 0;  // positions 0 .. m_leading - 1 hold their own index
