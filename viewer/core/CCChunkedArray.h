@@ -33,11 +33,10 @@ class CCChunkedArray {
   // Appends items after the last; the caller keeps the total within 32 bits.
   void Append(std::span<const Item> items) {
     while (!items.empty()) {
-      const std::uint32_t chunk = m_size >> kChunkBits;
       const std::uint32_t inChunk = m_size & (kChunkItems - 1);
-      if (chunk == m_chunks.size()) AddChunk();
+      if (inChunk == 0) AddChunk();
       const std::size_t count = std::min<std::size_t>(items.size(), kChunkItems - inChunk);
-      std::copy_n(items.begin(), count, m_chunks[chunk].get() + inChunk);
+      std::copy_n(items.begin(), count, m_chunks.back().get() + inChunk);
       m_size += static_cast<std::uint32_t>(count);
       items = items.subspan(count);
     }
@@ -48,8 +47,6 @@ class CCChunkedArray {
     m_chunks.clear();
     m_size = 0;
   }
-  // Lets every item go but keeps the chunks for the next appends: refilling takes no new memory.
-  void ClearKeepingMemory() { m_size = 0; }
 
   // Calls visit(index of the first item, items) for the items of every chunk in order.
   template <typename Visit>
