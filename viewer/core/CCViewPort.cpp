@@ -76,13 +76,10 @@ std::int64_t CCViewPort::GetEntryIndex(int position) {
 int CCViewPort::CopyRecords(int first, std::span<CCLogEntryRecord> out) {
   if (first < 0) return 0;
   std::vector<std::uint32_t> indices;
+  indices.reserve(out.size());
   {
     std::lock_guard lock(m_lock);
-    const std::uint32_t count = m_positions.Count();
-    for (auto position = static_cast<std::uint32_t>(first);
-         position < count && indices.size() < out.size(); ++position) {
-      indices.push_back(m_positions.At(position));
-    }
+    m_positions.Collect(static_cast<std::uint32_t>(first), out.size(), indices);
   }
   return static_cast<int>(m_store.CopyRecords(indices, out.data()));
 }

@@ -13,8 +13,8 @@
 class CCLogStore;
 
 // A view port of a log channel store: the store's entries that pass its level filter, its time
-// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (at most four
-// bytes per shown entry, see CCViewPositions). Rebuilt from all entries whenever a criterion
+// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (a bit per
+// entry at most, see CCViewPositions). Rebuilt from all entries whenever a criterion
 // changes; extended by every batch the store receives. Thread-safe; the store's lock is taken
 // before the view port's own.
 class CCViewPort : public OrxViewPort {
