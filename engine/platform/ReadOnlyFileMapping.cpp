@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -15,8 +16,10 @@ namespace orx::platform {
 namespace {
 
 // A copy from a mapping that faults (the file lost the page) jumps back here instead of ending
-// the process. Set only for the duration of one memcpy on this thread.
-thread_local sigjmp_buf* t_copyGuard = nullptr;
+// the process. Set only for the duration of one memcpy on this thread. Atomic, with signal fences
+// around the copy: a plain variable's setting would be dropped by the optimiser, as the memcpy
+// does not read it.
+thread_local std::atomic<sigjmp_buf*> t_copyGuard = nullptr;
 struct sigaction g_previousBusAction;
 
 void ChainPrevious(int signal, siginfo_t* info, void* context) {
@@ -35,7 +38,7 @@ void ChainPrevious(int signal, siginfo_t* info, void* context) {
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
-  if (t_copyGuard != nullptr) siglongjmp(*t_copyGuard, 1);
+  if (sigjmp_buf* guard = t_copyGuard.load(std::memory_order_relaxed)) siglongjmp(*guard, 1);
   ChainPrevious(signal, info, context);
 }
 
@@ -56,12 +59,14 @@ void InstallBusHandler() {
 bool GuardedCopy(void* destination, const char* source, std::size_t count) {
   sigjmp_buf guard;
   if (sigsetjmp(guard, 0) != 0) {
-    t_copyGuard = nullptr;
+    t_copyGuard.store(nullptr, std::memory_order_relaxed);
     return false;
   }
-  t_copyGuard = &guard;
+  t_copyGuard.store(&guard, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(destination, source, count);
-  t_copyGuard = nullptr;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_copyGuard.store(nullptr, std::memory_order_relaxed);
   return true;
 }
 

@@ -36,9 +36,10 @@ TEST(ChunkedArrayTest, KeepsItemsInOrderAcrossChunks) {
 }
 
 // Every position holds its index and is found by it, whether it lies in the leading run of
-// positions that hold their own index or after it; indices not shown are not found.
-void ExpectPositions(const std::vector<std::vector<std::uint32_t>>& batches) {
-  CCViewPositions positions;
+// positions that hold their own index or after it; indices not shown are not found; runs of
+// positions collected from any start are the shown indices from there.
+void ExpectPositions(const std::vector<std::vector<std::uint32_t>>& batches,
+                     CCViewPositions positions = {}) {
   std::vector<std::uint32_t> shown;
   for (const auto& batch : batches) {
     positions.Append(batch);
@@ -59,6 +60,15 @@ void ExpectPositions(const std::vector<std::vector<std::uint32_t>>& batches) {
       ASSERT_EQ(positions.Find(index), -1) << "index " << index;
     }
   }
+  const auto size = static_cast<std::uint32_t>(shown.size());
+  for (const std::uint32_t first : {0u, 1u, size / 3, size / 2 + 63, size - 1, size, size + 1}) {
+    std::vector<std::uint32_t> collected;
+    positions.Collect(first, 700, collected);
+    const auto begin = shown.begin() + std::min(first, size);
+    EXPECT_EQ(collected, std::vector<std::uint32_t>(
+                             begin, begin + std::min<std::ptrdiff_t>(700, shown.end() - begin)))
+        << "from " << first;
+  }
 }
 
 TEST(ViewPositionsTest, HoldAndFindEveryShownIndex) {
@@ -76,8 +86,9 @@ TEST(ViewPositionsTest, HoldAndFindEveryShownIndex) {
   }
 }
 
-// Listed positions beyond a chunk (2 MiB of positions), in batches of the reader's size.
-TEST(ViewPositionsTest, HoldPositionsBeyondAChunk) {
+// Positions over many blocks of marks, in batches of the reader's size; a fresh start, both
+// letting the memory go and keeping it for other positions.
+TEST(ViewPositionsTest, HoldPositionsOverManyBlocks) {
   std::vector<std::vector<std::uint32_t>> batches(1, std::vector<std::uint32_t>{0, 1, 2});
   for (std::uint32_t index = 4; index < 1'300'000;) {
     auto& batch = batches.emplace_back();
@@ -90,6 +101,12 @@ TEST(ViewPositionsTest, HoldPositionsBeyondAChunk) {
   positions.Append(std::vector<std::uint32_t>{0, 1});
   EXPECT_EQ(positions.Count(), 2u);
   EXPECT_EQ(positions.Find(1), 1);
+  // Every third index of the same range, where the kept words still hold other marks.
+  positions.Append(batches[1]);
+  positions.ClearKeepingMemory();
+  std::vector<std::uint32_t> thirds;
+  for (std::uint32_t index = 1; index < 1'300'000; index += 3) thirds.push_back(index);
+  ExpectPositions({thirds}, std::move(positions));
 }
 
 }  // namespace

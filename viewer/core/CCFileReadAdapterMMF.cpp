@@ -1,36 +1,38 @@
 #include "viewer/core/CCFileReadAdapterMMF.h"
 
+#include <mutex>
+
 CCFileReadAdapterMMF::CCFileReadAdapterMMF(std::string path) : m_path(std::move(path)) {}
 
 bool CCFileReadAdapterMMF::Map() {
-  std::lock_guard lock(m_lock);
+  std::unique_lock lock(m_lock);
   if (m_frozen) return m_mapping.IsMapped();
   return m_mapping.Map(m_path);
 }
 
 void CCFileReadAdapterMMF::Unmap() {
-  std::lock_guard lock(m_lock);
+  std::unique_lock lock(m_lock);
   m_mapping.Unmap();
 }
 
 void CCFileReadAdapterMMF::Freeze() {
-  std::lock_guard lock(m_lock);
+  std::unique_lock lock(m_lock);
   m_frozen = true;
 }
 
 bool CCFileReadAdapterMMF::IsMapped() const {
-  std::lock_guard lock(m_lock);
+  std::shared_lock lock(m_lock);
   return m_mapping.IsMapped();
 }
 
 std::uint64_t CCFileReadAdapterMMF::Size() const {
-  std::lock_guard lock(m_lock);
+  std::shared_lock lock(m_lock);
   return m_mapping.Size();
 }
 
 bool CCFileReadAdapterMMF::CopyOut(std::uint64_t offset, std::size_t count,
                                    void* destination) const {
-  std::lock_guard lock(m_lock);
+  std::shared_lock lock(m_lock);
   return m_mapping.CopyOut(offset, count, destination);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "engine/platform/ReadOnlyFileMapping.h"
@@ -11,7 +11,8 @@
 // demand. A file that shrinks, is truncated, replaced or deleted underneath never crashes a
 // reader: copies beyond what the file still holds fail instead (see ReadOnlyFileMapping).
 //
-// Thread-safe: mapping and copying exclude each other through the adapter's lock.
+// Thread-safe: copies run side by side (the window thread's texts need not wait for a reader's
+// copy); mapping excludes them, through the adapter's lock.
 class CCFileReadAdapterMMF {
  public:
   explicit CCFileReadAdapterMMF(std::string path);
@@ -42,7 +43,7 @@ class CCFileReadAdapterMMF {
   std::int64_t SizeOnDisk() const;
 
  private:
-  mutable std::mutex m_lock;
+  mutable std::shared_mutex m_lock;
   const std::string m_path;
   orx::platform::ReadOnlyFileMapping m_mapping;
   bool m_frozen = false;

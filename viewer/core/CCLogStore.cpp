@@ -1,6 +1,8 @@
 #include "viewer/core/CCLogStore.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "engine/store/CCLogFileDirectoryStore.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
@@ -140,6 +142,7 @@ void CCLogStore::Close() {
   closing.clear();
   std::lock_guard lock(m_lock);
   m_records.Clear();
+  m_levels.Clear();
   m_sources.clear();
 }
 
@@ -216,6 +219,10 @@ void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool not
   records = records.first(std::min(records.size(), room));
   const std::uint32_t first = m_records.Size();
   m_records.Append(records);
+  std::vector<std::uint16_t> levels(records.size());
+  std::transform(records.begin(), records.end(), levels.begin(),
+                 [](const CCLogEntryRecord& record) { return record.level; });
+  m_levels.Append(levels);
   for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
 }
 
@@ -244,6 +251,12 @@ void CCLogStore::ForEachEntryBatch(
     const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit) {
   std::lock_guard lock(m_lock);
   m_records.ForEachChunk(visit);
+}
+
+void CCLogStore::ForEachLevelBatch(
+    const std::function<void(std::uint32_t, std::span<const std::uint16_t>)>& visit) {
+  std::lock_guard lock(m_lock);
+  m_levels.ForEachChunk(visit);
 }
 
 void CCLogStore::NameAdded(bool isModule, std::uint16_t index, std::string_view name) {

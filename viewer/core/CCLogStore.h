@@ -111,6 +111,9 @@ class CCLogStore : public OrxInputLogChannel {
   // For view ports, under the store's lock: every entry, chunk by chunk in index order.
   void ForEachEntryBatch(
       const std::function<void(std::uint32_t, std::span<const CCLogEntryRecord>)>& visit);
+  // For view ports, under the store's lock: every entry's level, chunk by chunk in index order.
+  void ForEachLevelBatch(
+      const std::function<void(std::uint32_t, std::span<const std::uint16_t>)>& visit);
 
  private:
   bool OpenFile(const std::string& path, bool append);
@@ -124,6 +127,8 @@ class CCLogStore : public OrxInputLogChannel {
   std::map<int, std::unique_ptr<CCViewPort>> m_viewPorts;
   // Chunks of 6 MiB: three huge pages.
   CCChunkedArray<CCLogEntryRecord, 18> m_records;
+  // The records' levels once more, 2 MiB a chunk: a level filter reads a twelfth of the memory.
+  CCChunkedArray<std::uint16_t, 20> m_levels;
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   const int m_id;

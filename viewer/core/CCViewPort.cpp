@@ -1,5 +1,6 @@
 #include "viewer/core/CCViewPort.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/time/CCTime.h"
@@ -75,13 +76,10 @@ std::int64_t CCViewPort::GetEntryIndex(int position) {
 int CCViewPort::CopyRecords(int first, std::span<CCLogEntryRecord> out) {
   if (first < 0) return 0;
   std::vector<std::uint32_t> indices;
+  indices.reserve(out.size());
   {
     std::lock_guard lock(m_lock);
-    const std::uint32_t count = m_positions.Count();
-    for (auto position = static_cast<std::uint32_t>(first);
-         position < count && indices.size() < out.size(); ++position) {
-      indices.push_back(m_positions.At(position));
-    }
+    m_positions.Collect(static_cast<std::uint32_t>(first), out.size(), indices);
   }
   return static_cast<int>(m_store.CopyRecords(indices, out.data()));
 }
@@ -108,6 +106,10 @@ int CCViewPort::GetId() {
   return m_id;
 }
 
+bool CCViewPort::LevelOnly() const {
+  return m_filter == nullptr && !m_begin && !m_end;
+}
+
 bool CCViewPort::LevelPasses(std::uint16_t level) const {
   return m_exactLevel ? level == m_levelMask : (level & m_levelMask) != 0;
 }
@@ -132,9 +134,24 @@ void CCViewPort::Clear() {
 }
 
 void CCViewPort::Rebuild() {
-  Clear();
+  {
+    // The memory of the positions is kept: a rebuild refills it without fresh pages.
+    std::lock_guard lock(m_lock);
+    m_positions.ClearKeepingMemory();
+    m_unnotified = false;
+  }
   m_store.OnViewPortCleared(*this);
   if (OrxViewPortListener* listener = GetListener()) listener->OnCleared(m_store.GetId());
+  if (LevelOnly()) {
+    // The levels alone are a fraction of the records' memory to read.
+    m_store.ForEachLevelBatch(
+        [this](std::uint32_t firstIndex, std::span<const std::uint16_t> levels) {
+          AppendPassing(firstIndex, levels.size(),
+                        [&](std::size_t i) { return LevelPasses(levels[i]); });
+          NotifyGained();
+        });
+    return;
+  }
   m_store.ForEachEntryBatch(
       [this](std::uint32_t firstIndex, std::span<const CCLogEntryRecord> records) {
         AppendRecords(firstIndex, records, true);
@@ -145,28 +162,40 @@ void CCViewPort::AppendRecords(std::uint32_t firstIndex, std::span<const CCLogEn
                                bool notify) {
   // Tested without the view port's lock: the criteria only change under the store's lock, which
   // the caller holds, and the tests may take the lists' and the files' locks.
-  std::vector<std::uint32_t> passing;
-  passing.reserve(records.size());
-  if (m_filter == nullptr && !m_begin && !m_end) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (LevelPasses(records[i].level))
-        passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
-    }
+  if (LevelOnly()) {
+    AppendPassing(firstIndex, records.size(),
+                  [&](std::size_t i) { return LevelPasses(records[i].level); });
   } else {
     std::string text;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (Passes(records[i], text)) passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
-    }
+    AppendPassing(firstIndex, records.size(),
+                  [&](std::size_t i) { return Passes(records[i], text); });
   }
-  if (!passing.empty()) {
+  if (notify) NotifyGained();
+}
+
+template <typename Test>
+void CCViewPort::AppendPassing(std::uint32_t firstIndex, std::size_t count, const Test& passes) {
+  // A slice at a time: the indices gathered stay small and in the cache.
+  constexpr std::size_t kSlice = 16384;
+  std::vector<std::uint32_t> passing;
+  passing.reserve(std::min(count, kSlice));
+  for (std::size_t start = 0; start < count; start += kSlice) {
+    passing.clear();
+    const std::size_t end = std::min(count, start + kSlice);
+    for (std::size_t i = start; i < end; ++i) {
+      if (passes(i)) passing.push_back(firstIndex + static_cast<std::uint32_t>(i));
+    }
+    if (passing.empty()) continue;
     std::lock_guard lock(m_lock);
     m_positions.Append(passing);
     m_unnotified = true;
   }
-  if (notify && m_unnotified) {
-    m_unnotified = false;
-    Appended();
-  }
+}
+
+void CCViewPort::NotifyGained() {
+  if (!m_unnotified) return;
+  m_unnotified = false;
+  Appended();
 }
 
 void CCViewPort::Appended() {

@@ -13,8 +13,8 @@
 class CCLogStore;
 
 // A view port of a log channel store: the store's entries that pass its level filter, its time
-// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (at most four
-// bytes per shown entry, see CCViewPositions). Rebuilt from all entries whenever a criterion
+// bounds and its assigned filter, as positions 0, 1, 2, ... holding entry indices (a bit per
+// entry at most, see CCViewPositions). Rebuilt from all entries whenever a criterion
 // changes; extended by every batch the store receives. Thread-safe; the store's lock is taken
 // before the view port's own.
 class CCViewPort : public OrxViewPort {
@@ -51,8 +51,15 @@ class CCViewPort : public OrxViewPort {
   void Clear();
 
  private:
+  // No criterion but the levels: the levels alone decide.
+  bool LevelOnly() const;
   bool LevelPasses(std::uint16_t level) const;
   bool Passes(const CCLogEntryRecord& record, std::string& text) const;
+  // Appends the indices firstIndex + i, i below count, for which passes(i) holds.
+  template <typename Test>
+  void AppendPassing(std::uint32_t firstIndex, std::size_t count, const Test& passes);
+  // Tells the listeners of the positions gained since they last heard, if any.
+  void NotifyGained();
   void Appended();
   static std::optional<std::optional<std::int64_t>> ParseBound(const char* text);
 
