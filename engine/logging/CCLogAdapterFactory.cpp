@@ -12,9 +12,10 @@ std::mutex& RegisteredLock() {
   return lock;
 }
 
+// Never destroyed: a channel's thread may still reconfigure while the process exits.
 std::map<std::string, CCLogAdapterFactory::Creator>& Registered() {
-  static std::map<std::string, CCLogAdapterFactory::Creator> table;
-  return table;
+  static auto* const table = new std::map<std::string, CCLogAdapterFactory::Creator>();
+  return *table;
 }
 
 }  // namespace

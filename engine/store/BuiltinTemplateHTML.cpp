@@ -6,7 +6,7 @@
 const std::string& BuiltinTemplateHTML() {
   // Long paragraphs are literals joined on purpose, not lists missing a comma.
   // NOLINTBEGIN(bugprone-suspicious-missing-comma)
-  static const std::string kTemplate = JoinTemplateLines({
+  static const std::string* const kTemplate = new std::string(JoinTemplateLines({
       "<html>",
       "<head>",
       "<meta http-equiv=\"Content-Language\" content=\"de\">",
@@ -97,7 +97,7 @@ const std::string& BuiltinTemplateHTML() {
       "<p>File: $LogfilePath$/$LogfileName$</p>",
       "</body>",
       "</html>",
-  });
+  }));
   // NOLINTEND(bugprone-suspicious-missing-comma)
-  return kTemplate;
+  return *kTemplate;
 }

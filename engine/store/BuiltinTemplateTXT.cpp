@@ -1,7 +1,7 @@
 #include "engine/store/BuiltinTemplates.h"
 
 const std::string& BuiltinTemplateTXT() {
-  static const std::string kTemplate = JoinTemplateLines({
+  static const std::string* const kTemplate = new std::string(JoinTemplateLines({
       "[$COMMENT$]",
       "Template for text log files. Everything up to the line with the header marker is a",
       "comment and never reaches a log file. The marker lines divide the rest into three parts:",
@@ -31,6 +31,6 @@ const std::string& BuiltinTemplateTXT() {
       "",
       "File: $LogfilePath$/$LogfileName$ ",
       "",
-  });
-  return kTemplate;
+  }));
+  return *kTemplate;
 }

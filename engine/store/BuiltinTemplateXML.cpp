@@ -3,7 +3,7 @@
 // Log text is written as it was given, which on this platform means UTF-8; the declaration says
 // so, and the adapter replaces bytes that are not well-formed UTF-8.
 const std::string& BuiltinTemplateXML() {
-  static const std::string kTemplate = JoinTemplateLines({
+  static const std::string* const kTemplate = new std::string(JoinTemplateLines({
       "<!-- [$COMMENT$]",
       "  Template for XML log files. Everything up to the line with the header marker is a",
       "  comment and never reaches a log file. The marker lines divide the rest into three parts:",
@@ -44,6 +44,6 @@ const std::string& BuiltinTemplateXML() {
       "</Footer>",
       "</LogFile>",
       "",
-  });
-  return kTemplate;
+  }));
+  return *kTemplate;
 }

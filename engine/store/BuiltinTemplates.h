@@ -5,7 +5,8 @@
 #include <string_view>
 
 // The templates used when a channel names no template file, or one that cannot be read. Every
-// line ends with "\r\n", as lines read from a template file do.
+// line ends with "\r\n", as lines read from a template file do. Never destroyed: a channel's
+// thread may still reconfigure while the process exits.
 const std::string& BuiltinTemplateTXT();
 const std::string& BuiltinTemplateHTML();
 const std::string& BuiltinTemplateXML();
