@@ -298,6 +298,9 @@ bool CLogServer::WriteOutput(Connection& connection) {
 }
 
 int CLogServer::PollTimeout() const {
+  // Requests held back while the replies were backed up are served without waiting for input.
+  for (const auto& connection : m_connections)
+    if (HasFramesToServe(*connection)) return 0;
   int timeout = HasUnfinishedReplies() ? kPendingCheckMs : -1;
   const auto now = std::chrono::steady_clock::now();
   const auto until = [&timeout, now](std::chrono::steady_clock::time_point deadline) {
@@ -326,6 +329,12 @@ bool CLogServer::OnDemandIdleTimeReached() {
 bool CLogServer::HasUnfinishedReplies() const {
   return !m_unrecorded.empty() || std::any_of(m_connections.begin(), m_connections.end(),
                                               [](const auto& c) { return !c->replies.empty(); });
+}
+
+bool CLogServer::HasFramesToServe(const Connection& connection) const {
+  std::uint32_t size = 0;
+  return !connection.dropped && !connection.closeAfterOutput && !IsBackedUp(connection) &&
+         orx::protocol::PeekFrame(connection.input, size) != FrameStatus::Incomplete;
 }
 
 // Channels that received batches write them out now rather than at their next period; the

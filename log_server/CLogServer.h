@@ -107,6 +107,7 @@ class CLogServer {
   bool WriteOutput(Connection& connection);
   bool IsBackedUp(const Connection& connection) const;
   bool HasUnfinishedReplies() const;
+  bool HasFramesToServe(const Connection& connection) const;
   int PollTimeout() const;
   bool OnDemandIdleTimeReached();
   void RequestChannelWrites(const orx::platform::WakeEvent& wake);

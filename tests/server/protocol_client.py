@@ -41,6 +41,10 @@ def frame(payload):
     return struct.pack("<I", len(payload)) + payload
 
 
+def request(member, *parameters):
+    return frame(struct.pack("<H", member) + b"".join(parameters))
+
+
 def record(time_stamp, module, case, text, level=1):
     return long(time_stamp) + string(module) + string(case) + string(text) + short(level)
 
@@ -135,7 +139,7 @@ class ProtocolClient:
         return self._exact(size)
 
     def send(self, member, *parameters):
-        self.send_raw(frame(struct.pack("<H", member) + b"".join(parameters)))
+        self.send_raw(request(member, *parameters))
 
     def call(self, member, *parameters):
         self.send(member, *parameters)

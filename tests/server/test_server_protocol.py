@@ -100,6 +100,21 @@ def test_pipelined_requests_are_answered_in_order(connect):
         assert Reader(client.receive()).string() == ["StdLog", "Shared", ""][i % 3]
 
 
+def test_requests_held_back_behind_a_full_reply_queue_are_answered(connect):
+    # Arriving in one piece, the requests behind the batch fill the queue of held replies; the
+    # rest must be served once the batch is written, without the client sending anything more.
+    client = connect()
+    client.call_bool(INITIALIZE, string("held"))
+    client.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+    names = 200
+    client.send_raw(request(QUICK_LOG_BATCH, string("Shared"), u32(1), record(0, "M", "C", "x")) +
+                    b"".join(request(GET_LOG_CHANNEL_NAME, short(i % 2)) for i in range(names)))
+    reader = Reader(client.receive())
+    assert (reader.u32(), reader.short()) == (1, 0)
+    for i in range(names):
+        assert Reader(client.receive()).string() == ["StdLog", "Shared"][i % 2], f"reply {i}"
+
+
 def test_the_counters_change_with_the_report_and_the_channel_list(connect):
     client = connect()
     before = [client.call_short(m) for m in (MODIFY_INDEX_LOG_SERVER,
