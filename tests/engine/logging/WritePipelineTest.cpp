@@ -76,15 +76,18 @@ TEST_F(WritePipelineTest, WithoutStrategyEachFullLimitIsWrittenBeforeThePeriodEn
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", kKnownNames + "LogWriteBufferSize = 5")));
   OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
   ASSERT_NE(channel, nullptr);
+  // The period's first write comes when the timer thread takes up the channel's period, up to a
+  // timer pass later; it goes by first, so that every later write is one of the limit's.
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() == 1; }));
   SendNumbered(*channel, 1, 5);
   ASSERT_TRUE(Sink("Ch").WaitForCount(5, 5000));
 
   Sink("Ch").SetFailing(true);
   SendNumbered(*channel, 6, 10);
-  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() == 2; }));
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() == 3; }));
   SendNumbered(*channel, 11, 14);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Sink("Ch").WriteBatchCount(), 2u);
+  EXPECT_EQ(Sink("Ch").WriteBatchCount(), 3u);
 
   Sink("Ch").SetFailing(false);
   ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
