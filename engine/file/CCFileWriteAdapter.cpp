@@ -62,8 +62,12 @@ std::int64_t CCFileWriteAdapter::GetPosition() {
 }
 
 bool CCFileWriteAdapter::Close() {
-  const bool ok = !m_stream.is_open() || Flush();
-  if (m_stream.is_open()) m_stream.close();
+  bool ok = !m_stream.is_open() || Flush();
+  if (m_stream.is_open()) {
+    // A network file system may report a failed write only when the file is closed.
+    m_stream.close();
+    ok = ok && !m_stream.fail();
+  }
   m_stream.clear();
   m_buffer.clear();
   m_writeOffset = 0;
