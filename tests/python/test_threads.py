@@ -177,10 +177,13 @@ def test_ctrl_c_ends_a_wait_for_room_and_the_message_is_still_written(config, tm
     with config.open("a") as file:
         file.write(STUCK_CHANNEL.format(log=tmp_path / "log"))
     code = textwrap.dedent("""
-        import sys, orxloglib2
+        import sys, time, orxloglib2
         lib = orxloglib2.OrxLogLib()
         assert lib.Initialize("Interrupted", sys.argv[1]), lib.LastErrorDescription
         channel = lib.OpenLogChannel("Stuck")
+        # The period's first write comes when the timer thread takes up the period, within about
+        # a second of the opening; it must not make room while the parent interrupts the wait.
+        time.sleep(2)
         sent = 0
         print("sending", flush=True)
         try:
