@@ -92,6 +92,7 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
                              : kColumns[column].width;
     setColumnWidth(column, LogBookSettings::Number(kColumns[column].name, fallback));
   }
+  m_model->SetParameterColumns(LogBookSettings::ParameterColumns());
   m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
   connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);
   connect(&document, &LogBookDocument::FilterRemoving, this, &EntryListView::OnFilterRemoving);
@@ -530,7 +531,9 @@ void EntryListView::ChooseParameterColumns() {
     if (!offered.contains(name)) offered << name;
   }
   ParameterColumnsDialog dialog(offered, m_model->ParameterColumns(), this);
-  if (dialog.exec() == QDialog::Accepted) m_model->SetParameterColumns(dialog.Chosen());
+  if (dialog.exec() != QDialog::Accepted) return;
+  m_model->SetParameterColumns(dialog.Chosen());
+  LogBookSettings::SetParameterColumns(dialog.Chosen());
 }
 
 void EntryListView::Export(bool selectionOnly) {

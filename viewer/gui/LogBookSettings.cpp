@@ -35,4 +35,18 @@ QString LastLogPath() {
   return Text("LastLogPath", QDir::homePath());
 }
 
+QStringList ParameterColumns() {
+  return Text("ParameterColumns").split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+}
+
+void SetParameterColumns(const QStringList& names) {
+  QStringList kept;
+  for (const QString& name : names) {
+    if (!name.contains(QLatin1Char('\t')) && !name.contains(QLatin1Char('\n')) &&
+        !name.contains(QLatin1Char('\r')))
+      kept << name;
+  }
+  SetText("ParameterColumns", kept.join(QLatin1Char('\t')));
+}
+
 }  // namespace LogBookSettings

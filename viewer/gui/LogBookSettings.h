@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The viewer's settings: the values of the section "Settings" of the program's key in the
 // engine's settings store, read with the program's defaults when absent.
@@ -15,5 +16,10 @@ void SetNumber(const char* name, int value);
 
 // "LastLogPath", by default the user's home directory.
 QString LastLogPath();
+
+// "ParameterColumns": the parameter names last chosen as columns, in order (none by default).
+// Kept tab-separated; a name holding a tab or a line break is not kept.
+QStringList ParameterColumns();
+void SetParameterColumns(const QStringList& names);
 
 }  // namespace LogBookSettings

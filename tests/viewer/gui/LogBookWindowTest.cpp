@@ -263,7 +263,7 @@ class LogBookWindowTest : public QObject {
     QCOMPARE(EntryListModel::CellText("short\ttext"), QStringLiteral("short text"));
   }
 
-  void parameterColumnsAppearWithTheirValuesAndGoAgain() {
+  void parameterColumnsAppearWithTheirValuesAndGoAgainAndAreKept() {
     const std::string block = "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): ";
     KlfBuilder log({"LOG", "App"}, {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Start"});
     log.Record(1, kTime, 1, 3, "login" + block + "port=80, user=ann");
@@ -308,6 +308,10 @@ class LogBookWindowTest : public QObject {
     QCOMPARE(cell(0, EntryListModel::kText), QStringLiteral("login"));
     QCOMPARE(cell(1, EntryListModel::kText), QStringLiteral("no parameters"));
     QCOMPARE(list.SelectedRows(), (std::vector<int>{2}));
+    // The choice is kept for the lists opened later.
+    ChildWindow* later = OpenSample("20120316083000.klf");
+    QVERIFY(later != nullptr);
+    QCOMPARE(later->List().Model().ParameterColumns(), QStringList{QStringLiteral("user")});
     model.SetParameterColumns({});
     QCOMPARE(model.columnCount(), int{EntryListModel::kColumnCount});
     QVERIFY(cell(0, EntryListModel::kText).endsWith(QStringLiteral("port=80, user=ann")));
