@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -504,6 +505,24 @@ void MainWindow::ToggleBar(QToolBar* bar, const char* setting) {
   if (show) insertToolBar(nullptr, bar), addToolBar(Qt::TopToolBarArea, bar);
   bar->setVisible(show);
   LogBookSettings::SetNumber(setting, show ? 1 : 0);
+  ArrangeToolBarRows();
+}
+
+void MainWindow::ArrangeToolBarRows() {
+  if (toolBarArea(m_timeBar) != Qt::TopToolBarArea) return;
+  int needed = 0;
+  for (QToolBar* bar : std::initializer_list<QToolBar*>{m_mainBar, m_levelBar, m_timeBar}) {
+    if (!bar->isHidden() && toolBarArea(bar) == Qt::TopToolBarArea)
+      needed += bar->sizeHint().width();
+  }
+  const bool ownRow = !m_timeBar->isHidden() && needed > width();
+  if (ownRow && !toolBarBreak(m_timeBar)) insertToolBarBreak(m_timeBar);
+  if (!ownRow && toolBarBreak(m_timeBar)) removeToolBarBreak(m_timeBar);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ArrangeToolBarRows();
 }
 
 void MainWindow::AddRecentFile(const QString& path) {

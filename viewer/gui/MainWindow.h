@@ -45,6 +45,7 @@ class MainWindow : public QMainWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -59,6 +60,8 @@ class MainWindow : public QMainWindow {
   void OpenRecentLog();
   void OpenSingleLogfile();
   void ToggleBar(QToolBar* bar, const char* setting);
+  // The time toolbar takes a row of its own when the top toolbars do not fit in one.
+  void ArrangeToolBarRows();
   void AddRecentFile(const QString& path);
   void FillRecentFiles();
   // Hands the document's files to the desktop's mail program.

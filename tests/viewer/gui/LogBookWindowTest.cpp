@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
 #include <memory>
 
@@ -252,6 +253,21 @@ class LogBookWindowTest : public QObject {
                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QVERIFY(list.Copy());
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1024);
+  }
+
+  void timeToolbarTakesARowOfItsOwnWhenTheToolbarsDoNotFitInOne() {
+    auto* mainBar = m_window->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
+    auto* levelBar = m_window->findChild<QToolBar*>(QStringLiteral("levelToolbar"));
+    auto* timeBar = m_window->findChild<QToolBar*>(QStringLiteral("timeToolbar"));
+    QWidget* endTime = timeBar->findChild<QWidget*>(QStringLiteral("ctl_33005"));
+    const int oneRow =
+        mainBar->sizeHint().width() + levelBar->sizeHint().width() + timeBar->sizeHint().width();
+    m_window->resize(oneRow - 60, 768);
+    QTRY_VERIFY(timeBar->y() > mainBar->y());
+    QVERIFY(endTime->isVisible());
+    m_window->resize(oneRow + 40, 768);
+    QTRY_COMPARE(timeBar->y(), mainBar->y());
+    QVERIFY(endTime->isVisible());
   }
 
   void cellTextIsOneCutLine() {
