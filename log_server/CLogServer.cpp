@@ -267,7 +267,9 @@ void CLogServer::RecordWrittenBatches() {
         "may be written twice.",
         kClientFailureLevel);
   }
-  KillPointAfterRecord();
+  // Only while no batch handed to a channel waits for its record: one written meanwhile would be
+  // in the gap between a channel's write and its record, which this point is not about.
+  if (m_unrecorded.empty()) KillPointAfterRecord();
 }
 
 void CLogServer::CloseSilentConnections() {
