@@ -43,8 +43,7 @@ void CCViewPositions::Collect(std::uint32_t first, std::size_t count,
   // From the word holding the first mark wanted, walk the marks onwards.
   std::uint32_t rank = position - m_leading;
   std::uint32_t word = WordOfRank(rank);
-  std::uint64_t marks = m_words[word];
-  for (; rank > 0; --rank) marks &= marks - 1;
+  std::uint64_t marks = m_words[word] & (~std::uint64_t{0} << SelectBit(m_words[word], rank));
   while (position < end) {
     while (marks == 0) marks = m_words[++word];
     out.push_back(m_leading + word * 64 + static_cast<std::uint32_t>(std::countr_zero(marks)));
