@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogChannel.h"
@@ -41,6 +42,36 @@ void KillPointAfterRecord() {
     static const std::string trigger =
         orx::platform::GetEnvironmentValue("ORXLOGSERVER_KILL_AFTER_RECORD").value_or("");
     if (!trigger.empty() && orx::platform::RemoveFile(trigger)) orx::platform::KillCurrentProcess();
+  }
+}
+
+// Test builds only: with ORXLOGSERVER_KILL_WHILE_WRITING=<file> in its environment the server
+// kills itself once that file exists, while a channel writes the next sequenced batch: once the
+// batch's first file has grown by some records, or, when the file holds "switch", once the
+// channel has switched to a new file in the middle of the batch and written into that one. The
+// file is removed first, so that the kill happens once; a batch written out before the moment
+// comes is let be.
+void KillPointWhileWriting(CLogServerKernel& kernel, const std::string& channel,
+                           const ClientSequences::BatchStart& start, OrxLogMsg& last) {
+  if constexpr (kFaultPoints) {
+    static const std::string trigger =
+        orx::platform::GetEnvironmentValue("ORXLOGSERVER_KILL_WHILE_WRITING").value_or("");
+    if (trigger.empty() || !orx::platform::GetFileStatus(trigger)) return;
+    std::ifstream in(trigger);
+    std::string mode;
+    std::getline(in, mode);
+    orx::platform::RemoveFile(trigger);
+    constexpr std::int64_t kSomeRecords = 4096;
+    const auto grown = [](const std::string& path, std::int64_t from) {
+      const auto status = orx::platform::GetFileStatus(path);
+      return status && status->size > from + kSomeRecords;
+    };
+    while (last.GetBaseLog()->GetRefCount() > 1) {
+      const std::string current = kernel.ChannelOutput(channel);
+      if (mode == "switch" ? current != start.path && grown(current, 0)
+                           : grown(start.path, start.offset))
+        orx::platform::KillCurrentProcess();
+    }
   }
 }
 
@@ -168,6 +199,7 @@ bool CLogServer::ServeFrames(Connection& connection) {
       return false;
     }
     const auto payload = rest.subspan(orx::protocol::kFrameHeaderSize, size);
+    if (connection.greeted && WaitsForEarlierBatch(payload)) break;
     keep = connection.greeted ? Serve(connection, payload) : Greet(connection, payload);
     consumed += orx::protocol::kFrameHeaderSize + size;
   }
@@ -221,10 +253,12 @@ bool CLogServer::Serve(Connection& connection, std::span<const std::uint8_t> pay
   }
   const auto frame = m_reply.Frame();
   if (!outcome.pending.IsNullLogMsg()) m_channelsToWrite.insert(outcome.channel);
+  if (kFaultPoints && !outcome.client.empty() && !outcome.pending.IsNullLogMsg())
+    m_killWatch = KillWatch{outcome.channel, outcome.client, outcome.pending};
   Reply reply{{}, outcome.pending, std::move(outcome.client), outcome.last};
   // A sequenced batch is recorded once written even if its connection has gone by then.
   if (!reply.client.empty()) {
-    m_unrecorded.push_back(Unrecorded{reply.client, reply.last, reply.pending});
+    m_unrecorded.push_back(Unrecorded{reply.client, reply.last, reply.pending, outcome.channel});
     reply.pending = OrxLogMsg();
   }
   if (connection.replies.empty() && IsReady(reply)) {
@@ -257,8 +291,16 @@ void CLogServer::RecordWrittenBatches() {
       std::stable_partition(m_unrecorded.begin(), m_unrecorded.end(),
                             [](Unrecorded& batch) { return !IsWrittenOut(batch.pending); });
   if (written == m_unrecorded.end()) return;
-  for (auto batch = written; batch != m_unrecorded.end(); ++batch)
+  for (auto batch = written; batch != m_unrecorded.end(); ++batch) {
+    // Where the batch began and where the channel writes now: the files it can have gone to
+    // (a switch finishes the first one, and a batch lasts seconds at most).
+    if (m_kernel.SyncBatches()) {
+      if (const auto start = sequences.UnfinishedBatch(batch->client))
+        orx::platform::SyncFile(start->path);
+      orx::platform::SyncFile(m_kernel.ChannelOutput(batch->channel));
+    }
     sequences.SetWritten(batch->client, batch->last);
+  }
   m_unrecorded.erase(written, m_unrecorded.end());
   if (!sequences.Flush() && !m_journalFailed) {
     m_journalFailed = true;
@@ -335,8 +377,27 @@ bool CLogServer::HasUnfinishedReplies() const {
 
 bool CLogServer::HasFramesToServe(const Connection& connection) const {
   std::uint32_t size = 0;
-  return !connection.dropped && !connection.closeAfterOutput && !IsBackedUp(connection) &&
-         orx::protocol::PeekFrame(connection.input, size) != FrameStatus::Incomplete;
+  if (connection.dropped || connection.closeAfterOutput || IsBackedUp(connection) ||
+      orx::protocol::PeekFrame(connection.input, size) == FrameStatus::Incomplete)
+    return false;
+  const auto payload = std::span(connection.input).subspan(orx::protocol::kFrameHeaderSize);
+  return !connection.greeted || payload.size() < size || !WaitsForEarlierBatch(payload.first(size));
+}
+
+// A stream's batches are handed to the channel one at a time: the next waits until the one
+// before is written out and recorded, so that the end of the channel's file lies between them
+// when the next one's start is recorded.
+bool CLogServer::WaitsForEarlierBatch(std::span<const std::uint8_t> payload) const {
+  if (m_unrecorded.empty()) return false;
+  orx::protocol::FrameReader reader(payload);
+  std::uint16_t member = 0;
+  std::string client;
+  if (!reader.U16(member) ||
+      member != static_cast<std::uint16_t>(orx::protocol::Member::QuickLogBatchSequenced) ||
+      !reader.Text(client))
+    return false;
+  return std::any_of(m_unrecorded.begin(), m_unrecorded.end(),
+                     [&client](const Unrecorded& batch) { return batch.client == client; });
 }
 
 // Channels that received batches write them out now rather than at their next period; the
@@ -349,6 +410,10 @@ void CLogServer::RequestChannelWrites(const orx::platform::WakeEvent& wake) {
         [&wake] { wake.Signal(); });
   }
   m_channelsToWrite.clear();
+  if (!m_killWatch) return;
+  if (const auto start = m_kernel.Sequences().UnfinishedBatch(m_killWatch->client))
+    KillPointWhileWriting(m_kernel, m_killWatch->channel, *start, m_killWatch->last);
+  m_killWatch.reset();
 }
 
 void CLogServer::Drop(Connection& connection, const std::string& report) {

@@ -71,6 +71,7 @@ class CLogServer {
     std::string client;
     std::uint64_t last = 0;
     OrxLogMsg pending;
+    std::string channel;
   };
   struct Connection {
     orx::platform::SocketHandle socket;
@@ -108,6 +109,7 @@ class CLogServer {
   bool IsBackedUp(const Connection& connection) const;
   bool HasUnfinishedReplies() const;
   bool HasFramesToServe(const Connection& connection) const;
+  bool WaitsForEarlierBatch(std::span<const std::uint8_t> payload) const;
   int PollTimeout() const;
   bool OnDemandIdleTimeReached();
   void RequestChannelWrites(const orx::platform::WakeEvent& wake);
@@ -120,6 +122,13 @@ class CLogServer {
   std::vector<std::unique_ptr<Connection>> m_connections;
   std::set<std::string> m_channelsToWrite;
   std::vector<Unrecorded> m_unrecorded;
+  // The sequenced batch handed last, for the kill point of test builds.
+  struct KillWatch {
+    std::string channel;
+    std::string client;
+    OrxLogMsg last;
+  };
+  std::optional<KillWatch> m_killWatch;
   bool m_journalFailed = false;
   bool m_onDemand = false;
   bool m_hadClient = false;
