@@ -105,8 +105,9 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
   while (!orx::platform::StopRequested()) {
     entries.clear();
     entries.push_back(PollEntry{wake.Fd(), true});
-    // At the connection limit new clients wait in the listening sockets' backlog.
-    const bool accepting = m_connections.size() < kMaxConnections;
+    // Past the limits new connections are refused; with as many refused ones waiting for their
+    // hello as well, new clients wait in the listening sockets' backlog.
+    const bool accepting = m_connections.size() < kMaxConnections + kRefusalsPerPeer;
     for (const Listener& listener : m_listeners)
       entries.push_back(PollEntry{listener.socket.Fd(), accepting});
     for (const auto& connection : m_connections) {
@@ -146,18 +147,47 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
 
 void CLogServer::AcceptAll(Listener& listener) {
   orx::platform::SocketHandle socket;
-  while (m_connections.size() < kMaxConnections &&
+  while (m_connections.size() < kMaxConnections + kRefusalsPerPeer &&
          orx::platform::AcceptConnection(listener.socket, socket)) {
+    const orx::platform::PeerIdentity identity = orx::platform::GetPeerIdentity(socket);
     auto connection = std::make_unique<Connection>();
     connection->tcp = listener.tcp;
     connection->token = listener.token;
-    connection->application =
-        std::make_unique<CApplication>(m_kernel, orx::platform::GetPeerIdentity(socket).Describe());
+    connection->peer =
+        identity.local ? "uid " + std::to_string(identity.uid)
+                       : "tcp " + identity.address.substr(0, identity.address.find_last_of(':'));
+    std::size_t refusalsWaiting = 0;
+    connection->refusal = LimitReached(connection->peer, refusalsWaiting);
+    connection->application = std::make_unique<CApplication>(m_kernel, identity.Describe());
     connection->socket = std::move(socket);
     connection->accepted = std::chrono::steady_clock::now();
     m_connections.push_back(std::move(connection));
     m_hadClient = true;
+    // A peer that keeps opening connections past its limit is not answered any more.
+    if (refusalsWaiting >= kRefusalsPerPeer)
+      Drop(*m_connections.back(), m_connections.back()->application->Describe() + ": " +
+                                      m_connections.back()->refusal + "; connection closed.");
   }
+}
+
+std::string CLogServer::LimitReached(const std::string& peer, std::size_t& refusalsWaiting) const {
+  std::size_t served = 0;
+  std::size_t ofPeer = 0;
+  refusalsWaiting = 0;
+  for (const auto& connection : m_connections) {
+    if (connection->dropped) continue;
+    const bool refused = !connection->refusal.empty();
+    served += refused ? 0 : 1;
+    if (connection->peer != peer) continue;
+    ofPeer += refused ? 0 : 1;
+    refusalsWaiting += refused ? 1 : 0;
+  }
+  if (ofPeer >= m_maxPerPeer)
+    return "connection limit of " + std::to_string(m_maxPerPeer) + " per user reached (" + peer +
+           ")";
+  if (served >= kMaxConnections)
+    return "connection limit of " + std::to_string(kMaxConnections) + " reached";
+  return {};
 }
 
 bool CLogServer::IsBackedUp(const Connection& connection) const {
@@ -228,6 +258,9 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
              !TokensEqual(hello.token, connection.token)) {
     answer.status = orx::protocol::HelloStatus::TokenRefused;
     refusal = "access token refused";
+  } else if (!connection.refusal.empty()) {
+    answer.status = orx::protocol::HelloStatus::TooManyConnections;
+    refusal = connection.refusal;
   }
   answer.version = version.value_or(orx::protocol::kVersion);
   m_reply.Clear();

@@ -2,12 +2,17 @@
 protocol_client.py to a real server: members, results and errors, pipelining, and faults that
 close one connection and leave the others served."""
 
+import grp
 import os
+import pathlib
+import pwd
+import shutil
 import signal
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 import pytest
@@ -221,6 +226,58 @@ def test_a_kill_while_a_large_batch_is_written_leaves_it_once_after_the_resend(
         assert client.sequenced_batch(identity, 11, "Klf", records[10:]) == (len(texts) - 10, 0)
     server.stop()
     assert [t for path in klf_files(tmp_path) for t in klf_texts(path) if t.startswith("s")] == texts
+
+
+SECOND_USER_CLIENT = """
+import socket, struct, sys
+sock = socket.socket(socket.AF_UNIX)
+sock.connect(sys.argv[1])
+def frame(payload):
+    return struct.pack("<I", len(payload)) + payload
+def receive():
+    size = struct.unpack("<I", sock.recv(4, socket.MSG_WAITALL))[0]
+    return sock.recv(size, socket.MSG_WAITALL)
+sock.sendall(frame(b"ORXL" + struct.pack("<HHI", 1, 1, 0)))
+status = struct.unpack_from("<H", receive(), 4)[0]
+sock.sendall(frame(struct.pack("<H", 18)))
+print(status, receive()[4:].decode())
+"""
+
+
+def test_one_user_at_its_connection_limit_leaves_another_user_served(server):
+    if os.geteuid() != 0:
+        pytest.skip("runs a client as a second user (nobody): needs root")
+    try:
+        nobody, nogroup = pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid
+    except KeyError:
+        pytest.skip("no user nobody or group nogroup on this machine")
+    # A directory the second user can pass through; the socket and its directory get its group.
+    shared = pathlib.Path(tempfile.mkdtemp(prefix="orxlogserver-users-"))
+    try:
+        shared.chmod(0o711)
+        server.socket = str(shared / "run" / "socket")
+        server.start("--max-connections-per-user", "4")
+        for path in (shared / "run", server.socket):
+            os.chown(path, -1, nogroup)
+        held = [ProtocolClient.unix(server.socket) for _ in range(4)]
+        assert all(client.hello[0] == 0 for client in held)
+        refused = ProtocolClient.unix(server.socket)
+        assert refused.hello[0] == 3
+        with pytest.raises(ConnectionError):
+            refused.receive()
+        other = subprocess.run([sys.executable, "-c", SECOND_USER_CLIENT, server.socket],
+                               user=nobody, group=nogroup, capture_output=True, text=True,
+                               timeout=30)
+        assert other.stdout.split() == ["0", "2.6.10.0"], other.stderr
+        lines = report(held[0])
+        assert f"Connection (pid {os.getpid()}, uid 0): connection limit of 4 per user reached " \
+               "(uid 0); connection closed." in lines
+        assert "uid 65534" not in lines
+        for client in held + [refused]:
+            client.close()
+    finally:
+        server.kill()
+        shutil.rmtree(shared, ignore_errors=True)
 
 
 def test_a_connection_without_a_hello_is_closed_after_a_few_seconds(connect, server):
