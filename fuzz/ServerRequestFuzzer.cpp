@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> rest(data, size);
   CApplication application(Kernel(), "fuzz");
   bool greeted = false;
+  std::uint16_t version = 1;
   orx::protocol::FrameWriter reply;
   for (;;) {
     std::uint32_t payloadSize = 0;
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       orx::protocol::FrameReader reader(payload);
       orx::protocol::ClientHello hello;
       if (!orx::protocol::ReadClientHello(reader, hello)) break;
+      version = orx::protocol::ChooseVersion(hello).value_or(orx::protocol::kVersion);
       greeted = true;
       continue;
     }
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DispatchOutcome outcome;
     std::string error;
     const std::int16_t before = application.LastErrorCode();
-    if (!DispatchRequest(application, payload, reply, outcome, error)) {
+    if (!DispatchRequest(application, version, payload, reply, outcome, error)) {
       if (error.empty() || reply.PayloadSize() != 0 || application.LastErrorCode() != before)
         std::abort();
       break;

@@ -161,12 +161,17 @@ bool Run(CApplication& app, Member member, FrameReader& reader, FrameWriter& rep
 
 }  // namespace
 
-bool DispatchRequest(CApplication& application, std::span<const std::uint8_t> payload,
-                     FrameWriter& reply, DispatchOutcome& outcome, std::string& error) {
+bool DispatchRequest(CApplication& application, std::uint16_t version,
+                     std::span<const std::uint8_t> payload, FrameWriter& reply,
+                     DispatchOutcome& outcome, std::string& error) {
   FrameReader reader(payload);
   std::uint16_t id = 0;
   if (!reader.U16(id)) {
     error = "request without a member id";
+    return false;
+  }
+  if (static_cast<Member>(id) == Member::QuickLogBatchSequenced && version < 2) {
+    error = "member " + std::to_string(id) + " needs protocol version 2";
     return false;
   }
   if (Run(application, static_cast<Member>(id), reader, reply, outcome, error)) return true;

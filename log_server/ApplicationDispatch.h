@@ -24,9 +24,10 @@ struct DispatchOutcome {
 };
 
 // Decodes one request frame's payload (member id and parameters, docs/protocol.md), runs the
-// member on application and appends the reply's payload to reply. False with a reason for a
-// malformed request (unknown member, missing or invalid parameter, bytes left over, a batch over
-// the limit); nothing has run then.
-bool DispatchRequest(CApplication& application, std::span<const std::uint8_t> payload,
-                     orx::protocol::FrameWriter& reply, DispatchOutcome& outcome,
-                     std::string& error);
+// member on application and appends the reply's payload to reply. version is the protocol
+// version the connection's hello agreed on. False with a reason for a malformed request (unknown
+// member, a member of a later version, missing or invalid parameter, bytes left over, a batch
+// over the limit); nothing has run then.
+bool DispatchRequest(CApplication& application, std::uint16_t version,
+                     std::span<const std::uint8_t> payload, orx::protocol::FrameWriter& reply,
+                     DispatchOutcome& outcome, std::string& error);

@@ -268,6 +268,7 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
   const auto frame = m_reply.Frame();
   connection.output.insert(connection.output.end(), frame.begin(), frame.end());
   connection.greeted = true;
+  connection.version = answer.version;
   if (refusal.empty()) return true;
   m_kernel.Report(connection.application->Describe() + ": " + refusal + "; connection closed.",
                   kClientFailureLevel);
@@ -279,7 +280,8 @@ bool CLogServer::Serve(Connection& connection, std::span<const std::uint8_t> pay
   m_reply.Clear();
   DispatchOutcome outcome;
   std::string error;
-  if (!DispatchRequest(*connection.application, payload, m_reply, outcome, error)) {
+  if (!DispatchRequest(*connection.application, connection.version, payload, m_reply, outcome,
+                       error)) {
     Drop(connection, connection.application->Describe() + ": malformed request (" + error +
                          "); connection closed.");
     return false;

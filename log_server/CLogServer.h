@@ -91,6 +91,7 @@ class CLogServer {
     std::string peer;     // whose connections count together: "uid 1000", "tcp 10.0.0.5"
     std::string refusal;  // past a connection limit: why its hello is refused
     bool greeted = false;
+    std::uint16_t version = 1;  // agreed in the hello
     std::chrono::steady_clock::time_point accepted;
     bool closeAfterOutput = false;
     bool dropped = false;  // closed; removed at the end of the pass

@@ -141,7 +141,10 @@ bool IsLoopback(const std::string& host) {
   return host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server) {
+// The listeners add their addresses to listening; they are printed once every listener is set
+// up, so that a refused option leaves no "listening on" line behind.
+bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server,
+                    std::vector<std::string>& listening) {
   ServerAddress address;
   std::string error;
   if (!ServerAddress::Parse("tcp:" + options.tcp, address, error)) {
@@ -165,7 +168,7 @@ bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server) 
     return false;
   }
   address.port = port;
-  std::cout << "orxlogserver: listening on " << address.ToString() << std::endl;
+  listening.push_back(address.ToString());
   server.AddListener(std::move(listener), true, token);
   return true;
 }
@@ -173,7 +176,8 @@ bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server) 
 // The Unix socket: handed over by systemd, or created here, in a directory of its own, with a
 // lock beside it that keeps a second server of the same address out.
 bool AddUnixListener(const ServerAddress& address,
-                     std::unique_ptr<orx::platform::InstanceLock>& lock, CLogServer& server) {
+                     std::unique_ptr<orx::platform::InstanceLock>& lock, CLogServer& server,
+                     std::vector<std::string>& listening) {
   const std::string directory = address.path.substr(0, address.path.find_last_of('/'));
   if (!directory.empty() && !orx::platform::EnsureDirectory(directory, kSocketDirectoryMode)) {
     std::cerr << "orxlogserver: cannot create the directory " << directory << "\n";
@@ -191,7 +195,7 @@ bool AddUnixListener(const ServerAddress& address,
     std::cerr << "orxlogserver: " << error << "\n";
     return false;
   }
-  std::cout << "orxlogserver: listening on " << address.ToString() << std::endl;
+  listening.push_back(address.ToString());
   server.AddListener(std::move(listener), false);
   return true;
 }
@@ -223,8 +227,11 @@ int Serve(const CServiceModule::Options& options) {
     orx::platform::PrepareInheritedSocket(fd);
     server.AddListener(orx::platform::SocketHandle(fd), false);
   }
-  if (inherited.empty() && !AddUnixListener(address, lock, server)) return 1;
-  if (!options.tcp.empty() && !AddTcpListener(options, server)) return 1;
+  std::vector<std::string> listening;
+  if (inherited.empty() && !AddUnixListener(address, lock, server, listening)) return 1;
+  if (!options.tcp.empty() && !AddTcpListener(options, server, listening)) return 1;
+  for (const std::string& listener : listening)
+    std::cout << "orxlogserver: listening on " << listener << std::endl;
   // Beside the socket, once this server holds its address: it lives as long as the clients
   // that could send a batch again.
   if (!kernel.Sequences().UseJournal(address.path + ".sequences", error))

@@ -114,6 +114,11 @@ InstanceLock::~InstanceLock() {
 
 bool EnsureDirectory(const std::string& path, unsigned mode) {
   if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+  const std::size_t slash = path.find_last_of('/');
+  if (errno == ENOENT && slash != std::string::npos && slash > 0 &&
+      EnsureDirectory(path.substr(0, slash), mode) &&
+      ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0)
+    return true;
   struct stat status {};
   return errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

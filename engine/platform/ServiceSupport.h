@@ -59,8 +59,8 @@ class InstanceLock {
   bool m_held = false;
 };
 
-// Creates a directory with the given permission bits unless it exists; false when it cannot be
-// created or exists as something else.
+// Creates a directory with the given permission bits unless it exists, and every missing level
+// above it with the same bits; false when a level cannot be created or exists as something else.
 bool EnsureDirectory(const std::string& path, unsigned mode);
 
 // The numeric user id of this process.

@@ -26,8 +26,8 @@ def connect(server):
     server.start()
     clients = []
 
-    def open_client(token=""):
-        client = ProtocolClient.unix(server.socket, token)
+    def open_client(token="", versions=(1, 1)):
+        client = ProtocolClient.unix(server.socket, token, versions)
         clients.append(client)
         return client
 
@@ -134,28 +134,33 @@ def test_the_counters_change_with_the_report_and_the_channel_list(connect):
     assert [a - b for a, b in zip(after, before)] == [3, 1, 2]
 
 
+# The versions the faulty connection offers: a sequenced batch needs version 2.
+V1, V2 = (1, 1), (1, 2)
 FAULTS = [
-    ("oversized", struct.pack("<I", 8 * 1024 * 1024 + 1), "over the limit"),
-    ("unknown member", frame(struct.pack("<H", 77)), "unknown member 77"),
-    ("bytes left over", frame(struct.pack("<H", TEST) + b"x"), "malformed parameters"),
-    ("invalid bool", frame(struct.pack("<H", INITIALIZE) + b"\x05\x00\x00"), "malformed"),
-    ("string past the end", frame(struct.pack("<H", INITIALIZE) + u32(100) + b"ab"),
+    ("oversized", V1, struct.pack("<I", 8 * 1024 * 1024 + 1), "over the limit"),
+    ("unknown member", V1, frame(struct.pack("<H", 77)), "unknown member 77"),
+    ("bytes left over", V1, frame(struct.pack("<H", TEST) + b"x"), "malformed parameters"),
+    ("invalid bool", V1, frame(struct.pack("<H", INITIALIZE) + b"\x05\x00\x00"), "malformed"),
+    ("string past the end", V1, frame(struct.pack("<H", INITIALIZE) + u32(100) + b"ab"),
      "malformed parameters for member 2"),
-    ("batch over the limit",
+    ("batch over the limit", V1,
      frame(struct.pack("<H", QUICK_LOG_BATCH) + string("Shared") + u32(65537)), "over the limit"),
-    ("identity of 15 bytes",
+    ("identity of 15 bytes", V2,
      frame(struct.pack("<H", QUICK_LOG_BATCH_SEQUENCED) + string(b"i" * 15) + long(1) +
            string("Shared") + u32(0)), "malformed parameters for member 102"),
-    ("message number 0",
+    ("message number 0", V2,
      frame(struct.pack("<H", QUICK_LOG_BATCH_SEQUENCED) + string(b"i" * 16) + long(0) +
            string("Shared") + u32(0)), "malformed parameters for member 102"),
+    ("sequenced batch on version 1", V1,
+     frame(struct.pack("<H", QUICK_LOG_BATCH_SEQUENCED) + string(b"i" * 16) + long(1) +
+           string("Shared") + u32(0)), "member 102 needs protocol version 2"),
 ]
 
 
-@pytest.mark.parametrize("name,data,reason", FAULTS, ids=[f[0] for f in FAULTS])
-def test_a_faulty_frame_closes_only_its_connection(connect, name, data, reason):
+@pytest.mark.parametrize("name,versions,data,reason", FAULTS, ids=[f[0] for f in FAULTS])
+def test_a_faulty_frame_closes_only_its_connection(connect, name, versions, data, reason):
     bystander = connect()
-    faulty = connect()
+    faulty = connect(versions=versions)
     faulty.send_raw(data)
     with pytest.raises(ConnectionError):
         faulty.receive()
@@ -363,15 +368,37 @@ def test_tcp_requires_the_token_before_any_request(server, token_file):
         assert "tcp 127.0.0.1:" in report(client)
 
 
-@pytest.mark.parametrize("args,message", [
-    (["--tcp", "0.0.0.0:0"], "needs --token-file"),
-    (["--tcp", "127.0.0.1:0", "--token-file", "/nonexistent/token"], "cannot read the token"),
+@pytest.mark.parametrize("args,socket,message", [
+    (["--tcp", "0.0.0.0:0"], None, "needs --token-file"),
+    (["--tcp", "127.0.0.1:0", "--token-file", "/nonexistent/token"], None,
+     "cannot read the token"),
+    ([], "file/run/socket", "cannot create the directory"),
 ])
-def test_unsafe_or_broken_tcp_settings_are_refused(server, args, message):
-    with pytest.raises(AssertionError):
+def test_unsafe_or_broken_settings_are_refused_before_listening(
+        server, tmp_path, args, socket, message):
+    (tmp_path / "file").write_text("a file where a directory should be")
+    if socket:
+        server.socket = str(tmp_path / socket)
+    with pytest.raises(AssertionError) as refused:
         server.start(*args)
     assert server.process.wait(timeout=10) == 1
     assert message in server.errors
+    assert "listening on" not in str(refused.value)
+
+
+def test_the_socket_directory_is_created_with_its_missing_parents(server, tmp_path):
+    server.socket = str(tmp_path / "a" / "b" / "run" / "socket")
+    server.start()
+    for level in ("a", "a/b", "a/b/run"):
+        assert (tmp_path / level).stat().st_mode & 0o777 == 0o750 & ~current_umask()
+    with ProtocolClient.unix(server.socket) as client:
+        assert client.call_string(GET_VERSION_INFO_STR) == "2.6.10.0"
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
 
 
 def test_a_token_file_others_can_read_is_refused(server, token_file):
