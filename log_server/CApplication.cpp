@@ -123,7 +123,8 @@ std::int16_t CApplication::QuickLogBatchSequenced(const std::string& client, std
           ? static_cast<std::size_t>(std::min<std::uint64_t>(handed - first + 1, records.size()))
           : 0;
   const auto rest = records.subspan(known);
-  if (!rest.empty() && m_initialized) {
+  // A batch start replaces the one before only when the batch can go to the channel.
+  if (!rest.empty() && m_initialized && m_kernel.Library().GetLogChannel(channel.c_str())) {
     // The channel writes the batch after whatever it holds, so the end of its current file now
     // is where the batch starts at the earliest.
     ClientSequences::BatchStart start{first + known, first + records.size() - 1,
@@ -143,9 +144,9 @@ void CApplication::TakeWrittenPartOfUnfinishedBatch(
     std::span<const orx::protocol::LogRecord> records) {
   ClientSequences& sequences = m_kernel.Sequences();
   const auto batch = sequences.UnfinishedBatch(client);
-  // A batch this server handed itself is known by its numbers.
-  if (!batch || batch->first <= sequences.Handed(client) || batch->first < first ||
-      batch->first - first >= records.size())
+  // What this server handed itself is known by its numbers.
+  if (!batch || !batch->earlierRun || batch->first <= sequences.Handed(client) ||
+      batch->first < first || batch->first - first >= records.size())
     return;
   const auto from = records.subspan(batch->first - first);
   const std::size_t found = CountBatchRecordsInKlfFiles(

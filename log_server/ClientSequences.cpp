@@ -149,6 +149,7 @@ void ClientSequences::ReadRecords(std::string_view content) {
     start.last = ReadNumber(content, extra);
     start.offset = static_cast<std::int64_t>(ReadNumber(content, extra + 8));
     start.path = std::string(content.substr(extra + kBatchStartExtra, pathSize));
+    start.earlierRun = true;
     Use(client).batch = std::move(start);
     at = extra + kBatchStartExtra + pathSize;
   }

@@ -33,6 +33,7 @@ class ClientSequences {
     std::uint64_t last = 0;
     std::string path;
     std::int64_t offset = 0;
+    bool earlierRun = false;  // read back from the journal: recorded by an earlier server
   };
 
   ClientSequences() = default;

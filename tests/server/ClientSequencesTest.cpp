@@ -117,6 +117,7 @@ TEST(ClientSequencesTest, ABatchStartLastsUntilItsRecordsAreWrittenAlsoAcrossReo
     EXPECT_EQ(first->last, 9u);
     EXPECT_EQ(first->path, "/log/a.klf");
     EXPECT_EQ(first->offset, 1234);
+    EXPECT_TRUE(first->earlierRun);
     EXPECT_EQ(reopened.Handed(Id(1)), 4u);
     EXPECT_FALSE(reopened.UnfinishedBatch(Id(2)).has_value());
     ASSERT_TRUE(reopened.UnfinishedBatch(Id(3)).has_value());
