@@ -1,6 +1,9 @@
 #include "log_server/ApplicationDispatch.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "log_server/CApplication.h"
@@ -23,12 +26,26 @@ bool ReadLevelAndChannel(FrameReader& reader, std::int16_t& level, std::string& 
   return reader.AtEnd() || reader.Text(channel);
 }
 
-void WriteOptionalString(FrameWriter& reply, const std::optional<std::string>& value) {
+// A member's result as the reply's payload.
+void Put(FrameWriter& reply, bool value) {
+  reply.Bool(value);
+}
+void Put(FrameWriter& reply, std::int16_t value) {
+  reply.Short(value);
+}
+void Put(FrameWriter& reply, const std::string& value) {
+  reply.String(value);
+}
+void Put(FrameWriter& reply, const std::optional<std::string>& value) {
   if (value) {
     reply.String(*value);
   } else {
     reply.NullString();
   }
+}
+void Put(FrameWriter& reply, const std::vector<std::string>& values) {
+  reply.U32(static_cast<std::uint32_t>(values.size()));
+  for (const std::string& value : values) reply.String(value);
 }
 
 bool ReadBatch(FrameReader& reader, std::string& channel,
@@ -46,118 +63,122 @@ bool ReadBatch(FrameReader& reader, std::string& channel,
   return true;
 }
 
-// Runs the member whose parameters reader holds; false when they are malformed.
-bool Run(CApplication& app, Member member, FrameReader& reader, FrameWriter& reply,
-         DispatchOutcome& outcome, std::string& error) {
-  std::string a;
-  std::string b;
-  std::string c;
-  std::string channel;
-  std::int16_t level = kDefaultLevel;
-  std::int64_t time = 0;
-  std::int16_t index = 0;
-  switch (member) {
-    case Member::Test:
-      if (!reader.AtEnd()) return false;
-      app.Test();
-      return true;
-    case Member::Initialize:
-      if (!reader.Text(a) || !reader.AtEnd()) return false;
-      reply.Bool(app.Initialize(a));
-      return true;
-    case Member::Shutdown:
-      if (!reader.AtEnd()) return false;
-      reply.Bool(app.Shutdown());
-      return true;
-    case Member::QuickLog:
-      if (!reader.Text(a) || !reader.Text(b) || !reader.Text(c) ||
-          !ReadLevelAndChannel(reader, level, channel) || !reader.AtEnd())
-        return false;
-      reply.Bool(app.QuickLog(a, b, c, level, channel));
-      return true;
-    case Member::LastErrorCode:
-      if (!reader.AtEnd()) return false;
-      reply.Short(app.LastErrorCode());
-      return true;
-    case Member::LastErrorDescription:
-      if (!reader.AtEnd()) return false;
-      reply.String(app.LastErrorDescription());
-      return true;
-    case Member::IsInitialized:
-      if (!reader.AtEnd()) return false;
-      reply.Bool(app.IsInitialized());
-      return true;
-    case Member::OpenLogChannel:
-    case Member::CloseLogChannel:
-    case Member::LogChannelIsOpen:
-    case Member::LogChannelGetCurrentLogFile:
-      if (!reader.Text(a) || !reader.AtEnd()) return false;
-      if (member == Member::OpenLogChannel) reply.Bool(app.OpenLogChannel(a));
-      if (member == Member::CloseLogChannel) reply.Bool(app.CloseLogChannel(a));
-      if (member == Member::LogChannelIsOpen) reply.Bool(app.LogChannelIsOpen(a));
-      if (member == Member::LogChannelGetCurrentLogFile)
-        WriteOptionalString(reply, app.LogChannelGetCurrentLogFile(a));
-      return true;
-    case Member::QuickLogEx:
-      if (!reader.Long(time) || !reader.Text(a) || !reader.Text(b) || !reader.Text(c) ||
-          !ReadLevelAndChannel(reader, level, channel) || !reader.AtEnd())
-        return false;
-      reply.Short(app.QuickLogEx(time, a, b, c, level, channel));
-      return true;
-    case Member::GetLogChannelName:
-      if (!reader.Short(index) || !reader.AtEnd()) return false;
-      reply.String(app.GetLogChannelName(index));
-      return true;
-    case Member::ModifyIndexLogServer:
-    case Member::ModifyIndexLogChannelList:
-    case Member::ModifyIndexStateMsgList:
-      if (!reader.AtEnd()) return false;
-      reply.Short(member == Member::ModifyIndexLogServer        ? app.ModifyIndexLogServer()
-                  : member == Member::ModifyIndexLogChannelList ? app.ModifyIndexLogChannelList()
-                                                                : app.ModifyIndexStateMsgList());
-      return true;
-    case Member::GetStateMsgListStr:
-      if (!reader.AtEnd()) return false;
-      reply.String(app.GetStateMsgListStr());
-      return true;
-    case Member::GetVersionInfoStr:
-      if (!reader.AtEnd()) return false;
-      reply.String(app.GetVersionInfoStr());
-      return true;
-    case Member::GetClientList: {
-      if (!reader.AtEnd()) return false;
-      const std::vector<std::string> clients = app.GetClientList();
-      reply.U32(static_cast<std::uint32_t>(clients.size()));
-      for (const std::string& client : clients) reply.String(client);
-      return true;
-    }
-    case Member::QuickLogBatch:
-    case Member::QuickLogBatchSequenced: {
-      std::string client;
-      std::int64_t first = 0;
-      if (member == Member::QuickLogBatchSequenced &&
-          (!reader.Text(client) || client.size() != orx::protocol::kClientIdentitySize ||
-           !reader.Long(first) || first < 1))
-        return false;
-      std::vector<orx::protocol::LogRecord> records;
-      if (!ReadBatch(reader, channel, records, error) || !reader.AtEnd()) return false;
-      std::uint32_t written = 0;
-      std::int16_t result = 0;
-      if (client.empty()) {
-        result = app.QuickLogBatch(channel, records, written, outcome.pending);
-      } else {
-        result = app.QuickLogBatchSequenced(client, static_cast<std::uint64_t>(first), channel,
-                                            records, written, outcome.pending, outcome.last);
-        if (written > 0) outcome.client = std::move(client);
-      }
-      outcome.channel = channel;
-      reply.U32(written).Short(result);
-      return true;
-    }
+// One request being run: the member's parameters in reader, its result into reply.
+struct Call {
+  CApplication& app;
+  FrameReader& reader;
+  FrameWriter& reply;
+  DispatchOutcome& outcome;
+  std::string& error;
+};
+// Runs one member; false when its parameters are malformed.
+using Handler = bool (*)(Call&);
+
+// A member without parameters.
+template <auto member>
+bool RunPlain(Call& call) {
+  if (!call.reader.AtEnd()) return false;
+  if constexpr (std::is_void_v<decltype((call.app.*member)())>) {
+    (call.app.*member)();
+  } else {
+    Put(call.reply, (call.app.*member)());
   }
-  error = "unknown member " + std::to_string(static_cast<unsigned>(member));
-  return false;
+  return true;
 }
+
+// A member whose one parameter is a name (of the application or a channel).
+template <auto member>
+bool RunNamed(Call& call) {
+  std::string name;
+  if (!call.reader.Text(name) || !call.reader.AtEnd()) return false;
+  Put(call.reply, (call.app.*member)(name));
+  return true;
+}
+
+bool RunGetLogChannelName(Call& call) {
+  std::int16_t index = 0;
+  if (!call.reader.Short(index) || !call.reader.AtEnd()) return false;
+  Put(call.reply, call.app.GetLogChannelName(index));
+  return true;
+}
+
+bool RunQuickLog(Call& call) {
+  std::string module, logCase, text, channel;
+  std::int16_t level = kDefaultLevel;
+  if (!call.reader.Text(module) || !call.reader.Text(logCase) || !call.reader.Text(text) ||
+      !ReadLevelAndChannel(call.reader, level, channel) || !call.reader.AtEnd())
+    return false;
+  call.reply.Bool(call.app.QuickLog(module, logCase, text, level, channel));
+  return true;
+}
+
+bool RunQuickLogEx(Call& call) {
+  std::int64_t time = 0;
+  std::string module, logCase, text, channel;
+  std::int16_t level = kDefaultLevel;
+  if (!call.reader.Long(time) || !call.reader.Text(module) || !call.reader.Text(logCase) ||
+      !call.reader.Text(text) || !ReadLevelAndChannel(call.reader, level, channel) ||
+      !call.reader.AtEnd())
+    return false;
+  call.reply.Short(call.app.QuickLogEx(time, module, logCase, text, level, channel));
+  return true;
+}
+
+// QuickLogBatch, or with the client identity and first number in front QuickLogBatchSequenced.
+bool RunBatch(Call& call, bool sequenced) {
+  std::string client;
+  std::int64_t first = 0;
+  if (sequenced &&
+      (!call.reader.Text(client) || client.size() != orx::protocol::kClientIdentitySize ||
+       !call.reader.Long(first) || first < 1))
+    return false;
+  std::string channel;
+  std::vector<orx::protocol::LogRecord> records;
+  if (!ReadBatch(call.reader, channel, records, call.error) || !call.reader.AtEnd()) return false;
+  std::uint32_t written = 0;
+  std::int16_t result = 0;
+  DispatchOutcome& outcome = call.outcome;
+  if (!sequenced) {
+    result = call.app.QuickLogBatch(channel, records, written, outcome.pending);
+  } else {
+    result = call.app.QuickLogBatchSequenced(client, static_cast<std::uint64_t>(first), channel,
+                                             records, written, outcome.pending, outcome.last);
+    if (written > 0) outcome.client = std::move(client);
+  }
+  outcome.channel = channel;
+  call.reply.U32(written).Short(result);
+  return true;
+}
+
+struct MemberEntry {
+  Member member;
+  Handler run;
+};
+
+using App = CApplication;
+constexpr std::array kMembers = {
+    MemberEntry{Member::Test, RunPlain<&App::Test>},
+    MemberEntry{Member::Initialize, RunNamed<&App::Initialize>},
+    MemberEntry{Member::Shutdown, RunPlain<&App::Shutdown>},
+    MemberEntry{Member::QuickLog, RunQuickLog},
+    MemberEntry{Member::LastErrorCode, RunPlain<&App::LastErrorCode>},
+    MemberEntry{Member::LastErrorDescription, RunPlain<&App::LastErrorDescription>},
+    MemberEntry{Member::IsInitialized, RunPlain<&App::IsInitialized>},
+    MemberEntry{Member::OpenLogChannel, RunNamed<&App::OpenLogChannel>},
+    MemberEntry{Member::CloseLogChannel, RunNamed<&App::CloseLogChannel>},
+    MemberEntry{Member::LogChannelIsOpen, RunNamed<&App::LogChannelIsOpen>},
+    MemberEntry{Member::LogChannelGetCurrentLogFile, RunNamed<&App::LogChannelGetCurrentLogFile>},
+    MemberEntry{Member::QuickLogEx, RunQuickLogEx},
+    MemberEntry{Member::GetLogChannelName, RunGetLogChannelName},
+    MemberEntry{Member::ModifyIndexLogServer, RunPlain<&App::ModifyIndexLogServer>},
+    MemberEntry{Member::ModifyIndexLogChannelList, RunPlain<&App::ModifyIndexLogChannelList>},
+    MemberEntry{Member::ModifyIndexStateMsgList, RunPlain<&App::ModifyIndexStateMsgList>},
+    MemberEntry{Member::GetStateMsgListStr, RunPlain<&App::GetStateMsgListStr>},
+    MemberEntry{Member::GetVersionInfoStr, RunPlain<&App::GetVersionInfoStr>},
+    MemberEntry{Member::GetClientList, RunPlain<&App::GetClientList>},
+    MemberEntry{Member::QuickLogBatch, [](Call& call) { return RunBatch(call, false); }},
+    MemberEntry{Member::QuickLogBatchSequenced, [](Call& call) { return RunBatch(call, true); }},
+};
 
 }  // namespace
 
@@ -174,7 +195,15 @@ bool DispatchRequest(CApplication& application, std::uint16_t version,
     error = "member " + std::to_string(id) + " needs protocol version 2";
     return false;
   }
-  if (Run(application, static_cast<Member>(id), reader, reply, outcome, error)) return true;
+  const auto entry = std::find_if(kMembers.begin(), kMembers.end(), [id](const MemberEntry& e) {
+    return static_cast<std::uint16_t>(e.member) == id;
+  });
+  if (entry == kMembers.end()) {
+    error = "unknown member " + std::to_string(id);
+    return false;
+  }
+  Call call{application, reader, reply, outcome, error};
+  if (entry->run(call)) return true;
   if (error.empty()) error = "malformed parameters for member " + std::to_string(id);
   return false;
 }
