@@ -193,6 +193,24 @@ def test_a_batch_sent_again_is_written_once_also_by_a_restarted_server(server, t
         [f"s{n}" for n in range(1, 7)]
 
 
+def test_pipelined_batches_of_one_stream_are_each_answered_and_written_in_order(server, tmp_path):
+    # The server hands a stream's next batch to the channel only once the one before is
+    # recorded: pipelined batches wait for that, and are all served.
+    identity = os.urandom(16)
+    texts = [f"s{n}" for n in range(1, 501)]
+    server.start()
+    with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
+        assert client.call_bool(INITIALIZE, string("pipe"))
+        assert client.call_bool(OPEN_LOG_CHANNEL, string("Klf"))
+        for first in range(1, 501, 100):
+            client.send(QUICK_LOG_BATCH_SEQUENCED, string(identity), long(first), string("Klf"),
+                        u32(100), *[record(0, "M", "Seq", t) for t in texts[first - 1:first + 99]])
+        assert [ProtocolClient._batch_reply(Reader(client.receive())) for _ in range(5)] == \
+            [(100, 0)] * 5
+    server.stop()
+    assert [t for path in klf_files(tmp_path) for t in klf_texts(path) if t.startswith("s")] == texts
+
+
 @pytest.mark.skipif(os.environ.get("ORX_SERVER_KILL_POINTS") != "1",
                     reason="kill points are built into debug builds only")
 @pytest.mark.parametrize("moment", ["grow", "switch"])
