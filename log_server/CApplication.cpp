@@ -149,11 +149,16 @@ void CApplication::TakeWrittenPartOfUnfinishedBatch(
       batch->first < first || batch->first - first >= records.size())
     return;
   const auto from = records.subspan(batch->first - first);
-  const std::size_t found = CountBatchRecordsInKlfFiles(
+  const KlfBatchPart part = FindBatchPartInKlfFiles(
       batch->path, batch->offset,
       from.first(std::min<std::uint64_t>(from.size(), batch->last - batch->first + 1)));
-  if (found == 0) return;
-  sequences.SetWritten(client, batch->first + found - 1);
+  if (part.count == 0) return;
+  sequences.SetWritten(client, batch->first + part.count - 1);
+  // The files may hold more of the batch than this sending carries: the next sending goes on
+  // looking behind what was found.
+  if (batch->first + part.count <= batch->last)
+    sequences.SetBatchStart(client,
+                            {batch->first + part.count, batch->last, part.path, part.end, true});
   sequences.Flush();
 }
 

@@ -25,7 +25,9 @@ struct FileRecord {
   std::optional<std::string> module;
   std::optional<std::string> logCase;
   std::string text;
-  bool engine = false;  // the engine's own (module LOG with one of its built-in cases)
+  bool engine = false;   // the engine's own (module LOG with one of its built-in cases)
+  std::size_t file = 0;  // which of the files read
+  std::int64_t end = 0;  // offset behind the record in its file
 };
 
 std::uint16_t Read16(std::string_view bytes, std::size_t at) {
@@ -74,7 +76,8 @@ std::optional<std::string> NameAt(const std::vector<std::string>& names, std::ui
 
 // Appends the records of one KLF file from offset on (from its first record when offset lies in
 // the header); false when the file is not KLF.
-bool ReadRecords(const std::string& path, std::int64_t offset, std::vector<FileRecord>& out) {
+bool ReadRecords(const std::string& path, std::size_t file, std::int64_t offset,
+                 std::vector<FileRecord>& out) {
   std::ifstream in(path, std::ios::binary);
   const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::string_view bytes(content);
@@ -107,8 +110,10 @@ bool ReadRecords(const std::string& path, std::int64_t offset, std::vector<FileR
     if (module == 0 && logCase == 1) TakeAnnouncement(record.text, "Case '", cases);
     record.module = NameAt(modules, module);
     record.logCase = NameAt(cases, logCase);
-    if (at >= from) out.push_back(std::move(record));
+    record.file = file;
     at += kKlfFixedLength + length;
+    record.end = static_cast<std::int64_t>(at);
+    if (record.end > static_cast<std::int64_t>(from)) out.push_back(std::move(record));
   }
   return true;
 }
@@ -129,23 +134,25 @@ bool Matches(const FileRecord& file, const orx::protocol::LogRecord& sent) {
 
 }  // namespace
 
-std::size_t CountBatchRecordsInKlfFiles(const std::string& path, std::int64_t offset,
-                                        std::span<const orx::protocol::LogRecord> records) {
+KlfBatchPart FindBatchPartInKlfFiles(const std::string& path, std::int64_t offset,
+                                     std::span<const orx::protocol::LogRecord> records) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t dot = path.find_last_of('.');
   if (records.empty() || slash == std::string::npos || dot == std::string::npos || dot < slash)
-    return 0;
+    return {};
   const std::string directory = path.substr(0, slash);
   const std::string name = path.substr(slash + 1);
-  std::vector<FileRecord> written;
-  ReadRecords(path, offset, written);
+  std::vector<std::string> files{path};
   std::vector<std::string> names;
   orx::platform::ListDirectory(directory, "*" + path.substr(dot), names);
   for (const std::string& later : names)
-    if (later > name) ReadRecords(directory + "/" + later, 0, written);
+    if (later > name) files.push_back(directory + "/" + later);
+  std::vector<FileRecord> written;
+  for (std::size_t file = 0; file < files.size(); ++file)
+    ReadRecords(files[file], file, file == 0 ? offset : 0, written);
   // Runs that begin inside an earlier run cannot be longer than it, so each record is looked at
   // about once.
-  std::size_t best = 0;
+  KlfBatchPart best;
   for (std::size_t start = 0; start < written.size();) {
     if (!Matches(written[start], records[0])) {
       ++start;
@@ -153,15 +160,18 @@ std::size_t CountBatchRecordsInKlfFiles(const std::string& path, std::int64_t of
     }
     std::size_t at = start;
     std::size_t matched = 0;
+    std::size_t last = start;
     while (at < written.size() && matched < records.size()) {
       if (Matches(written[at], records[matched])) {
         ++matched;
+        last = at;
       } else if (!written[at].engine) {
         break;
       }
       ++at;
     }
-    best = std::max(best, matched);
+    if (matched > best.count)
+      best = KlfBatchPart{matched, files[written[last].file], written[last].end};
     if (matched == records.size() || at == written.size()) break;
     start = std::max(start + 1, at);
   }

@@ -13,10 +13,16 @@
 // engine's own name announcements and notes.
 //
 // Looks from offset in the file at path on, then through the files of the same directory and
-// extension that follow it by name (a file switch in the middle of the batch), and returns the
-// length of the longest such run that begins with records[0]; 0 when the files cannot be read or
-// are not KLF. A record matches when level, time, module, case and text are what the engine
+// extension that follow it by name (a file switch in the middle of the batch), for the longest
+// such run that begins with records[0]; its length is 0 when the files cannot be read or are not
+// KLF. A record matches when level, time, module, case and text are what the engine
 // writes for the batch record (levels clamped, times as 32-bit seconds, names and texts cut as
 // the engine cuts them). Reads only; safe to call from any thread.
-std::size_t CountBatchRecordsInKlfFiles(const std::string& path, std::int64_t offset,
-                                        std::span<const orx::protocol::LogRecord> records);
+struct KlfBatchPart {
+  std::size_t count = 0;  // records of the batch found, from the first
+  // Where the last of them ends (file and offset): where the batch's next record would be.
+  std::string path;
+  std::int64_t end = 0;
+};
+KlfBatchPart FindBatchPartInKlfFiles(const std::string& path, std::int64_t offset,
+                                     std::span<const orx::protocol::LogRecord> records);

@@ -65,7 +65,7 @@ TEST_P(KlfBatchFinderTest, CountsTheRunOfTheBatchThatReachedTheFiles) {
   // Files of another extension and earlier names are not the channel's continuation.
   dir.Write("20260101115959.klf", Header() + Records({"b1", "b2", "b3", "b4", "b5", "b6"}));
   dir.Write("20260101120002.txt", Header() + Records({"b1", "b2", "b3", "b4", "b5", "b6"}));
-  EXPECT_EQ(CountBatchRecordsInKlfFiles(path, static_cast<std::int64_t>(head.size()), Batch(6)),
+  EXPECT_EQ(FindBatchPartInKlfFiles(path, static_cast<std::int64_t>(head.size()), Batch(6)).count,
             c.found);
 }
 
@@ -85,12 +85,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KlfBatchFinderFileTest, AFileThatIsNotKlfOrMissingHoldsNothing) {
   TempDir dir;
   const std::string text = dir.Write("20260101120000.txt", "b1\nb2\n");
-  EXPECT_EQ(CountBatchRecordsInKlfFiles(text, 0, Batch(2)), 0u);
-  EXPECT_EQ(CountBatchRecordsInKlfFiles(dir / "missing.klf", 0, Batch(2)), 0u);
+  EXPECT_EQ(FindBatchPartInKlfFiles(text, 0, Batch(2)).count, 0u);
+  EXPECT_EQ(FindBatchPartInKlfFiles(dir / "missing.klf", 0, Batch(2)).count, 0u);
   // A record cut off by the kill is not counted.
   const std::string cut = Header() + Records({"b1", "b2"});
   const std::string path = dir.Write("20260101120001.klf", cut.substr(0, cut.size() - 2));
-  EXPECT_EQ(CountBatchRecordsInKlfFiles(path, 0, Batch(2)), 1u);
+  EXPECT_EQ(FindBatchPartInKlfFiles(path, 0, Batch(2)).count, 1u);
+}
+
+TEST(KlfBatchFinderFileTest, TheEndOfAPartIsWhereTheBatchGoesOn) {
+  TempDir dir;
+  const std::string head = Header() + Records({"o1"});
+  const std::string path = dir.Write("20260101120000.klf", head + Records({"b1", "b2", "b3"}));
+  dir.Write("20260101120001.klf", Header() + Records({"b4", "o2"}));
+  const std::vector<LogRecord> batch = Batch(6);
+  const KlfBatchPart first =
+      FindBatchPartInKlfFiles(path, static_cast<std::int64_t>(head.size()), {batch.data(), 2});
+  EXPECT_EQ(first.count, 2u);
+  EXPECT_EQ(first.path, path);
+  const KlfBatchPart rest =
+      FindBatchPartInKlfFiles(first.path, first.end, std::span(batch).subspan(2));
+  EXPECT_EQ(rest.count, 2u);
+  EXPECT_EQ(rest.path, dir / "20260101120001.klf");
+  EXPECT_EQ(rest.end, static_cast<std::int64_t>((Header() + Records({"b4"})).size()));
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ def test_a_kill_while_a_large_batch_is_written_leaves_it_once_after_the_resend(
     files = klf_files(tmp_path)
     written = [t for path in files for t in klf_texts(path) if t.startswith("s")]
     # The kill came in the middle of the batch: part of it is in the files, in order.
-    assert 10 < len(written) < len(texts) and written == texts[:len(written)]
+    assert 110 < len(written) < len(texts) and written == texts[:len(written)]
     if moment == "switch":
         assert len(files) == 2 and any(t.startswith("s") for t in klf_texts(files[1]))
     server.env = env
@@ -246,7 +246,10 @@ def test_a_kill_while_a_large_batch_is_written_leaves_it_once_after_the_resend(
     with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
         assert client.call_bool(INITIALIZE, string("big"))
         assert client.call_bool(OPEN_LOG_CHANNEL, string("Klf"))
-        assert client.sequenced_batch(identity, 11, "Klf", records[10:]) == (len(texts) - 10, 0)
+        # Sent again in two batches, the first of them all in the files already.
+        assert client.sequenced_batch(identity, 11, "Klf", records[10:110]) == (100, 0)
+        assert client.sequenced_batch(identity, 111, "Klf", records[110:]) == \
+            (len(texts) - 110, 0)
     server.stop()
     assert [t for path in klf_files(tmp_path) for t in klf_texts(path) if t.startswith("s")] == texts
 
