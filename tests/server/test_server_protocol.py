@@ -213,13 +213,17 @@ def test_pipelined_batches_of_one_stream_are_each_answered_and_written_in_order(
 
 @pytest.mark.skipif(os.environ.get("ORX_SERVER_KILL_POINTS") != "1",
                     reason="kill points are built into debug builds only")
-@pytest.mark.parametrize("moment", ["grow", "switch"])
+@pytest.mark.parametrize("moment,synced", [("grow", False), ("switch", False), ("grow", True)],
+                         ids=["grow", "switch", "grow-synced"])
 def test_a_kill_while_a_large_batch_is_written_leaves_it_once_after_the_resend(
-        server, env, tmp_path, moment):
+        server, env, tmp_path, moment, synced):
     identity = os.urandom(16)
     texts = [f"s{n:06d} " + "x" * 40 for n in range(1, 40001)]
     records = [record(1700000000, "M", "Seq", text) for text in texts]
     trigger = tmp_path / "kill-while-writing"
+    if synced:
+        server.config.write_text(server.config.read_text() +
+                                 "[StdConfig]\nServerSyncBatches = true\n")
     server.env = dict(env, ORXLOGSERVER_KILL_WHILE_WRITING=str(trigger))
     server.start()
     with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
