@@ -416,7 +416,7 @@ bool CLogServer::HasFramesToServe(const Connection& connection) const {
       orx::protocol::PeekFrame(connection.input, size) == FrameStatus::Incomplete)
     return false;
   const auto payload = std::span(connection.input).subspan(orx::protocol::kFrameHeaderSize);
-  return !connection.greeted || payload.size() < size || !WaitsForEarlierBatch(payload.first(size));
+  return !connection.greeted || !WaitsForEarlierBatch(payload.first(size));
 }
 
 // A stream's batches are handed to the channel one at a time: the next waits until the one
