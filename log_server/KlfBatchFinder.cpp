@@ -137,14 +137,13 @@ bool Matches(const FileRecord& file, const orx::protocol::LogRecord& sent) {
 KlfBatchPart FindBatchPartInKlfFiles(const std::string& path, std::int64_t offset,
                                      std::span<const orx::protocol::LogRecord> records) {
   const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (records.empty() || slash == std::string::npos || dot == std::string::npos || dot < slash)
-    return {};
+  // Other formats cannot be read back.
+  if (records.empty() || slash == std::string::npos || !path.ends_with(".klf")) return {};
   const std::string directory = path.substr(0, slash);
   const std::string name = path.substr(slash + 1);
   std::vector<std::string> files{path};
   std::vector<std::string> names;
-  orx::platform::ListDirectory(directory, "*" + path.substr(dot), names);
+  orx::platform::ListDirectory(directory, "*.klf", names);
   for (const std::string& later : names)
     if (later > name) files.push_back(directory + "/" + later);
   std::vector<FileRecord> written;

@@ -12,10 +12,10 @@
 // files is a run of them from the first, in order, between records of other clients and the
 // engine's own name announcements and notes.
 //
-// Looks from offset in the file at path on, then through the files of the same directory and
-// extension that follow it by name (a file switch in the middle of the batch), for the longest
-// such run that begins with records[0]; its length is 0 when the files cannot be read or are not
-// KLF. A record matches when level, time, module, case and text are what the engine
+// Looks from offset in the file at path on, then through the KLF files of the same directory
+// that follow it by name (a file switch in the middle of the batch), for the longest such run
+// that begins with records[0]; its length is 0 when path is not a ".klf" file or the files
+// cannot be read. A record matches when level, time, module, case and text are what the engine
 // writes for the batch record (levels clamped, times as 32-bit seconds, names and texts cut as
 // the engine cuts them). Reads only; safe to call from any thread.
 struct KlfBatchPart {
