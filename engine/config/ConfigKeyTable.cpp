@@ -33,8 +33,9 @@ constexpr std::array kKeys = {
   ConfigKey{Section::StdConfig, "ServerSyncBatches", Type::Boolean, 0, 0, "",
     "false", nullptr, nullptr, "false", "",
     "log server only: every sequenced batch's journal records and files reach the disk before "
-    "it is confirmed, so that a power loss neither loses nor repeats it; false: that holds for a "
-    "kill of the server process only"},
+    "it is confirmed, so that a power loss neither loses nor repeats it (given a journal on a "
+    "persistent file system, see docs/protocol.md); false: that holds for a kill of the server "
+    "process only"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
     "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
     "FILE", "KLF", "KLF", "KLF", "",
