@@ -153,6 +153,7 @@ bool RunBatch(Call& call, bool sequenced) {
 struct MemberEntry {
   Member member;
   Handler run;
+  std::uint16_t since = 1;  // the protocol version that brought the member
 };
 
 using App = CApplication;
@@ -177,7 +178,7 @@ constexpr std::array kMembers = {
     MemberEntry{Member::GetVersionInfoStr, RunPlain<&App::GetVersionInfoStr>},
     MemberEntry{Member::GetClientList, RunPlain<&App::GetClientList>},
     MemberEntry{Member::QuickLogBatch, [](Call& call) { return RunBatch(call, false); }},
-    MemberEntry{Member::QuickLogBatchSequenced, [](Call& call) { return RunBatch(call, true); }},
+    MemberEntry{Member::QuickLogBatchSequenced, [](Call& call) { return RunBatch(call, true); }, 2},
 };
 
 }  // namespace
@@ -191,15 +192,16 @@ bool DispatchRequest(CApplication& application, std::uint16_t version,
     error = "request without a member id";
     return false;
   }
-  if (static_cast<Member>(id) == Member::QuickLogBatchSequenced && version < 2) {
-    error = "member " + std::to_string(id) + " needs protocol version 2";
-    return false;
-  }
   const auto entry = std::find_if(kMembers.begin(), kMembers.end(), [id](const MemberEntry& e) {
     return static_cast<std::uint16_t>(e.member) == id;
   });
   if (entry == kMembers.end()) {
     error = "unknown member " + std::to_string(id);
+    return false;
+  }
+  if (version < entry->since) {
+    error =
+        "member " + std::to_string(id) + " needs protocol version " + std::to_string(entry->since);
     return false;
   }
   Call call{application, reader, reply, outcome, error};
