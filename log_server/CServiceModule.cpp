@@ -141,17 +141,20 @@ bool IsLoopback(const std::string& host) {
   return host == "::1" || host.rfind("127.", 0) == 0;
 }
 
-// The listeners add their addresses to listening; they are printed once every listener is set
-// up, so that a refused option leaves no "listening on" line behind.
-bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server,
-                    std::vector<std::string>& listening) {
+// The TCP address and token the options give, checked before anything is set up.
+struct TcpSettings {
   ServerAddress address;
+  std::string token;
+};
+
+bool ReadTcpSettings(const CServiceModule::Options& options, TcpSettings& tcp) {
+  ServerAddress& address = tcp.address;
+  std::string& token = tcp.token;
   std::string error;
   if (!ServerAddress::Parse("tcp:" + options.tcp, address, error)) {
     std::cerr << "orxlogserver: " << error << "\n";
     return false;
   }
-  std::string token;
   if (!options.tokenFile.empty() && !ReadToken(options.tokenFile, token, error)) {
     std::cerr << "orxlogserver: " << error << "\n";
     return false;
@@ -161,15 +164,22 @@ bool AddTcpListener(const CServiceModule::Options& options, CLogServer& server,
               << " needs --token-file; without one only loopback addresses are allowed\n";
     return false;
   }
+  return true;
+}
+
+// The listeners add their addresses to listening; they are printed once every listener is set
+// up, so that a failure leaves no "listening on" line behind.
+bool AddTcpListener(TcpSettings tcp, CLogServer& server, std::vector<std::string>& listening) {
   orx::platform::SocketHandle listener;
   int port = 0;
-  if (!orx::platform::ListenTcp(address.host, address.port, listener, port, error)) {
+  std::string error;
+  if (!orx::platform::ListenTcp(tcp.address.host, tcp.address.port, listener, port, error)) {
     std::cerr << "orxlogserver: " << error << "\n";
     return false;
   }
-  address.port = port;
-  listening.push_back(address.ToString());
-  server.AddListener(std::move(listener), true, token);
+  tcp.address.port = port;
+  listening.push_back(tcp.address.ToString());
+  server.AddListener(std::move(listener), true, tcp.token);
   return true;
 }
 
@@ -211,6 +221,8 @@ int Serve(const CServiceModule::Options& options) {
     std::cerr << "orxlogserver: --address takes a Unix socket; use --tcp for TCP\n";
     return 2;
   }
+  TcpSettings tcp;
+  if (!options.tcp.empty() && !ReadTcpSettings(options, tcp)) return 1;
   orx::platform::WakeEvent wake;
   orx::platform::InstallStopSignals(wake);
   OrxLogLib& library = GetOrxLogLib();
@@ -229,7 +241,7 @@ int Serve(const CServiceModule::Options& options) {
   }
   std::vector<std::string> listening;
   if (inherited.empty() && !AddUnixListener(address, lock, server, listening)) return 1;
-  if (!options.tcp.empty() && !AddTcpListener(options, server, listening)) return 1;
+  if (!options.tcp.empty() && !AddTcpListener(std::move(tcp), server, listening)) return 1;
   for (const std::string& listener : listening)
     std::cout << "orxlogserver: listening on " << listener << std::endl;
   // Beside the socket, once this server holds its address: it lives as long as the clients

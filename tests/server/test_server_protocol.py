@@ -408,7 +408,8 @@ def test_unsafe_or_broken_settings_are_refused_before_listening(
         server.start(*args)
     assert server.process.wait(timeout=10) == 1
     assert message in server.errors
-    assert "listening on" not in str(refused.value)
+    # Refused before anything was set up: no socket that nobody answers.
+    assert "listening on" not in str(refused.value) and not os.path.exists(server.socket)
 
 
 def test_the_socket_directory_is_created_with_its_missing_parents(server, tmp_path):
