@@ -31,11 +31,11 @@ constexpr std::array kKeys = {
     "on a fatal signal or std::terminate every open channel writes what is pending (waiting at "
     "most 2 s) before the process ends; false: the process ends at once"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
-    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
+    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL, CONSOLE",
     "FILE", "KLF", "KLF", "KLF", "",
     "output of the channel: FILE, KLF and NOTHING write KLF files, TXT, HTML and XML template "
     "files, XLS empty files, SVRCOM the log server, SYSLOG a syslog collector, JOURNAL the "
-    "journal; any other value: the channel does not open"},
+    "journal, CONSOLE the standard output or standard error; any other value: the channel does not open"},
   ConfigKey{Section::Channel, "LogDirectory", Type::Directory, 0, 0, "",
     "%TEMP% for StdLog, %TEMP%/<channel> for other channels", ".\\Log",
     "the directory of StdLog with its last part replaced by the channel name", "", "",
@@ -130,6 +130,14 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "JournalSocket", Type::FilePath, 0, 0, "",
     "/run/systemd/journal/socket", nullptr, nullptr, "/run/systemd/journal/socket", "",
     "the journal's native socket (JOURNAL)"},
+  ConfigKey{Section::Channel, "ConsoleStream", Type::Choice, 0, 0, "STDERR, STDOUT",
+    "STDERR", nullptr, nullptr, "STDERR", "",
+    "the stream CONSOLE writes to; levels are coloured when it is a terminal and the "
+    "environment variable NO_COLOR is unset or empty"},
+  ConfigKey{Section::Channel, "ConsoleLayout", Type::Choice, 0, 0, "COMPACT, TEXT",
+    "COMPACT", nullptr, nullptr, "COMPACT", "",
+    "layout of CONSOLE: COMPACT one line of time, level name, module/case, text and "
+    "{name=value, ...} per message; TEXT the message part of the built-in TXT template"},
 };
 // clang-format on
 

@@ -1,0 +1,151 @@
+#include "engine/console/ConsoleFormat.h"
+
+#include <cstdio>
+
+#include "engine/logging/CCLogObject.h"
+#include "engine/logging/LogValueFormat.h"
+#include "engine/store/BuiltinTemplates.h"
+#include "engine/store/TemplateSections.h"
+#include "engine/time/CCTime.h"
+
+namespace {
+
+enum BodyVariable : std::size_t { kLevel, kTimestamp, kModule, kCase, kText };
+constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$",
+                                           "$Text$"};
+
+// Most severe first: the first bit set names the level and gives its colour (SGR parameters).
+struct LevelStyle {
+  std::int16_t bit;
+  std::string_view name;
+  std::string_view colour;
+};
+constexpr LevelStyle kLevelStyles[] = {
+    {8, "ALARM", "1;97;41"}, {4, "ERROR", "1;31"}, {2, "WARNING", "33"}, {1, "INFO", "32"}};
+
+const LevelStyle* StyleOf(std::int16_t level) {
+  if (level < 0) return nullptr;
+  for (const LevelStyle& style : kLevelStyles) {
+    if ((level & style.bit) != 0) return &style;
+  }
+  return nullptr;
+}
+
+// The TXT body with "\n" for its line breaks.
+std::string ConsoleBody() {
+  std::string body = ParseLineTemplate(BuiltinTemplateTXT()).body;
+  std::string lines;
+  for (char c : body) {
+    if (c != '\r') lines += c;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string_view ConsoleLevelName(std::int16_t level) {
+  const LevelStyle* style = StyleOf(level);
+  return style != nullptr ? style->name : "-";
+}
+
+ConsoleFormat::ConsoleFormat(ConsoleLayout layout, bool terminal, bool colour)
+    : m_layout(layout),
+      m_terminal(terminal),
+      m_colour(terminal && colour),
+      m_body(ConsoleBody(), kBodyNames, true) {}
+
+void ConsoleFormat::Append(std::string& out, CCBaseLog& message) {
+  if (m_layout == ConsoleLayout::Compact) {
+    AppendCompact(out, message);
+  } else {
+    AppendTextBody(out, message);
+  }
+}
+
+void ConsoleFormat::AppendCompact(std::string& out, CCBaseLog& message) {
+  const std::int16_t level = message.GetLogLevel();
+  out += TimestampText(message.GetTime());
+  out += ' ';
+  const std::string_view name = ConsoleLevelName(level);
+  AppendLevel(out, level, name);
+  out.append(name.size() < 7 ? 8 - name.size() : 1, ' ');
+  AppendValue(out, message.GetModule());
+  out += '/';
+  AppendValue(out, message.GetCase());
+  out += "  ";
+  auto* object = dynamic_cast<CCLogObject*>(&message);
+  if (object == nullptr) {
+    AppendValue(out, message.GetText());
+    out += '\n';
+    return;
+  }
+  AppendValue(out, object->PlainText());
+  if (const auto* parameters = object->Parameters()) {
+    const char* separator = " {";
+    for (const auto& [parameter, value] : *parameters) {
+      out += separator;
+      separator = ", ";
+      AppendValue(out, parameter);
+      out += '=';
+      AppendValue(out, value);
+    }
+    out += '}';
+  }
+  out += '\n';
+}
+
+void ConsoleFormat::AppendTextBody(std::string& out, CCBaseLog& message) {
+  m_body.AppendTo(out, [this, &message](std::string& text, std::size_t variable) {
+    switch (variable) {
+      case kLevel:
+        AppendLevel(text, message.GetLogLevel(), FormatLevelLetters(message.GetLogLevel()));
+        break;
+      case kTimestamp:
+        text += TimestampText(message.GetTime());
+        break;
+      case kModule:
+        AppendValue(text, message.GetModule());
+        break;
+      case kCase:
+        AppendValue(text, message.GetCase());
+        break;
+      case kText:
+        AppendValue(text, message.GetText());
+        break;
+    }
+  });
+}
+
+void ConsoleFormat::AppendLevel(std::string& out, std::int16_t level, std::string_view name) const {
+  const LevelStyle* style = m_colour ? StyleOf(level) : nullptr;
+  if (style == nullptr) {
+    out += name;
+    return;
+  }
+  out.append("\x1b[").append(style->colour).append("m").append(name).append("\x1b[0m");
+}
+
+// A carriage return in front of a line feed is left out: texts made on other systems (and the
+// parameter block) would otherwise end their lines twice on a terminal.
+void ConsoleFormat::AppendValue(std::string& out, std::string_view text) const {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (m_terminal && ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7f)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+// Messages of one second share their time stamp text: local time is converted once a second.
+const std::string& ConsoleFormat::TimestampText(std::int64_t seconds) {
+  if (m_timestampText.empty() || seconds != m_timestampSeconds) {
+    m_timestampSeconds = seconds;
+    m_timestampText = CCTime(seconds).FormatDateTime();
+  }
+  return m_timestampText;
+}
