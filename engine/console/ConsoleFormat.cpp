@@ -43,6 +43,11 @@ std::string ConsoleBody() {
 
 }  // namespace
 
+std::string_view ConsoleLevelColour(std::int16_t level) {
+  const LevelStyle* style = StyleOf(level);
+  return style != nullptr ? style->colour : "";
+}
+
 std::string_view ConsoleLevelName(std::int16_t level) {
   const LevelStyle* style = StyleOf(level);
   return style != nullptr ? style->name : "-";
