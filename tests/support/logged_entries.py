@@ -15,8 +15,9 @@ import tempfile
 
 
 class Entry:
-    def __init__(self, level, module, case, text):
+    def __init__(self, level, module, case, text, params=None):
         self.level, self.module, self.case, self.text = level, module, case, text
+        self.params = params or {}
 
     def __repr__(self):
         return f"Entry({self.level}, {self.module!r}, {self.case!r}, {self.text!r})"
@@ -42,7 +43,8 @@ def entries(paths):
     if not paths:
         return []
     lines = _orxlogcat("--format", "jsonl", *paths).splitlines()
-    return [Entry(o["level"], o["module"], o["case"], o["text"]) for o in map(json.loads, lines)]
+    return [Entry(o["level"], o["module"], o["case"], o["text"], o["params"])
+            for o in map(json.loads, lines)]
 
 
 def user_entries(directory):
