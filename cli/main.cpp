@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   std::string level;
   std::string since;
   std::string until;
+  app.set_version_flag("--version", "orxlogcat " ORX_VERSION);
   app.add_option("paths", options.paths, "KLF files, or log channel directories")->required();
   app.add_option("--format", options.format,
                  "txt (the text template's body layout), jsonl (one JSON object per entry, also "
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     return Fail(kExitUsage, std::string(error.what()) + " (see --help)");
   }
