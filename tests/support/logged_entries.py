@@ -3,7 +3,8 @@
 found through the environment variable ORXLOGCAT, else on PATH).
 
 Run as a program, prints the text of every entry of the KLF files given (or found below given
-directories), one line each, line feeds shown as \\n.
+directories), one line each, line feeds shown as \\n, followed by its named parameters in braces
+when it has some.
 """
 
 import json
@@ -72,4 +73,5 @@ def header_values(path):
 if __name__ == "__main__":
     for name in sys.argv[1:]:
         for entry in entries(klf_files(name)):
-            print(entry.text.replace("\n", "\\n"))
+            params = ", ".join(f"{key}={value}" for key, value in entry.params.items())
+            print(entry.text.replace("\n", "\\n") + (f" {{{params}}}" if params else ""))
