@@ -8,7 +8,7 @@ namespace {
 
 // A batch is written in pieces of about this size, so that a large backlog does not make one
 // large buffer.
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = std::size_t{64} * 1024;
 
 }  // namespace
 
