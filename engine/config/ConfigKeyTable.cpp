@@ -104,6 +104,11 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "LogFileTemplateHTML", Type::FilePath, 0, 0, "",
     "", nullptr, "", "", "",
     "template file of the HTML destination; empty or unreadable: the built-in template"},
+  ConfigKey{Section::Channel, "HtmlBuiltinTemplate", Type::Choice, 0, 0, "CLASSIC, MODERN",
+    "CLASSIC", nullptr, nullptr, "CLASSIC", "",
+    "built-in template of the HTML destination when LogFileTemplateHTML names none: CLASSIC "
+    "a plain table, MODERN a styled page with level colours, a fixed header row, parameters "
+    "as a table, a filter box and level switches"},
   ConfigKey{Section::Channel, "LogFileTemplateXML", Type::FilePath, 0, 0, "",
     "", nullptr, "", "", "",
     "template file of the XML destination; empty or unreadable: the built-in template"},

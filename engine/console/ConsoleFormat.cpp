@@ -14,22 +14,12 @@ enum BodyVariable : std::size_t { kLevel, kTimestamp, kModule, kCase, kText };
 constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$",
                                            "$Text$"};
 
-// Most severe first: the first bit set names the level and gives its colour (SGR parameters).
-struct LevelStyle {
+// The colour (SGR parameters) of each level bit, most severe first: the first bit set decides.
+struct LevelColour {
   std::int16_t bit;
-  std::string_view name;
   std::string_view colour;
 };
-constexpr LevelStyle kLevelStyles[] = {
-    {8, "ALARM", "1;97;41"}, {4, "ERROR", "1;31"}, {2, "WARNING", "33"}, {1, "INFO", "32"}};
-
-const LevelStyle* StyleOf(std::int16_t level) {
-  if (level < 0) return nullptr;
-  for (const LevelStyle& style : kLevelStyles) {
-    if ((level & style.bit) != 0) return &style;
-  }
-  return nullptr;
-}
+constexpr LevelColour kLevelColours[] = {{8, "1;97;41"}, {4, "1;31"}, {2, "33"}, {1, "32"}};
 
 // The TXT body with "\n" for its line breaks.
 std::string ConsoleBody() {
@@ -44,13 +34,11 @@ std::string ConsoleBody() {
 }  // namespace
 
 std::string_view ConsoleLevelColour(std::int16_t level) {
-  const LevelStyle* style = StyleOf(level);
-  return style != nullptr ? style->colour : "";
-}
-
-std::string_view ConsoleLevelName(std::int16_t level) {
-  const LevelStyle* style = StyleOf(level);
-  return style != nullptr ? style->name : "-";
+  if (level < 0) return "";
+  for (const LevelColour& style : kLevelColours) {
+    if ((level & style.bit) != 0) return style.colour;
+  }
+  return "";
 }
 
 ConsoleFormat::ConsoleFormat(ConsoleLayout layout, bool terminal, bool colour)
@@ -71,7 +59,7 @@ void ConsoleFormat::AppendCompact(std::string& out, CCBaseLog& message) {
   const std::int16_t level = message.GetLogLevel();
   out += TimestampText(message.GetTime());
   out += ' ';
-  const std::string_view name = ConsoleLevelName(level);
+  const std::string_view name = FormatLevelName(level);
   AppendLevel(out, level, name);
   out.append(name.size() < 7 ? 8 - name.size() : 1, ' ');
   AppendValue(out, message.GetModule());
@@ -122,12 +110,12 @@ void ConsoleFormat::AppendTextBody(std::string& out, CCBaseLog& message) {
 }
 
 void ConsoleFormat::AppendLevel(std::string& out, std::int16_t level, std::string_view name) const {
-  const LevelStyle* style = m_colour ? StyleOf(level) : nullptr;
-  if (style == nullptr) {
+  const std::string_view colour = m_colour ? ConsoleLevelColour(level) : "";
+  if (colour.empty()) {
     out += name;
     return;
   }
-  out.append("\x1b[").append(style->colour).append("m").append(name).append("\x1b[0m");
+  out.append("\x1b[").append(colour).append("m").append(name).append("\x1b[0m");
 }
 
 // A carriage return in front of a line feed is left out: texts made on other systems (and the

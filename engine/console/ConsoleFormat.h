@@ -43,7 +43,3 @@ class ConsoleFormat {
 // The SGR parameters of the colour a terminal shows a level in ("1;31" for error), by its most
 // severe bit; "" for a level without one.
 std::string_view ConsoleLevelColour(std::int16_t level);
-
-// The name of a level for people: that of its most severe bit ("ALARM", "ERROR", "WARNING",
-// "INFO"), "-" for a level without one.
-std::string_view ConsoleLevelName(std::int16_t level);

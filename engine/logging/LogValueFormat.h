@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Number formatting of message texts and parameter values: integers in decimal, floating values
 // with six significant digits in the shorter of fixed and exponent form; never the C locale's
@@ -10,3 +11,6 @@ std::string FormatDouble(double value);
 std::string FormatFloat(float value);
 // The level bits 1, 2, 4 and 8 as four characters "I", "W", "E", "A", each '-' when clear.
 std::string FormatLevelLetters(int level);
+// The name of a level's most severe bit: "ALARM", "ERROR", "WARNING", "INFO"; "-" for a level
+// without one (0, or the null message's -1).
+std::string_view FormatLevelName(int level);
