@@ -120,6 +120,12 @@ constexpr std::array kKeys = {
     "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
     "with octet-counting framing (a connect waits at most 5 s for the collector; one that does "
     "not answer is tried again at the next write)"},
+  ConfigKey{Section::Channel, "SyslogFormat", Type::Choice, 0, 0, "TRADITIONAL, RFC5424",
+    "TRADITIONAL for SyslogTransport LOCAL, RFC5424 for UDP and TCP", nullptr, nullptr,
+    "TRADITIONAL", "",
+    "form of SYSLOG messages: TRADITIONAL \"<PRI>Mmm dd HH:MM:SS TAG[PID]: [module/case] text "
+    "{name=value, ...}\" as syslog(3) writes it, which local daemons parse out of the box; "
+    "RFC5424 with module, case, channel, level and the parameters as structured data"},
   ConfigKey{Section::Channel, "SyslogSocket", Type::FilePath, 0, 0, "",
     "/dev/log", nullptr, nullptr, "/dev/log", "",
     "the local syslog socket (SYSLOG with SyslogTransport LOCAL)"},
