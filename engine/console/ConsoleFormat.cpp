@@ -74,14 +74,10 @@ void ConsoleFormat::AppendCompact(std::string& out, CCBaseLog& message) {
   }
   AppendValue(out, object->PlainText());
   if (const auto* parameters = object->Parameters()) {
-    const char* separator = " {";
-    for (const auto& [parameter, value] : *parameters) {
-      out += separator;
-      separator = ", ";
-      AppendValue(out, parameter);
-      out += '=';
-      AppendValue(out, value);
-    }
+    out += " {";
+    AppendParameterList(out, *parameters, [this](std::string& text, std::string_view value) {
+      AppendValue(text, value);
+    });
     out += '}';
   }
   out += '\n';

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/logging/LogValueFormat.h"
 #include "engine/platform/LocalTime.h"
 
 namespace {
@@ -144,11 +145,9 @@ void AppendTraditionalSyslogMessage(std::string& out, const SyslogOrigin& origin
   out += "] ";
   out += message.text;
   if (message.parameters != nullptr) {
-    const char* separator = " {";
-    for (const auto& [name, value] : *message.parameters) {
-      out.append(separator).append(name).append("=").append(value);
-      separator = ", ";
-    }
+    out += " {";
+    AppendParameterList(out, *message.parameters,
+                        [](std::string& text, std::string_view value) { text += value; });
     out += '}';
   }
   if (maxBytes > kSyslogCutMarker.size() && out.size() - start > maxBytes) {

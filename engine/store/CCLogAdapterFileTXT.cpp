@@ -111,14 +111,9 @@ void CCLogAdapterFileTXT::AppendBodyValue(std::string& out, std::size_t variable
 
 void CCLogAdapterFileTXT::AppendParameters(std::string& out,
                                            const std::map<std::string, std::string>& parameters) {
-  const char* separator = "";
-  for (const auto& [name, value] : parameters) {
-    out += separator;
-    separator = ", ";
-    AppendEscapedValue(out, name);
-    out += '=';
-    AppendEscapedValue(out, value);
-  }
+  AppendParameterList(out, parameters, [this](std::string& text, std::string_view value) {
+    AppendEscapedValue(text, value);
+  });
 }
 
 // Messages of one second share their time stamp text: local time is converted once a second.
