@@ -144,6 +144,20 @@ TEST_F(ConsoleAdapterTest, TextLayoutIsTheTemplateBody) {
   EXPECT_EQ(run.output.find('\r'), std::string::npos);
 }
 
+// The channel's buffering strategy applies as to files: with room for two messages and writes
+// only at the end, the oldest are dropped and a note counts them.
+TEST_F(ConsoleAdapterTest, DroppedMessagesAreCountedByANote) {
+  const WriterRun run = RunWriter(
+      Config("LogWriteBufferSize = 2\nUseStrategyDelOldMsg = true\nLogWritePeriod = 3600\n"),
+      STDERR_FILENO, false, false);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+  EXPECT_NE(run.output.find("LOG/DELETED LOGMSGS  Number of deleted logmessages: "),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("order placed"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("title \x1b]0;pwned\x07 set\n"), std::string::npos) << run.output;
+}
+
 // A reader that goes away costs the writer its output, never its life.
 TEST_F(ConsoleAdapterTest, ClosedPipeDoesNotEndTheProgram) {
   int ends[2];
