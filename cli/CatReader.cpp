@@ -62,10 +62,14 @@ CatReader::CatReader(const CatOptions& options, const std::atomic<bool>& interru
     : m_options(options), m_interrupted(interrupted) {
   if (options.stats) {
     m_sink = std::make_unique<CatStatsSink>(options.terminal);
-  } else if (!options.output.empty()) {
-    m_sink = std::make_unique<CatExportSink>(options.output, options.format);
+  } else if (options.output.empty()) {
+    m_sink =
+        std::make_unique<CatLineSink>(options.format == "jsonl", options.terminal, options.colour);
+  } else if (options.format == "jsonl" ||
+             (options.format.empty() && IsJsonLinesPath(options.output))) {
+    m_sink = std::make_unique<CatLineSink>(true, options.output);
   } else {
-    m_sink = std::make_unique<CatLineSink>(options.format == "jsonl", options.terminal);
+    m_sink = std::make_unique<CatExportSink>(options.output, options.format);
   }
 }
 

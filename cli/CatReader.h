@@ -29,6 +29,7 @@ struct CatOptions {
   std::string filterName;
   bool stats = false;
   bool terminal = false;  // standard output is a terminal
+  bool colour = false;    // levels may be coloured on a terminal (NO_COLOR is unset or empty)
   bool progress = false;  // standard error is a terminal
 };
 

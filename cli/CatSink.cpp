@@ -18,13 +18,13 @@ PrintedEntry Fields(OrxLogMsg& entry) {
           entry.GetText()};
 }
 
-// Writes text to standard output; on failure sets error (nothing for a closed pipe).
-bool WriteOut(const std::string& text, std::string& error) {
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+// Writes text to the stream; on failure sets error (nothing for a closed pipe).
+bool WriteOut(const std::string& text, std::string& error, std::FILE* stream = stdout) {
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
     error = errno == EPIPE ? "" : std::string("cannot write the output: ") + std::strerror(errno);
     return false;
   }
-  if (std::fflush(stdout) != 0) {
+  if (std::fflush(stream) != 0) {
     error = errno == EPIPE ? "" : std::string("cannot write the output: ") + std::strerror(errno);
     return false;
   }
@@ -43,21 +43,55 @@ bool CatEntrySink::AddShown(CCLogStore&, CCViewPort& view, int first, int end) {
   return true;
 }
 
+CatLineSink::~CatLineSink() {
+  if (m_file != nullptr) std::fclose(m_file);
+}
+
 bool CatLineSink::Add(OrxLogMsg& entry) {
   const PrintedEntry fields = Fields(entry);
   if (m_json) {
-    AppendJsonLine(m_buffer, fields);
+    AppendJsonLine(m_buffer, fields, {m_host, m_application, m_channel});
   } else {
-    AppendTextLine(m_buffer, fields, m_terminal);
+    AppendTextLine(m_buffer, fields, m_terminal, m_colour);
   }
   if (m_buffer.size() < (1 << 16)) return true;
   return Flush();
 }
 
+void CatLineSink::InputOpened(CCLogStore& store) {
+  const auto value = [](const char* text) { return std::string(text != nullptr ? text : ""); };
+  m_host = value(store.GetComputerName());
+  m_application = value(store.GetApplicationName());
+  m_channel = value(store.GetLogChannelName());
+}
+
 bool CatLineSink::Flush() {
-  const bool written = WriteOut(m_buffer, m_error);
+  if (!m_path.empty() && m_file == nullptr) {
+    m_file = std::fopen(m_path.c_str(), "wb");
+    if (m_file == nullptr) {
+      m_error = "cannot write '" + m_path + "': " + std::strerror(errno);
+      return false;
+    }
+  }
+  const bool written = WriteOut(m_buffer, m_error, m_file != nullptr ? m_file : stdout);
   m_buffer.clear();
   return written;
+}
+
+bool CatLineSink::Finish() {
+  if (!Flush()) return false;
+  if (m_file == nullptr) return true;
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (!closed) m_error = "cannot write '" + m_path + "': " + std::strerror(errno);
+  return closed;
+}
+
+bool IsJsonLinesPath(const std::string& path) {
+  for (const std::string_view extension : {".jsonl", ".ndjson"}) {
+    if (path.size() > extension.size() && path.ends_with(extension)) return true;
+  }
+  return false;
 }
 
 CatStatsSink::CatStatsSink(bool terminal)

@@ -45,18 +45,39 @@ class CatEntrySink : public CatSink {
   virtual bool Add(OrxLogMsg& entry) = 0;
 };
 
-// Lines on standard output: the text template's body layout or JSON Lines.
+// Lines on standard output, or in a file: the text template's body layout or JSON Lines.
 class CatLineSink : public CatEntrySink {
  public:
-  CatLineSink(bool json, bool terminal) : m_json(json), m_terminal(terminal) {}
+  // On standard output; colour: levels coloured when terminal.
+  CatLineSink(bool json, bool terminal, bool colour)
+      : m_json(json), m_terminal(terminal), m_colour(colour) {}
+  // Into the file at path, created (or emptied) when the first lines are written.
+  CatLineSink(bool json, std::string path) : m_json(json), m_path(std::move(path)) {}
+  ~CatLineSink() override;
+  CatLineSink(const CatLineSink&) = delete;
+  CatLineSink& operator=(const CatLineSink&) = delete;
+
   bool Add(OrxLogMsg& entry) override;
+  // JSON Lines name the input's host, application and channel.
+  void InputOpened(CCLogStore& store) override;
   bool Flush() override;
+  // Also closes the file.
+  bool Finish() override;
 
  private:
   bool m_json;
-  bool m_terminal;
+  bool m_terminal = false;
+  bool m_colour = false;
+  std::string m_path;           // "" for standard output
+  std::FILE* m_file = nullptr;  // the open file at m_path
+  std::string m_host;
+  std::string m_application;
+  std::string m_channel;
   std::string m_buffer;
 };
+
+// True when an output file of that name is JSON Lines by its extension (.jsonl, .ndjson).
+bool IsJsonLinesPath(const std::string& path);
 
 // Counts per level bit, module and case, and the first and last time; printed when done. Counts
 // the view port's entry records in batches (no handle per entry) by module and case number, and

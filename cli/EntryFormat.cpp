@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "cli/TimeArgument.h"
+#include "engine/console/ConsoleFormat.h"
 #include "engine/logging/LogValueFormat.h"
 #include "engine/time/CCTime.h"
+#include "viewer/core/MessageParameters.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
 }
 
-void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) {
+void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, bool colour) {
   const auto value = [&out, terminal](std::string_view text) {
     if (terminal) {
       AppendTerminalSafe(out, text);
@@ -113,7 +115,13 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) 
       out += text;
     }
   };
-  out += FormatLevelLetters(entry.level);
+  const std::string_view levelColour = terminal && colour ? ConsoleLevelColour(entry.level) : "";
+  if (levelColour.empty()) {
+    out += FormatLevelLetters(entry.level);
+  } else {
+    out.append("\x1b[").append(levelColour).append("m");
+    out.append(FormatLevelLetters(entry.level)).append("\x1b[0m");
+  }
   out += '\t';
   out += CCTime(entry.time).FormatDateTime();
   out += '\t';
@@ -125,7 +133,8 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) 
   out += '\n';
 }
 
-void AppendJsonLine(std::string& out, const PrintedEntry& entry) {
+void AppendJsonLine(std::string& out, const PrintedEntry& entry, const EntrySource& source) {
+  const MessageParameters parsed = MessageParameters::Parse(entry.text);
   out += "{\"time\":\"";
   out += FormatIsoTime(entry.time);
   out += "\",\"level\":";
@@ -137,6 +146,22 @@ void AppendJsonLine(std::string& out, const PrintedEntry& entry) {
   out += "\",\"case\":\"";
   AppendJsonString(out, entry.logCase);
   out += "\",\"text\":\"";
-  AppendJsonString(out, entry.text);
+  AppendJsonString(out, parsed.text);
+  out += "\",\"params\":{";
+  const char* separator = "\"";
+  for (const auto& [name, value] : parsed.parameters) {
+    out += separator;
+    separator = ",\"";
+    AppendJsonString(out, name);
+    out += "\":\"";
+    AppendJsonString(out, value);
+    out += '"';
+  }
+  for (const auto& [name, value] : {std::pair("},\"host\":\"", source.host),
+                                    std::pair("\",\"application\":\"", source.application),
+                                    std::pair("\",\"channel\":\"", source.channel)}) {
+    out += name;
+    AppendJsonString(out, value);
+  }
   out += "\"}\n";
 }

@@ -13,6 +13,13 @@ struct PrintedEntry {
   std::string_view text;
 };
 
+// The file an entry comes from, as its header names it.
+struct EntrySource {
+  std::string_view host;
+  std::string_view application;
+  std::string_view channel;
+};
+
 // Appends text to out with everything that could drive a terminal shown escaped: C0 controls
 // other than TAB and line feed, DEL, C1 controls (raw or UTF-8 encoded) and bytes that are not
 // UTF-8 appear as "\xHH" (ESC as "\e", CR as "\r", BEL as "\a").
@@ -23,9 +30,11 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
-// ended by a line feed. With terminal, values pass through AppendTerminalSafe.
-void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal);
+// ended by a line feed. With terminal, values pass through AppendTerminalSafe; with colour too,
+// the level letters are coloured by the level's most severe bit.
+void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, bool colour);
 
 // One JSON object per line: time (ISO 8601 with offset), level (bits), levels (letters), module,
-// case, text.
-void AppendJsonLine(std::string& out, const PrintedEntry& entry);
+// case, text (without the parameter block), params (an object of the named parameters, name to
+// value as strings; {} when none), host, application and channel of the entry's file.
+void AppendJsonLine(std::string& out, const PrintedEntry& entry, const EntrySource& source);

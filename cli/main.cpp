@@ -2,9 +2,12 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,14 +25,32 @@ void OnInterrupt(int) {
   g_interrupted.store(true);
 }
 
-// "--level": a mask 1..15 as a number or as letters of I, W, E, A; a leading '=' asks for the
-// exact level.
+// The bit of a level name ("info", "warning", "error", "alarm", in any letter case); 0 for
+// another text.
+int LevelNameBit(std::string_view text) {
+  static constexpr std::string_view kNames[] = {"info", "warning", "error", "alarm"};
+  for (std::size_t bit = 0; bit < std::size(kNames); ++bit) {
+    if (text.size() == kNames[bit].size() &&
+        std::equal(text.begin(), text.end(), kNames[bit].begin(),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+      return 1 << bit;
+  }
+  return 0;
+}
+
+// "--level": a mask 1..15 as a number, as letters of I, W, E, A, or as a level name, where
+// "NAME+" adds every more severe level; a leading '=' asks for the exact level.
 std::optional<std::pair<short, bool>> ParseLevel(std::string text) {
   const bool exact = !text.empty() && text.front() == '=';
   if (exact) text.erase(0, 1);
   if (text.empty()) return std::nullopt;
   int mask = 0;
-  if (text.find_first_not_of("0123456789") == std::string::npos) {
+  const bool andAbove = text.back() == '+';
+  if (const int bit = LevelNameBit(andAbove ? text.substr(0, text.size() - 1) : text)) {
+    mask = andAbove ? 16 - bit : bit;
+  } else if (andAbove) {
+    return std::nullopt;
+  } else if (text.find_first_not_of("0123456789") == std::string::npos) {
     if (text.size() > 2) return std::nullopt;
     mask = std::stoi(text);
   } else {
@@ -64,18 +85,21 @@ int main(int argc, char** argv) {
   std::string level;
   std::string since;
   std::string until;
+  app.set_version_flag("--version", "orxlogcat " ORX_VERSION);
   app.add_option("paths", options.paths, "KLF files, or log channel directories")->required();
   app.add_option("--format", options.format,
-                 "txt (the text template's body layout), jsonl (one JSON object per entry), or "
-                 "with --output also html, xml, klf")
+                 "txt (the text template's body layout), jsonl (one JSON object per entry, also "
+                 "with --output), or with --output also html, xml, klf")
       ->check(CLI::IsMember({"txt", "jsonl", "html", "xml", "klf"}));
   app.add_option("-o,--output", options.output,
-                 "export into this file through the library's writers; the format follows the "
-                 "extension unless --format is given");
+                 "export into this file through the library's writers (JSON Lines for jsonl); "
+                 "the format follows the extension (.jsonl and .ndjson: jsonl) unless --format "
+                 "is given");
   app.add_flag("-f,--follow", options.follow,
                "keep reading: new entries, the next file of the run and newer runs; Ctrl-C ends");
   app.add_option("--level", level,
-                 "levels to show: a mask 1-15 or letters of IWEA; a leading '=' shows only "
+                 "levels to show: a mask 1-15, letters of IWEA, or a name (info, warning, "
+                 "error, alarm; NAME+ adds the more severe levels); a leading '=' shows only "
                  "entries of exactly that level");
   app.add_option("--since", since, "show entries from this time on");
   app.add_option("--until", until, "show entries up to this time");
@@ -93,13 +117,16 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     return Fail(kExitUsage, std::string(error.what()) + " (see --help)");
   }
 
   if (!level.empty()) {
     const auto parsed = ParseLevel(level);
-    if (!parsed) return Fail(kExitUsage, "bad level '" + level + "': give 1-15 or IWEA letters");
+    if (!parsed)
+      return Fail(kExitUsage, "bad level '" + level + "': give 1-15, IWEA letters or a level name");
     options.levelMask = parsed->first;
     options.exactLevel = parsed->second;
   }
@@ -120,6 +147,8 @@ int main(int argc, char** argv) {
     return Fail(kExitUsage, "--format " + options.format + " needs --output");
   }
   options.terminal = isatty(STDOUT_FILENO) != 0;
+  const char* noColour = std::getenv("NO_COLOR");
+  options.colour = noColour == nullptr || *noColour == '\0';
   options.progress = isatty(STDERR_FILENO) != 0;
   std::signal(SIGPIPE, SIG_IGN);
   if (options.follow) {

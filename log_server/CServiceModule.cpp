@@ -288,8 +288,9 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
       "Without a word the server runs: under systemd until stopped (SIGTERM), otherwise until "
       "its last client disconnects (unless --persistent).",
       "orxlogserver"};
-  app.set_version_flag("--version", std::string("orxlogserver ") + CLogServerKernel::VersionText() +
-                                        " (build " + ORX_BUILD_VERSION + ")");
+  // The product's version, then the version the server reports to its clients.
+  app.set_version_flag("--version", std::string("orxlogserver " ORX_BUILD_VERSION " (") +
+                                        CLogServerKernel::VersionText() + ")");
   app.add_option("--address", options.address,
                  "Unix socket to listen on: unix:<path> or an absolute path (default: "
                  "$ORXLOGSERVER_ADDRESS, /run/orxlogserver/socket for root, else "

@@ -43,6 +43,7 @@ int RunCheck(int argc, char** argv, const std::string& path) {
 int main(int argc, char** argv) {
   if (AsksForRedist(argc, argv)) return 0;
   CLI::App cli{"OrxConfigManager: edits OrxLog configuration files (.kcf)."};
+  cli.set_version_flag("--version", "orxconfigmanager " ORX_VERSION);
   std::string file;
   std::string checkFile;
   std::string workerFile;

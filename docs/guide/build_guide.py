@@ -59,7 +59,7 @@ def render(markdown_path):
     text = pathlib.Path(markdown_path).read_text(encoding="utf-8")
     heading = re.search(r"^# (.+)$", text, re.MULTILINE)
     title = heading.group(1) if heading else pathlib.Path(markdown_path).stem
-    return page(title, markdown.markdown(text, extensions=["tables", "fenced_code"]))
+    return page(title, markdown.markdown(text, extensions=["tables", "fenced_code", "toc"]))
 
 
 def main(argv):

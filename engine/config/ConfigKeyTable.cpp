@@ -37,11 +37,11 @@ constexpr std::array kKeys = {
     "persistent file system, see docs/protocol.md); false: that holds for a kill of the server "
     "process only"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
-    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
+    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL, CONSOLE",
     "FILE", "KLF", "KLF", "KLF", "",
     "output of the channel: FILE, KLF and NOTHING write KLF files, TXT, HTML and XML template "
     "files, XLS empty files, SVRCOM the log server, SYSLOG a syslog collector, JOURNAL the "
-    "journal; any other value: the channel does not open"},
+    "journal, CONSOLE the standard output or standard error; any other value: the channel does not open"},
   ConfigKey{Section::Channel, "LogDirectory", Type::Directory, 0, 0, "",
     "%TEMP% for StdLog, %TEMP%/<channel> for other channels", ".\\Log",
     "the directory of StdLog with its last part replaced by the channel name", "", "",
@@ -110,6 +110,11 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "LogFileTemplateHTML", Type::FilePath, 0, 0, "",
     "", nullptr, "", "", "",
     "template file of the HTML destination; empty or unreadable: the built-in template"},
+  ConfigKey{Section::Channel, "HtmlBuiltinTemplate", Type::Choice, 0, 0, "CLASSIC, MODERN",
+    "CLASSIC", nullptr, nullptr, "CLASSIC", "",
+    "built-in template of the HTML destination when LogFileTemplateHTML names none: CLASSIC "
+    "a plain table, MODERN a styled page with level colours, a fixed header row, parameters "
+    "as a table, a filter box and level switches"},
   ConfigKey{Section::Channel, "LogFileTemplateXML", Type::FilePath, 0, 0, "",
     "", nullptr, "", "", "",
     "template file of the XML destination; empty or unreadable: the built-in template"},
@@ -121,6 +126,12 @@ constexpr std::array kKeys = {
     "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
     "with octet-counting framing (a connect waits at most 5 s for the collector; one that does "
     "not answer is tried again at the next write)"},
+  ConfigKey{Section::Channel, "SyslogFormat", Type::Choice, 0, 0, "TRADITIONAL, RFC5424",
+    "TRADITIONAL for SyslogTransport LOCAL, RFC5424 for UDP and TCP", nullptr, nullptr,
+    "TRADITIONAL", "",
+    "form of SYSLOG messages: TRADITIONAL \"<PRI>Mmm dd HH:MM:SS TAG[PID]: [module/case] text "
+    "{name=value, ...}\" as syslog(3) writes it, which local daemons parse out of the box; "
+    "RFC5424 with module, case, channel, level and the parameters as structured data"},
   ConfigKey{Section::Channel, "SyslogSocket", Type::FilePath, 0, 0, "",
     "/dev/log", nullptr, nullptr, "/dev/log", "",
     "the local syslog socket (SYSLOG with SyslogTransport LOCAL)"},
@@ -136,6 +147,14 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "JournalSocket", Type::FilePath, 0, 0, "",
     "/run/systemd/journal/socket", nullptr, nullptr, "/run/systemd/journal/socket", "",
     "the journal's native socket (JOURNAL)"},
+  ConfigKey{Section::Channel, "ConsoleStream", Type::Choice, 0, 0, "STDERR, STDOUT",
+    "STDERR", nullptr, nullptr, "STDERR", "",
+    "the stream CONSOLE writes to; levels are coloured when it is a terminal and the "
+    "environment variable NO_COLOR is unset or empty"},
+  ConfigKey{Section::Channel, "ConsoleLayout", Type::Choice, 0, 0, "COMPACT, TEXT",
+    "COMPACT", nullptr, nullptr, "COMPACT", "",
+    "layout of CONSOLE: COMPACT one line of time, level name, module/case, text and "
+    "{name=value, ...} per message; TEXT the message part of the built-in TXT template"},
 };
 // clang-format on
 

@@ -18,6 +18,7 @@ CCMsgLogWrite::CCMsgLogWrite(CCModuleLogging& target, std::function<void()> afte
 void CCMsgLogWrite::Execute() {
   auto& module = static_cast<CCModuleLogging&>(*GetTarget());
   CCLogAdapter* adapter = module.Adapter();
+  if (adapter != nullptr && adapter->Pending().Count() > 0) module.NoteUnopenedForwards();
   switch (m_trigger) {
     case Trigger::Immediate:
       module.LoggingHandler().ImmediateWriteStarted();

@@ -1,5 +1,6 @@
 #include "engine/logging/CCModuleLogging.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,7 @@ constexpr const char* kLogModule = "LOG";
 constexpr const char* kUnregModule = "UNREG MOD";
 constexpr const char* kUnregCase = "UNREG CASE";
 constexpr const char* kDeletedMessages = "DELETED LOGMSGS";
+constexpr const char* kForwardNotOpen = "FORWARD NOT OPEN";
 constexpr std::int16_t kLevelInfo = 1;
 constexpr std::int16_t kLevelWarning = 2;
 
@@ -162,13 +164,54 @@ std::shared_ptr<CCWriteOutFilter> CCModuleLogging::BuildFilter(const CCRegionSet
 
 void CCModuleLogging::RebuildForwardTargets(const CCRegionSet& regions) {
   CCLogModules targets;
+  std::vector<std::string> unopened;
   for (const std::string& name : SplitCommaList(ReadString(regions, GetName(), "ForwardTo", ""))) {
     CCModuleLogging* target = FindByName(name);
-    if (target != nullptr && target != this) targets.Add(target);
+    if (target != nullptr && target != this) {
+      targets.Add(target);
+    } else if (target == nullptr) {
+      unopened.push_back(name);
+    }
   }
   std::lock_guard<std::mutex> guard(m_forwardLock);
   m_forwardTargets = targets;
   m_hasForwardTargets = !m_forwardTargets.Empty();
+  std::erase_if(unopened, [this](const std::string& name) {
+    return std::find(m_noticedForwards.begin(), m_noticedForwards.end(), name) !=
+           m_noticedForwards.end();
+  });
+  m_unopenedForwards = std::move(unopened);
+  m_hasUnopenedForwards = !m_unopenedForwards.empty();
+}
+
+// Judged when messages are about to be written rather than when the channel is configured: a
+// program opens its channels one after the other, and a target opened right after this channel
+// takes every message; the notice is for messages that were really not forwarded.
+void CCModuleLogging::NoteUnopenedForwards() {
+  if (!m_hasUnopenedForwards.load()) return;
+  std::vector<std::string> named;
+  {
+    std::lock_guard<std::mutex> guard(m_forwardLock);
+    named.swap(m_unopenedForwards);
+    m_hasUnopenedForwards = false;
+  }
+  std::vector<std::string> unopened;
+  for (std::string& name : named) {
+    if (FindByName(name) == nullptr) unopened.push_back(std::move(name));
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_forwardLock);
+    m_noticedForwards.insert(m_noticedForwards.end(), unopened.begin(), unopened.end());
+  }
+  if (unopened.empty()) return;
+  static constexpr NewNameNotice kCaseNotice{false, kLevelInfo, ") registered online."};
+  Register(m_caseNames, kForwardNotOpen, &kCaseNotice);
+  for (const std::string& name : unopened) {
+    QueueNotice(kForwardNotOpen, kLevelWarning,
+                "Log channel '" + name +
+                    "' named in ForwardTo is not open: messages are not forwarded to it. Open "
+                    "it with OpenLogChannel.");
+  }
 }
 
 void CCModuleLogging::Close() {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/CCIndexedStrStreamList.h"
 #include "engine/logging/CCLogModules.h"
@@ -77,6 +78,10 @@ class CCModuleLogging final : public CCModule, public CCLogTarget {
 
   // Called on the channel's thread when it starts.
   void OnOwnThreadStart();
+  // Called on the channel's thread before it writes pending messages: for each channel named in
+  // "ForwardTo" that is still not open, queues a notice saying so, once per name while this
+  // channel is open (case "FORWARD NOT OPEN" under module "LOG").
+  void NoteUnopenedForwards();
 
   // The logging module of that name, open or closed; null when there is none.
   static CCModuleLogging* FindByName(const std::string& name);
@@ -119,6 +124,10 @@ class CCModuleLogging final : public CCModule, public CCLogTarget {
   std::atomic<bool> m_open{false};
   CCLogModules m_forwardTargets;
   std::atomic<bool> m_hasForwardTargets{false};
+  // Names of "ForwardTo" that were not open at the last rebuild and have had no notice yet.
+  std::vector<std::string> m_unopenedForwards;
+  std::vector<std::string> m_noticedForwards;  // names that had their notice
+  std::atomic<bool> m_hasUnopenedForwards{false};
   mutable std::mutex m_forwardLock;
   std::atomic<std::size_t> m_pendingLimit{10000};
   std::atomic<bool> m_blockSend{true};

@@ -14,6 +14,15 @@ std::string FormatFloat(float value) {
   return std::string(CCStrStream().AppendFloat(value).View());
 }
 
+std::string_view FormatLevelName(int level) {
+  static constexpr std::string_view kNames[] = {"INFO", "WARNING", "ERROR", "ALARM"};
+  if (level < 0) return "-";
+  for (int bit = 3; bit >= 0; --bit) {
+    if ((level & (1 << bit)) != 0) return kNames[bit];
+  }
+  return "-";
+}
+
 std::string FormatLevelLetters(int level) {
   std::string text = "IWEA";
   for (int bit = 0; bit < 4; ++bit) {

@@ -8,6 +8,10 @@
 namespace {
 
 constexpr std::size_t kMaxDatagram = 65000;
+// The traditional form on the local socket is cut at the message size local daemons take as
+// they come (rsyslog's default maxMessageSize), so that the cut marker reaches the log instead
+// of the daemon cutting the message silently (rsyslog takes 8096 bytes; a little room is left).
+constexpr std::size_t kMaxLocalTraditional = 8000;
 // Bytes framed for one stream write: many messages per system call, bounded memory.
 constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
 constexpr int kSendTimeoutMs = 5000;
@@ -39,6 +43,14 @@ bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::str
   settings.host = ReadString(regions, channel, "SyslogHost", "127.0.0.1");
   settings.port = ReadInt(regions, channel, "SyslogPort", 514);
   settings.facility = ReadInt(regions, channel, "SyslogFacility", 1);
+  const std::string format =
+      ReadString(regions, channel, "SyslogFormat",
+                 settings.transport == Transport::Local ? "TRADITIONAL" : "RFC5424");
+  if (format != "TRADITIONAL" && format != "RFC5424") {
+    error = "SyslogFormat '" + format + "' is not TRADITIONAL or RFC5424";
+    return false;
+  }
+  settings.traditional = format == "TRADITIONAL";
   if (settings.transport != Transport::Local && (settings.port < 1 || settings.port > 65535)) {
     error = "SyslogPort " + std::to_string(settings.port) + " is not within 1..65535";
     return false;
@@ -133,7 +145,7 @@ bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::s
   for (CCBaseLog* message : messages) {
     if (!m_frameEnds.empty() && m_buffer.size() >= kStreamBatchBytes) break;
     body.clear();
-    AppendSyslogMessage(body, m_origin, ShippedMessage::From(*message));
+    AppendMessage(body, *message, 0);
     m_buffer += std::to_string(body.size());
     m_buffer += ' ';
     m_buffer += body;
@@ -151,7 +163,10 @@ bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std
   if (!Connect()) return false;
   for (CCBaseLog* message : messages) {
     m_buffer.clear();
-    AppendSyslogMessage(m_buffer, m_origin, ShippedMessage::From(*message), kMaxDatagram);
+    AppendMessage(m_buffer, *message,
+                  m_settings.traditional && m_settings.transport == Transport::Local
+                      ? kMaxLocalTraditional
+                      : kMaxDatagram);
     std::string error;
     const bool sent =
         m_settings.transport == Transport::Local
@@ -163,4 +178,13 @@ bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std
     ++written;
   }
   return true;
+}
+
+void CCLogAdapterSyslog::AppendMessage(std::string& out, CCBaseLog& message,
+                                       std::size_t maxBytes) const {
+  if (m_settings.traditional) {
+    AppendTraditionalSyslogMessage(out, m_origin, ShippedMessage::From(message), maxBytes);
+  } else {
+    AppendSyslogMessage(out, m_origin, ShippedMessage::From(message), maxBytes);
+  }
 }

@@ -8,12 +8,15 @@
 #include "engine/shipping/CCLogAdapterShipping.h"
 #include "engine/shipping/SyslogFormat.h"
 
-// Output of a channel whose "LogDestination" is "SYSLOG": every message as an RFC 5424 message
-// (SyslogFormat.h) to a syslog collector, over the transport "SyslogTransport" names:
+// Output of a channel whose "LogDestination" is "SYSLOG": every message as one syslog message
+// (SyslogFormat.h) in the form "SyslogFormat" names (TRADITIONAL, what local daemons parse out
+// of the box, the default for LOCAL; RFC5424, the default for UDP and TCP), to a syslog
+// collector, over the transport "SyslogTransport" names:
 //   LOCAL  datagrams to the local syslog socket "SyslogSocket" (default /dev/log)
 //   UDP    datagrams to "SyslogHost":"SyslogPort"
 //   TCP    a stream to "SyslogHost":"SyslogPort", RFC 6587 octet-counting framing
-// Datagrams are bounded to 65000 bytes (SyslogFormat cuts the text first).
+// Datagrams are bounded to 65000 bytes, traditional messages on the local socket to 8000 bytes
+// (what local daemons take by default); SyslogFormat cuts them.
 //
 // Messages the transport did not take stay pending (under the channel's buffering strategy) and
 // go first at the next write, after connecting again. A TCP connect waits at most 5 s for the
@@ -49,6 +52,7 @@ class CCLogAdapterSyslog : public CCLogAdapterShipping {
     std::string host;
     int port = 0;
     int facility = 1;
+    bool traditional = true;  // the traditional form, else RFC 5424
     bool operator==(const Settings&) const = default;
   };
   static bool ReadSettings(const CCRegionSet& regions, const std::string& channel,
@@ -59,6 +63,8 @@ class CCLogAdapterSyslog : public CCLogAdapterShipping {
   bool Fail(const std::string& reason);
   bool SendStream(std::span<CCBaseLog* const> messages, std::size_t& written);
   bool SendDatagrams(std::span<CCBaseLog* const> messages, std::size_t& written);
+  // Appends the message in the configured form.
+  void AppendMessage(std::string& out, CCBaseLog& message, std::size_t maxBytes) const;
 
   Settings m_settings;
   std::string m_settingsError;

@@ -29,6 +29,20 @@ inline constexpr std::string_view kSyslogParamsSdId = "orxparams@32473";
 void AppendSyslogMessage(std::string& out, const SyslogOrigin& origin,
                          const ShippedMessage& message, std::size_t maxBytes = 0);
 
+// Appends one message in the traditional form that local syslog daemons parse out of the box
+// (the form syslog(3) writes to /dev/log):
+//   <PRI>Mmm dd HH:MM:SS TAG[PID]: [module/case] text {name=value, ...}
+// The time is local time (English month names whatever the locale; left out when invalid). TAG
+// is the application name in printable ASCII without '[', ']' and ':' (others become '_'), at
+// most 32 characters, "-" when empty; the parameters follow the text in name order. The text is
+// written as it is. maxBytes > 0 bounds the appended bytes: a longer message is cut and ends with
+// the marker " [...]" (datagram transports).
+void AppendTraditionalSyslogMessage(std::string& out, const SyslogOrigin& origin,
+                                    const ShippedMessage& message, std::size_t maxBytes = 0);
+
+// The marker that ends a traditional message cut at the datagram limit.
+inline constexpr std::string_view kSyslogCutMarker = " [...]";
+
 // name as an RFC 5424 SD-NAME: printable ASCII except '=', ' ', ']' and '"' (others become '_'),
 // at most 32 characters, "_" for an empty name.
 std::string SyslogSdName(std::string_view name);

@@ -9,6 +9,9 @@
 // thread may still reconfigure while the process exits.
 const std::string& BuiltinTemplateTXT();
 const std::string& BuiltinTemplateHTML();
+// A styled page: colours per level, a header row that stays in view, the parameters as a small
+// table, a filter box and level switches (plain JavaScript; the page reads as well without).
+const std::string& BuiltinTemplateHTMLModern();
 const std::string& BuiltinTemplateXML();
 
 // Joins template lines, ending each with "\r\n".

@@ -1,8 +1,9 @@
 #include "engine/store/CCLogAdapterFileTXT.h"
 
 #include "engine/file/CCFileAdapterFactory.h"
-#include "engine/logging/CCBaseLog.h"
+#include "engine/logging/CCLogObject.h"
 #include "engine/logging/ConfigRead.h"
+#include "engine/logging/LogValueFormat.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileTruncate.h"
 #include "engine/store/BuiltinTemplates.h"
@@ -13,12 +14,25 @@ namespace {
 // there too should the file grow meanwhile.
 constexpr std::int64_t kMaxTemplateSize = std::int64_t{4} * 1024 * 1024;
 
-const TemplateFormat kTextFormat = {"LogFileTemplateTXT", BuiltinTemplateTXT, ParseLineTemplate};
+const std::string& TextTemplate(const CCRegionSet&, const char*) {
+  return BuiltinTemplateTXT();
+}
+
+const TemplateFormat kTextFormat = {"LogFileTemplateTXT", TextTemplate, ParseLineTemplate};
 
 // The body's variables, in the order in which a message body replaces them.
-enum BodyVariable : std::size_t { kLevel, kTimestamp, kModule, kCase, kText };
-constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$", "$Case$",
-                                           "$Text$"};
+enum BodyVariable : std::size_t {
+  kLevel,
+  kTimestamp,
+  kModule,
+  kCase,
+  kText,
+  kLevelName,
+  kPlainText,
+  kParameters
+};
+constexpr std::string_view kBodyNames[] = {"$Level$", "$Timestamp$", "$Module$",    "$Case$",
+                                           "$Text$",  "$LevelName$", "$PlainText$", "$Parameters$"};
 
 // The template text of a file: every line (a CR before its LF dropped) followed by "\r\n"; a
 // file that ends with a line feed has one more, empty, line. Nothing when it cannot be read.
@@ -78,7 +92,28 @@ void CCLogAdapterFileTXT::AppendBodyValue(std::string& out, std::size_t variable
     case kText:
       AppendEscapedText(out, message.GetText());
       break;
+    case kLevelName:
+      AppendEscapedValue(out, FormatLevelName(message.GetLogLevel()));
+      break;
+    case kPlainText:
+    case kParameters: {
+      // Messages read back from files (exports) carry their parameters in the text only.
+      auto* object = dynamic_cast<CCLogObject*>(&message);
+      if (variable == kPlainText) {
+        AppendEscapedText(out, object != nullptr ? object->PlainText() : message.GetText());
+      } else if (object != nullptr && object->Parameters() != nullptr) {
+        AppendParameters(out, *object->Parameters());
+      }
+      break;
+    }
   }
+}
+
+void CCLogAdapterFileTXT::AppendParameters(std::string& out,
+                                           const std::map<std::string, std::string>& parameters) {
+  AppendParameterList(out, parameters, [this](std::string& text, std::string_view value) {
+    AppendEscapedValue(text, value);
+  });
 }
 
 // Messages of one second share their time stamp text: local time is converted once a second.
@@ -137,7 +172,7 @@ void CCLogAdapterFileTXT::AppendEscapedValue(std::string& out, std::string_view 
 // the current file's footer in place. Changes are judged against the layout of the current file.
 void CCLogAdapterFileTXT::ApplyTemplate(const CCRegionSet& regions, bool construction) {
   m_templatePath = ReadString(regions, GetChannelName(), m_format.key, "");
-  TemplateSections sections = m_format.parse(LoadTemplate());
+  TemplateSections sections = m_format.parse(LoadTemplate(regions));
   if (construction || !CurrentFileHasContent()) {
     UseSections(std::move(sections));
     m_nextSections.reset();
@@ -161,11 +196,11 @@ void CCLogAdapterFileTXT::UseSections(TemplateSections sections) {
   m_body = TemplatePieces(m_sections.body, kBodyNames, true);
 }
 
-std::string CCLogAdapterFileTXT::LoadTemplate() const {
+std::string CCLogAdapterFileTXT::LoadTemplate(const CCRegionSet& regions) const {
   if (!m_templatePath.empty()) {
     if (std::optional<std::string> text = ReadTemplateFile(m_templatePath)) return std::move(*text);
   }
-  return m_format.builtinTemplate();
+  return m_format.builtinTemplate(regions, GetChannelName());
 }
 
 bool CCLogAdapterFileTXT::CurrentFileHasContent() const {

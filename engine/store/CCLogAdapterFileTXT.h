@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,18 +13,21 @@
 #include "engine/store/TemplateVariables.h"
 
 // What sets one template format apart: the key that names its template file, its built-in
-// template and how a template text splits into header, body and footer.
+// template (chosen by the channel's configuration), and how a template text splits into
+// header, body and footer.
 struct TemplateFormat {
   const char* key;
-  const std::string& (*builtinTemplate)();
+  const std::string& (*builtinTemplate)(const CCRegionSet& regions, const char* channel);
   TemplateSections (*parse)(std::string text);
 };
 
 // Writes text files made from a template ("LogFileTemplateTXT", else the built-in template): the
-// header once at the top of every file, the body once per message, and the footer, which always
-// ends the file: it is written right after the header and is overwritten and written again
-// around every message, so a file is a complete document whenever it is closed. The footer links
-// the files of a run ($PreviousPage$, $NextPage$).
+// header once at the top of every file, the body once per message ($Level$, $Timestamp$,
+// $Module$, $Case$ and $Text$; also $LevelName$, the name of the most severe level bit,
+// $PlainText$, the text without its parameter block, and $Parameters$, the named parameters on
+// their own), and the footer, which always ends the file: it is written right after the header
+// and is overwritten and written again around every message, so a file is a complete document
+// whenever it is closed. The footer links the files of a run ($PreviousPage$, $NextPage$).
 //
 // A configuration change that alters the header or body starts a new file, which gets the new
 // layout (the finished file keeps the footer of its own layout); a change of the footer alone
@@ -49,6 +53,10 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
   std::string EscapeValue(std::string_view text) const;
   // Appends the text to write for a name or a header or footer value to out (unchanged here).
   virtual void AppendEscapedValue(std::string& out, std::string_view text) const;
+  // Appends what $Parameters$ stands for: here "name=value, ..." with names and values as
+  // AppendEscapedValue writes them.
+  virtual void AppendParameters(std::string& out,
+                                const std::map<std::string, std::string>& parameters);
 
   void OnFileOpened() override;
   void RollBackTo(std::int64_t openedSize) override;
@@ -60,7 +68,7 @@ class CCLogAdapterFileTXT : public CCLogAdapterFile {
   void UseSections(TemplateSections sections);
   void AppendBodyValue(std::string& out, std::size_t variable, CCBaseLog& message);
   const std::string& TimestampText(std::int64_t seconds);
-  std::string LoadTemplate() const;
+  std::string LoadTemplate(const CCRegionSet& regions) const;
   bool CurrentFileHasContent() const;
   void PositionBeforeFooter();
   void RenderFooter();

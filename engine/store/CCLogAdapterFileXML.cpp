@@ -5,7 +5,11 @@
 
 namespace {
 
-const TemplateFormat kXmlFormat = {"LogFileTemplateXML", BuiltinTemplateXML, ParseLineTemplate};
+const std::string& XmlTemplate(const CCRegionSet&, const char*) {
+  return BuiltinTemplateXML();
+}
+
+const TemplateFormat kXmlFormat = {"LogFileTemplateXML", XmlTemplate, ParseLineTemplate};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/console/CCLogAdapterConsole.h"
 #include "engine/logging/CCLogAdapterFactory.h"
 #include "engine/serverlink/CCLogAdapterServerCOM.h"
 #include "engine/shipping/CCLogAdapterJournal.h"
@@ -30,6 +31,7 @@ void RegisterLogDestinations() {
       {"HTML", Make<CCLogAdapterFileHTML>},   {"XML", Make<CCLogAdapterFileXML>},
       {"XLS", Make<CCLogAdapterFileXLS>},     {"SVRCOM", Make<CCLogAdapterServerCOM>},
       {"SYSLOG", Make<CCLogAdapterSyslog>},   {"JOURNAL", Make<CCLogAdapterJournal>},
+      {"CONSOLE", Make<CCLogAdapterConsole>},
   };
   for (const auto& [name, creator] : destinations) CCLogAdapterFactory::Register(name, creator);
 }

@@ -16,14 +16,16 @@ std::string Trim(std::string_view text, char blank) {
 
 // A relative path is taken against the working directory now, so that the channel keeps writing
 // to the same place when the application changes directory later.
-std::string MakeAbsolute(std::string path) {
-  if (path.starts_with('/')) return path;
+// Takes a view: GCC 12 at -O2 reports a string moved into a by-value parameter here as possibly
+// uninitialised (-Wmaybe-uninitialized), wrongly.
+std::string MakeAbsolute(std::string_view path) {
+  if (path.starts_with('/')) return std::string(path);
   std::error_code error;
   std::string workingDirectory = std::filesystem::current_path(error).string();
-  if (error || workingDirectory.empty()) return path;
+  if (error || workingDirectory.empty()) return std::string(path);
   if (path == ".") return workingDirectory;
-  if (path.starts_with("./")) path.erase(0, 2);
-  return workingDirectory + "/" + path;
+  if (path.starts_with("./")) path.remove_prefix(2);
+  return workingDirectory.append("/").append(path);
 }
 
 std::string CollapseSeparators(const std::string& path) {
@@ -42,7 +44,7 @@ std::string ResolveLogDirectory(std::string_view configured) {
   std::string path(configured);
   std::replace(path.begin(), path.end(), '\\', '/');
   path = orx::platform::ExpandEnvironment(Trim(path, ' '));
-  return DropTrailingSeparator(CollapseSeparators(MakeAbsolute(std::move(path))));
+  return DropTrailingSeparator(CollapseSeparators(MakeAbsolute(path)));
 }
 
 std::string DropTrailingSeparator(std::string directory) {

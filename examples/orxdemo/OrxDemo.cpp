@@ -25,20 +25,29 @@ constexpr int kChannelCount = 4;
 constexpr int kTrace = 2;
 constexpr int kStdLog = 3;
 
+// The installed configuration, found from where this program lies (bin/ and share/ of one
+// prefix), so that an installed tree works wherever it was installed or moved to.
+std::string InstalledConfig() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) return ORX_DEMO_CONFIG_FROM_BIN;
+  return (program.parent_path() / ORX_DEMO_CONFIG_FROM_BIN).lexically_normal().string();
+}
+
 struct Options {
-  std::string config = ORX_DEMO_CONFIG;
+  std::string config = InstalledConfig();
   std::string directory;  // "" for a fresh temporary directory
 };
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: orxdemo [--help] [--config FILE] [--dir DIRECTORY]\n"
+               "Usage: orxdemo [--help] [--version] [--config FILE] [--dir DIRECTORY]\n"
                "Logs from a few modules and threads into the channels StdLog (KLF, forwarded to\n"
                "Report (HTML) and Text (text)) and Trace (text) configured in FILE\n"
                "(default: %s).\n"
                "The log directories in FILE are relative; they are taken below DIRECTORY\n"
                "(default: a fresh directory under the system's temporary directory).\n",
-               ORX_DEMO_CONFIG);
+               InstalledConfig().c_str());
 }
 
 // 0: go on; otherwise the exit status.
@@ -47,6 +56,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintUsage(stdout);
+      return -1;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("orxdemo " ORX_VERSION);
       return -1;
     } else if (std::strcmp(argv[i], "--config") == 0 && hasValue) {
       options.config = fs::absolute(argv[++i]).string();

@@ -51,10 +51,8 @@ TEST_F(CInterfaceTest, UnregisteredHandlesAndNullChannelsGiveDefaults) {
 
 TEST_F(CInterfaceTest, MessageIsFilledSentOnceAndUnregistered) {
   Run(RunMessageLifecycle);
-  const std::string parameters =
-      "\n" + std::string(80, '=') + "\nLogMsg-Parameter(s): c=z, d=1.5, f=2, n=5, s=x";
-  EXPECT_EQ(Entries("Audit"),
-            (std::vector<LoggedEntry>{{8, "Mod", "Text", "ab-32.50.125n=5zd" + parameters}}));
+  EXPECT_EQ(Entries("Audit"), (std::vector<LoggedEntry>{{8, "Mod", "Text", "ab-32.50.125n=5zd",
+                                                         "c=z, d=1.5, f=2, n=5, s=x"}}));
 }
 
 TEST_F(CInterfaceTest, DeinitializeSendsForgottenMessagesOldestFirst) {

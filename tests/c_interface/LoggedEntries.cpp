@@ -29,8 +29,8 @@ void AppendUtf8(std::string& out, unsigned code) {
   }
 }
 
-// The members of one flat JSON object of strings and integers, values as their decoded text;
-// false when the line is not such an object.
+// The members of one JSON object of strings, integers and objects of strings (members of those
+// as "outer.inner"), values as their decoded text; false when the line is not such an object.
 bool ParseObject(const std::string& line, std::map<std::string, std::string>& members) {
   std::size_t at = 0;
   const auto expect = [&](char c) { return at < line.size() && line[at++] == c; };
@@ -58,11 +58,27 @@ bool ParseObject(const std::string& line, std::map<std::string, std::string>& me
     }
     return expect('"');
   };
+  // The members of an object of strings, the opening brace read.
+  const auto inner = [&](const std::string& outer) {
+    if (at < line.size() && line[at] == '}') return expect('}');
+    do {
+      std::string key;
+      std::string value;
+      if (!string(key) || !expect(':') || !string(value)) return false;
+      members[outer + "." + key] = value;
+    } while (at < line.size() && line[at] == ',' && ++at > 0);
+    return expect('}');
+  };
   if (!expect('{')) return false;
   do {
     std::string key;
     std::string value;
     if (!string(key) || !expect(':')) return false;
+    if (at < line.size() && line[at] == '{') {
+      ++at;
+      if (!inner(key)) return false;
+      continue;
+    }
     if (at < line.size() && line[at] == '"') {
       if (!string(value)) return false;
     } else {
@@ -118,7 +134,7 @@ std::string RunReader(const std::vector<std::filesystem::path>& files) {
 
 std::ostream& operator<<(std::ostream& out, const LoggedEntry& entry) {
   return out << "{" << entry.level << ", " << entry.module << ", " << entry.logCase << ", \""
-             << entry.text << "\"}";
+             << entry.text << "\", \"" << entry.params << "\"}";
 }
 
 std::vector<LoggedEntry> ReadUserEntries(const std::filesystem::path& directory) {
@@ -139,8 +155,13 @@ std::vector<LoggedEntry> ReadUserEntries(const std::filesystem::path& directory)
       continue;
     }
     if (members["module"] == "LOG") continue;
-    entries.push_back(
-        {std::atoi(members["level"].c_str()), members["module"], members["case"], members["text"]});
+    std::string params;
+    for (const auto& [key, value] : members) {
+      if (!key.starts_with("params.")) continue;
+      params += (params.empty() ? "" : ", ") + key.substr(7) + "=" + value;
+    }
+    entries.push_back({std::atoi(members["level"].c_str()), members["module"], members["case"],
+                       members["text"], params});
   }
   return entries;
 }

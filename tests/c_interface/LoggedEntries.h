@@ -12,7 +12,8 @@ struct LoggedEntry {
   int level;
   std::string module;
   std::string logCase;
-  std::string text;
+  std::string text;      // without the parameter block
+  std::string params{};  // the named parameters as "name=value, ...", in name order
   bool operator==(const LoggedEntry&) const = default;
 };
 

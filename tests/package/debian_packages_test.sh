@@ -72,8 +72,9 @@ done
 libdir=$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 export LD_LIBRARY_PATH=$libdir
 
-# The demonstration program from the root, and the unpacked orxlogcat reading what it wrote.
-"$root/usr/bin/orxdemo" --config "$root/usr/share/orxlog/demo.kcf" --dir "$work/demo" >/dev/null
+# The demonstration program from the root (it finds its configuration from its own place), and
+# the unpacked orxlogcat reading what it wrote.
+"$root/usr/bin/orxdemo" --dir "$work/demo" >/dev/null
 "$root/usr/bin/orxlogcat" "$work/demo/Log/StdLog" >"$work/demo.txt"
 steps=$(grep -cE '	(Network|Storage|Scheduler) step [0-9]+ of 25, ' "$work/demo.txt" || true)
 [ "$steps" -eq 75 ] || fail "orxlogcat read $steps of the demo's 75 steps"

@@ -14,6 +14,33 @@ from orxloglib2.handler import level_bits
 ])
 def test_logging_levels_map_to_level_bits(levelno, bits):
     assert level_bits(levelno) == bits
+    assert level_bits(levelno, debug_level=8) == (8 if levelno < logging.INFO else bits)
+
+
+def test_a_handler_without_configuration_needs_an_initialised_library(run_py):
+    run_py("""
+        import pytest, orxloglib2
+        with pytest.raises(RuntimeError, match="library is not initialised; give config_file"):
+            orxloglib2.OrxLogHandler("StdLog")
+    """)
+
+
+def test_extra_fields_become_parameters_and_debug_takes_the_chosen_level(run_py, config,
+                                                                          tmp_path):
+    run_py("""
+        import logging, sys, logged_entries, orxloglib2
+        handler = orxloglib2.OrxLogHandler("Audit", config_file=sys.argv[1],
+                                           debug_level=orxloglib2.LEVEL_WARNING)
+        log = logging.getLogger("shop")
+        log.addHandler(handler)
+        log.setLevel(logging.DEBUG)
+        log.info("order %d", 7, extra={"amount": 12.5, "who": "ann", "note": None})
+        log.debug("details")
+        logging.shutdown()
+        records = logged_entries.user_entries(sys.argv[2])
+        assert [(r.level, r.text, r.params) for r in records] == [
+            (1, "order 7", {"amount": "12.5", "note": "", "who": "ann"}), (2, "details", {})]
+    """, config, tmp_path / "log" / "Audit")
 
 
 def test_unreadable_configuration_raises_with_the_library_error(tmp_path):

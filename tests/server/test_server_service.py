@@ -3,6 +3,7 @@ manager, socket activation, the on-demand end, and the command line."""
 
 import os
 import signal
+import re
 import socket
 import subprocess
 
@@ -55,7 +56,8 @@ def test_a_unit_directory_that_cannot_be_written_fails_the_registration(env, tmp
 def test_help_version_and_bad_options(env):
     assert "RegServer" in run_server(env, "--help").stdout
     version = run_server(env, "--version")
-    assert version.returncode == 0 and version.stdout.startswith("orxlogserver 2.6.10.0 (build ")
+    assert version.returncode == 0
+    assert re.fullmatch(r"orxlogserver [0-9.]+ \(2\.6\.10\.0\)\n", version.stdout)
     bad = run_server(env, "--no-such-option")
     assert bad.returncode != 0 and "no-such-option" in bad.stderr
     assert run_server(env, "--address", "relative/path").returncode == 2

@@ -3,15 +3,18 @@
 
 Usage: check_markup.py xml|html FILE...
 XML files must parse with xml.etree. HTML files must nest every tag properly (void elements
-aside) and use only the tags of the built-in template, so that no log content became markup.
+aside) and use only the tags of the built-in templates, so that no log content became markup.
 Prints one line per problem and exits 1 when there is any.
 """
 import html.parser
 import sys
 import xml.etree.ElementTree as ElementTree
 
-HTML_TAGS = {"html", "head", "meta", "title", "body", "p", "font", "table", "tr", "td", "b", "hr", "a"}
-VOID_TAGS = {"meta", "hr", "br"}
+# The tags of the built-in templates: the classic table and the styled page.
+HTML_TAGS = {"html", "head", "meta", "title", "body", "p", "font", "table", "tr", "td", "b", "hr", "a",
+             "style", "script", "header", "h1", "div", "input", "label", "thead", "tbody", "th",
+             "footer"}
+VOID_TAGS = {"meta", "hr", "br", "input"}
 
 
 class NestingChecker(html.parser.HTMLParser):

@@ -3,7 +3,8 @@
 found through the environment variable ORXLOGCAT, else on PATH).
 
 Run as a program, prints the text of every entry of the KLF files given (or found below given
-directories), one line each, line feeds shown as \\n.
+directories), one line each, line feeds shown as \\n, followed by its named parameters in braces
+when it has some.
 """
 
 import json
@@ -15,8 +16,9 @@ import tempfile
 
 
 class Entry:
-    def __init__(self, level, module, case, text):
+    def __init__(self, level, module, case, text, params=None):
         self.level, self.module, self.case, self.text = level, module, case, text
+        self.params = params or {}
 
     def __repr__(self):
         return f"Entry({self.level}, {self.module!r}, {self.case!r}, {self.text!r})"
@@ -42,7 +44,8 @@ def entries(paths):
     if not paths:
         return []
     lines = _orxlogcat("--format", "jsonl", *paths).splitlines()
-    return [Entry(o["level"], o["module"], o["case"], o["text"]) for o in map(json.loads, lines)]
+    return [Entry(o["level"], o["module"], o["case"], o["text"], o["params"])
+            for o in map(json.loads, lines)]
 
 
 def user_entries(directory):
@@ -70,4 +73,5 @@ def header_values(path):
 if __name__ == "__main__":
     for name in sys.argv[1:]:
         for entry in entries(klf_files(name)):
-            print(entry.text.replace("\n", "\\n"))
+            params = ", ".join(f"{key}={value}" for key, value in entry.params.items())
+            print(entry.text.replace("\n", "\\n") + (f" {{{params}}}" if params else ""))

@@ -62,7 +62,8 @@ def test_prints_the_text_body_layout_and_json_lines(sample):
     assert b"\x1b[31mred\x07 full\r" in text.stdout
     lines = [json.loads(line) for line in run(sample, "--format", "jsonl", env=env).stdout.splitlines()]
     assert lines[1] == {"time": "2024-03-01T10:01:00+00:00", "level": 6, "levels": "-WE-",
-                        "module": "App", "case": "Start", "text": "disk \x1b[31mred\x07 full\r"}
+                        "module": "App", "case": "Start", "text": "disk \x1b[31mred\x07 full\r",
+                        "params": {}, "host": "host", "application": "app", "channel": "Chan"}
     assert lines[3]["module"] == "Net"
 
 
@@ -70,6 +71,11 @@ def test_prints_the_text_body_layout_and_json_lines(sample):
     (["--level", "6"], ["disk", "net warning"]),
     (["--level", "=6"], ["disk"]),
     (["--level", "WE"], ["disk", "net warning"]),
+    (["--level", "warning"], ["disk", "net warning"]),
+    (["--level", "Error+"], ["disk", "Module"]),
+    (["--level", "=alarm"], ["Module"]),
+    (["--level", "=error+"], []),
+    (["--level", "info+"], ["started", "disk", "Module", "net warning"]),
     (["--since", "1.3.2024 10:01:00", "--until", "2024-03-01T10:02:00Z"], ["disk", "Module"]),
     (["--module", "Net", "--module", "App", "--case", "Start"], ["started", "disk", "net warning"]),
     (["--grep", "net"], ["net warning"]),
@@ -99,6 +105,7 @@ def test_errors_have_one_line_and_their_own_exit_code(sample, tmp_path):
     damaged.write_bytes(sample.read_bytes()[:-5])
     cases = [([tmp_path / "absent.klf"], 2), ([tmp_path / "plain.txt"], 3),
              ([sample, "--since", "1.3.2024 10:00"], 5), ([sample, "--level", "16"], 1),
+             ([sample, "--level", "IW+"], 1), ([sample, "--level", "fatal"], 1),
              ([sample, "--bogus"], 1), ([damaged], 6)]
     for args, code in cases:
         result = run(*args)
@@ -109,13 +116,16 @@ def test_errors_have_one_line_and_their_own_exit_code(sample, tmp_path):
     assert result.stdout.count(b"\n") >= 3  # what precedes the damage is printed
 
 
-def run_on_terminal(*args):
+def run_on_terminal(*args, colour=False):
     """orxlogcat's standard output when it is a terminal (a pseudo-terminal whose line
-    discipline is raw, so that the bytes arrive as written)."""
+    discipline is raw, so that the bytes arrive as written); NO_COLOR set unless colour."""
     controller, terminal = pty.openpty()
     tty.setraw(terminal)
+    env = dict(os.environ, NO_COLOR="1")
+    if colour:
+        del env["NO_COLOR"]
     process = subprocess.Popen([ORXLOGCAT, *map(str, args)], stdout=terminal,
-                               stderr=subprocess.PIPE)
+                               stderr=subprocess.PIPE, env=env)
     os.close(terminal)
     output = b""
     while True:
@@ -135,6 +145,34 @@ def test_control_characters_are_escaped_on_a_terminal(sample):
     output = run_on_terminal(sample)
     assert b"disk \\e[31mred\\a full\\r" in output
     assert b"\x1b" not in output and b"\x07" not in output
+
+
+def test_levels_are_coloured_on_a_terminal_only(sample):
+    coloured = run_on_terminal(sample, colour=True)
+    assert b"\x1b[32mI---\x1b[0m\t" in coloured and b"\x1b[1;31m-WE-\x1b[0m\t" in coloured
+    assert b"\x1b[1;97;41m---A\x1b[0m\t" in coloured and b"\x1b[33m-W--\x1b[0m\t" in coloured
+    assert b"disk \\e[31mred\\a full\\r" in coloured  # the text's own escapes stay inert
+    assert b"\x1b[" not in run_on_terminal(sample)  # NO_COLOR
+    assert b"\x1b[32m" not in run(sample, env=dict(os.environ, NO_COLOR="")).stdout  # piped
+
+
+def test_json_lines_carry_parameters_and_the_file_header(tmp_path):
+    block = b"\n" + b"=" * 80 + b"\nLogMsg-Parameter(s): amount=12.5, note=a, b=c, who=ann"
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"order placed" + block),
+                                (2, 1709287260, 1, 2, b"no parameters")]))
+    printed = run(path, "--format", "jsonl")
+    assert printed.returncode == 0, printed.stderr
+    first, second = [json.loads(line) for line in printed.stdout.splitlines()]
+    assert first["text"] == "order placed"
+    assert first["params"] == {"amount": "12.5", "note": "a, b=c", "who": "ann"}
+    assert (first["host"], first["application"], first["channel"]) == ("host", "app", "Chan")
+    assert second["text"] == "no parameters" and second["params"] == {}
+    # The same lines into a file: by the format, or by the extension.
+    for args, name in [(["--format", "jsonl"], "out.txt"), ([], "out.jsonl"), ([], "o.ndjson")]:
+        result = run(path, *args, "-o", tmp_path / name)
+        assert result.returncode == 0 and result.stdout == b"", result.stderr
+        assert (tmp_path / name).read_bytes() == printed.stdout, name
 
 
 def test_hostile_content_is_neutralised_on_a_terminal(tmp_path):

@@ -101,6 +101,37 @@ class ORXLOGLIB2_API OrxLogMsg {
                 bool copyParamNameToMsgText = false);
   bool AddParam(const char* name, const float& value, bool copyValueToMsgText = false,
                 bool copyParamNameToMsgText = false);
+  // The same for the other integer types (decimal; int64_t and size_t among them) and the
+  // standard strings (up to their first NUL). Inline: they add nothing to the library's binary
+  // interface.
+  bool AddParam(const char* name, long value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddDecimalParam(name, value, copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, long long value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddDecimalParam(name, value, copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, unsigned int value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddDecimalParam(name, value, copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, unsigned long value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddDecimalParam(name, value, copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, unsigned long long value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddDecimalParam(name, value, copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, const std::string& value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddParam(name, value.c_str(), copyValueToMsgText, copyParamNameToMsgText);
+  }
+  bool AddParam(const char* name, std::string_view value, bool copyValueToMsgText = false,
+                bool copyParamNameToMsgText = false) {
+    return AddParam(name, std::string(value), copyValueToMsgText, copyParamNameToMsgText);
+  }
 
   void SetLogLevel(OrxLogLevel level);  // replaces the level bits
   void AddLogLevel(OrxLogLevel level);  // adds level bits
@@ -130,11 +161,23 @@ class ORXLOGLIB2_API OrxLogMsg {
   void ReleaseObject();                  // releases the count; refers to the null message
 
  private:
+  // The longest 64-bit value and its sign, with room for the NUL.
+  struct DecimalText {
+    char digits[24];
+  };
+  template <typename Integer>
+  static DecimalText Decimal(Integer value) {
+    DecimalText text;
+    *std::to_chars(text.digits, text.digits + sizeof text.digits - 1, value).ptr = '\0';
+    return text;
+  }
   template <typename Integer>
   OrxLogMsg& AppendDecimal(Integer value) {
-    char digits[24];  // the longest 64-bit value and its sign, with room for the NUL
-    *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
-    return *this << static_cast<const char*>(digits);
+    return *this << static_cast<const char*>(Decimal(value).digits);
+  }
+  template <typename Integer>
+  bool AddDecimalParam(const char* name, Integer value, bool copyValue, bool copyName) {
+    return AddParam(name, static_cast<const char*>(Decimal(value).digits), copyValue, copyName);
   }
 
   CCBaseLog* m_object;

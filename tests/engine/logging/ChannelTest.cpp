@@ -83,6 +83,46 @@ TEST_F(ChannelTest, ForwardingReachesTargetsOpenedLaterAndIsNotTransitive) {
   EXPECT_TRUE(announced("B", "Module 'Net' (3) not registered explicitely."));
 }
 
+// A forward target nothing opened is named once in the forwarding channel's own log, under a
+// case of its own (readers take cases 0 and 1 of "LOG" as name announcements); a target opened
+// before anything was written gets no notice.
+TEST_F(ChannelTest, UnopenedForwardTargetsAreNoticedOnce) {
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("A", "ForwardTo = Txt, B, Html", "0") +
+                   Channel("B") + Channel("Txt") + Channel("Html")));
+  OrxOutputLogChannel* a = Lib().OpenLogChannel("A");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(Lib().OpenLogChannel("B"), nullptr);
+  ASSERT_TRUE(Eventually([&] {
+    OrxLogMsg probe = a->CreateLogMsg("Probe", "Probe", LEVEL_INFO);
+    const bool forwarded = probe.WillBeLoggedTo("B");
+    probe.Cancel();
+    return forwarded;
+  }));
+  a->QuickLog("M", "C", "first", LEVEL_INFO);
+  ASSERT_TRUE(Eventually([] { return RecordingLogAdapter::Sink("A").Texts().size() >= 6; }));
+  a->QuickLog("M", "C", "second", LEVEL_INFO);
+  Lib().Deinitialize();
+  const std::string ending =
+      "' named in ForwardTo is not open: messages are not forwarded to it. Open it with "
+      "OpenLogChannel.";
+  std::vector<RecordedMessage> notices;
+  for (const RecordedMessage& message : Sink("A").Messages()) {
+    if (message.logCase == "FORWARD NOT OPEN") notices.push_back(message);
+  }
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].text, "Log channel 'Txt" + ending);
+  EXPECT_EQ(notices[1].text, "Log channel 'Html" + ending);
+  EXPECT_EQ(notices[0].module, "LOG");
+  EXPECT_EQ(notices[0].level, LEVEL_WARNING);
+  EXPECT_EQ(AppTexts("A"), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(AppTexts("B"), (std::vector<std::string>{"first", "second"}));
+  bool announced = false;
+  for (const auto& notice : Notices("A")) {
+    announced = announced || notice.second.starts_with("Case 'FORWARD NOT OPEN' (");
+  }
+  EXPECT_TRUE(announced);
+}
+
 TEST_F(ChannelTest, AddAndRemoveForwardByName) {
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("A") + Channel("B") + Channel("Closed")));
   OrxOutputLogChannel* a = Lib().OpenLogChannel("A");

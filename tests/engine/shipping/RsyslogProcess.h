@@ -18,8 +18,9 @@
 extern char** environ;
 
 // A syslog collector for the shipping tests: rsyslogd in the foreground with a configuration of
-// its own in dir, receiving RFC 5424 messages on a loopback TCP port (octet-counting framing) or
-// on a local datagram socket, and writing each one, as received, as a line of dir/received.log.
+// its own in dir, receiving messages on a loopback TCP port (octet-counting framing) or on a local
+// datagram socket, and writing each one as it understood it, as an RFC 5424 line of
+// dir/received.log.
 class RsyslogProcess {
  public:
   // The collector program; "" when it is not installed.
@@ -48,11 +49,15 @@ class RsyslogProcess {
     WriteConfig("module(load=\"imtcp\")\ninput(type=\"imtcp\" address=\"127.0.0.1\" port=\"" +
                 std::to_string(port) + "\")\n");
   }
-  // Reading the local datagram socket dir/log.socket (LocalSocket()).
-  explicit RsyslogProcess(std::filesystem::path dir) : m_dir(std::move(dir)) {
+  // Reading the local datagram socket dir/log.socket (LocalSocket()): with stockParser as a
+  // stock configuration reads /dev/log (imuxsock's own parser, for the traditional form), else
+  // with the parser settings that take RFC 5424 messages apart.
+  explicit RsyslogProcess(std::filesystem::path dir, bool stockParser = false)
+      : m_dir(std::move(dir)) {
+    const std::string parser =
+        stockParser ? "" : " useSpecialParser=\"off\" parseHostname=\"on\" ignoreTimestamp=\"off\"";
     WriteConfig("module(load=\"imuxsock\" SysSock.Use=\"off\")\ninput(type=\"imuxsock\" Socket=\"" +
-                LocalSocket().string() +
-                "\" useSpecialParser=\"off\" parseHostname=\"on\" ignoreTimestamp=\"off\")\n");
+                LocalSocket().string() + "\"" + parser + ")\n");
   }
   ~RsyslogProcess() { Stop(); }
   RsyslogProcess(const RsyslogProcess&) = delete;

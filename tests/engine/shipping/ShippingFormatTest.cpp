@@ -8,6 +8,7 @@
 #include "Rfc5424.h"
 #include "engine/shipping/JournalFormat.h"
 #include "engine/shipping/SyslogFormat.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -43,6 +44,39 @@ TEST(SyslogFormat, MessageCarriesHeaderFieldsAndStructuredData) {
   EXPECT_EQ(parsed->Param("orxparams@32473", "path"), "C:\\tmp\\x]");
   EXPECT_EQ(parsed->Param("orxparams@32473", "a_b_c"), "v");
   EXPECT_EQ(parsed->text, "it took 3 s");
+}
+
+// The traditional form: local time with English month names whatever the locale, the tag cleaned,
+// and module, case and parameters after the text; a message over the bound is cut at a character
+// boundary and marked.
+TEST(SyslogFormat, TraditionalMessageAsLocalDaemonsParseIt) {
+  ScopedTimeZone zone("UTC");
+  std::string out;
+  AppendTraditionalSyslogMessage(out, Origin(), Sample("it took 3 s"));
+  EXPECT_EQ(out,
+            "<131>Nov 14 22:13:20 My_App[42]: [Db/Query \"slow\"]] it took 3 s {a b=c=v, "
+            "path=C:\\tmp\\x], user=bob \"the\" [admin]}");
+
+  SyslogOrigin origin = Origin();
+  origin.appName = "a[b]:c d" + std::string(40, 'x');
+  std::string accents;
+  for (int i = 0; i < 10; ++i) accents += "\xc3\xa9";
+  ShippedMessage plain = Sample(accents);
+  plain.parameters = nullptr;
+  plain.time = 1700000000 - 13 * 86400;  // a day of one digit: padded with a blank
+  out.clear();
+  AppendTraditionalSyslogMessage(out, origin, plain);
+  const std::string head =
+      "<131>Nov  1 22:13:20 a_b__c_d" + std::string(24, 'x') + "[42]: [Db/Query";
+  EXPECT_EQ(out.rfind(head, 0), 0u) << out;
+  EXPECT_TRUE(out.ends_with("] " + accents)) << out;
+
+  // Bound 5 bytes short: the cut falls inside an accent and moves to its start.
+  const std::size_t whole = out.size();
+  out.clear();
+  AppendTraditionalSyslogMessage(out, origin, plain, whole - 5);
+  EXPECT_TRUE(out.ends_with("] " + accents.substr(0, 8) + std::string(kSyslogCutMarker))) << out;
+  EXPECT_LE(out.size(), whole - 5);
 }
 
 TEST(SyslogFormat, SeverityFollowsTheMostSevereLevelBit) {

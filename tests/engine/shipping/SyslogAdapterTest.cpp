@@ -14,6 +14,7 @@
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogObject.h"
 #include "engine/logging/PendingLogMsg.h"
+#include "engine/platform/ProcessId.h"
 #include "engine/shipping/CCLogAdapterSyslog.h"
 
 namespace {
@@ -47,7 +48,8 @@ class SyslogAdapterTest : public ShippingChannelTest {
   }
 };
 
-// Over the local socket and over UDP every message arrives as one datagram with all fields.
+// Over the local socket and over UDP every message arrives as one RFC 5424 datagram with all
+// fields.
 TEST_F(SyslogAdapterTest, DatagramTransportsDeliverEveryField) {
   constexpr int kCount = 40;
   for (const std::string transport : {"LOCAL", "UDP"}) {
@@ -58,7 +60,7 @@ TEST_F(SyslogAdapterTest, DatagramTransportsDeliverEveryField) {
     OrxOutputLogChannel* channel =
         Open("SYSLOG", "SyslogTransport = " + transport + "\nSyslogSocket = " + path +
                            "\nSyslogPort = " + std::to_string(reader->Port()) +
-                           "\nSyslogFacility = 17\n");
+                           "\nSyslogFacility = 17\nSyslogFormat = RFC5424\n");
     ASSERT_NE(channel, nullptr) << m_error;
     EXPECT_EQ(channel->GetCurrentLogFile(),
               transport == "UDP" ? "udp://127.0.0.1:" + std::to_string(reader->Port()) : path);
@@ -143,11 +145,50 @@ TEST_F(SyslogAdapterTest, RsyslogReadsTheLocalSocket) {
   RsyslogProcess collector(m_dir.Path());
   ASSERT_TRUE(collector.Start()) << "rsyslogd did not create " << collector.LocalSocket();
   OrxOutputLogChannel* channel =
-      Open("SYSLOG", "SyslogSocket = " + collector.LocalSocket().string() + "\n");
+      Open("SYSLOG",
+           "SyslogSocket = " + collector.LocalSocket().string() + "\nSyslogFormat = RFC5424\n");
   ASSERT_NE(channel, nullptr) << m_error;
   for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
   GetOrxLogLib().Deinitialize();
   ExpectNumbered(WaitForLines(collector.Received(), kCount), kCount, 1);
+}
+
+// By default the local socket gets the traditional form, which rsyslogd configured as it comes
+// (imuxsock's own parser, as for /dev/log) takes apart: program name, process id, severity and
+// the whole text with module, case and parameters; a message too large for a datagram arrives
+// cut, with the marker.
+TEST_F(SyslogAdapterTest, StockRsyslogReadsTheTraditionalForm) {
+  if (RsyslogProcess::Program().empty())
+    GTEST_SKIP() << "rsyslogd is not installed (scripts/install-deps installs it)";
+  constexpr int kCount = 20;
+  RsyslogProcess collector(m_dir.Path(), true);
+  ASSERT_TRUE(collector.Start()) << "rsyslogd did not create " << collector.LocalSocket();
+  OrxOutputLogChannel* channel =
+      Open("SYSLOG", "SyslogSocket = " + collector.LocalSocket().string() + "\n");
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
+  channel->CreateLogMsg("Big", "Large", LEVEL_ERROR) << std::string(70000, 'L');
+  GetOrxLogLib().Deinitialize();
+
+  const std::vector<std::string> lines = WaitForLines(collector.Received(), kCount + 1);
+  ASSERT_EQ(lines.size(), std::size_t{kCount + 1});
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(lines[i]);
+    const auto parsed = ParseRfc5424(lines[i]);
+    ASSERT_TRUE(parsed);
+    const Expected expected = Numbered(i);
+    EXPECT_EQ(parsed->priority, 8 + expected.severity);
+    EXPECT_EQ(parsed->appName, "Ship_Test");
+    EXPECT_EQ(parsed->procId, std::to_string(orx::platform::CurrentProcessId()));
+    // rsyslogd's message of the traditional form keeps the blank after "TAG[PID]:".
+    EXPECT_EQ(parsed->text, " [" + expected.module + "/" + expected.logCase + "] " + expected.text +
+                                " {seq=" + std::to_string(i) + ", who=" + expected.who + "}");
+  }
+  const auto big = ParseRfc5424(lines[kCount]);
+  ASSERT_TRUE(big) << lines[kCount].substr(0, 200);
+  EXPECT_EQ(big->text.rfind(" [Big/Large] LLL", 0), 0u);
+  EXPECT_TRUE(big->text.ends_with("L [...]"))
+      << big->text.size() << ": " << big->text.substr(big->text.size() - 20);
 }
 
 // A real rsyslogd receives every message over TCP with structured data intact, once each, also

@@ -90,6 +90,11 @@ class FileAdapterFixture : public testing::Test {
   }
   using Maker = std::unique_ptr<CCLogAdapterFile> (*)(FileAdapterFixture&);
 
+  // Sets a key of a channel's section.
+  void SetFor(const char* channel, const char* key, const std::string& value) {
+    m_regions.SetValue(channel, key, value.c_str());
+  }
+
  protected:
   void Set(const char* key, const std::string& value) {
     m_regions.SetValue(kChannel, key, value.c_str());

@@ -18,15 +18,22 @@ std::unique_ptr<CCLogAdapterFile> MakeFor(FileAdapterFixture& fixture, const cha
   return fixture.Make<Format>(channel);
 }
 
+// The HTML destination with the styled built-in template.
+std::unique_ptr<CCLogAdapterFile> MakeModernHtml(FileAdapterFixture& fixture, const char* channel) {
+  fixture.SetFor(channel, "HtmlBuiltinTemplate", "MODERN");
+  return fixture.Make<CCLogAdapterFileHTML>(channel);
+}
+
 // A format of the table's run: its destination and an adapter for a channel name.
 struct HostileFormat {
   const char* name;
   std::unique_ptr<CCLogAdapterFile> (*make)(FileAdapterFixture&, const char*);
+  const char* variant = "";  // told apart in the test's name
   const OutputFormat& Format() const { return OutputFormatOf(name); }
   // KLF is binary and XLS files stay empty; the others show the content as text.
   bool IsText() const { return name != std::string("KLF") && name != std::string("XLS"); }
   static std::string Name(const testing::TestParamInfo<HostileFormat>& info) {
-    return info.param.name;
+    return std::string(info.param.name) + info.param.variant;
   }
 };
 
@@ -99,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, HostileContentTest,
                          testing::Values(HostileFormat{"KLF", MakeFor<CCLogAdapterFileKLF>},
                                          HostileFormat{"TXT", MakeFor<CCLogAdapterFileTXT>},
                                          HostileFormat{"HTML", MakeFor<CCLogAdapterFileHTML>},
+                                         HostileFormat{"HTML", MakeModernHtml, "Modern"},
                                          HostileFormat{"XML", MakeFor<CCLogAdapterFileXML>},
                                          HostileFormat{"XLS", MakeFor<CCLogAdapterFileXLS>}),
                          HostileFormat::Name);

@@ -1,0 +1,26 @@
+// Logs a fixed set of messages through the channel "Con" of the configuration file given as the
+// only argument, for the console tests, which run it on a terminal and on a pipe.
+#include <cstdio>
+
+#include <orxloglib2/OrxLogLib.h>
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !GetOrxLogLib().Initialize("ConsoleWriter", argv[1])) return 2;
+  OrxOutputLogChannel* channel = GetOrxLogLib().OpenLogChannel("Con");
+  if (channel == nullptr) {
+    std::fprintf(stderr, "%s\n", GetOrxLogLib().GetLastErrorDescription());
+    return 3;
+  }
+  {
+    OrxLogMsg message = channel->CreateLogMsg("Shop", "Order", LEVEL_INFO);
+    message << "order placed";
+    message.AddParam("amount", 12.5);
+    message.AddParam("who", "ann");
+  }
+  channel->CreateLogMsg("Shop", "Stock", LEVEL_WARNING) << "stock low";
+  channel->CreateLogMsg("Net", "Down", LEVEL_ERROR) << "link down";
+  channel->CreateLogMsg("Net", "Fire", LEVEL_ALARM) << "fire";
+  channel->CreateLogMsg("Evil\x1b[2J", "Title", LEVEL_INFO) << "title \x1b]0;pwned\x07 set";
+  GetOrxLogLib().Deinitialize();
+  return 0;
+}
