@@ -95,7 +95,8 @@ bool CCLogWatcherFile::OpenFile(const std::string& path) {
     m_readOffset = 0;
     m_headerRead = false;
   }
-  UseNewSource();
+  m_lastRecordBytes.clear();
+  UseNewSource(true);
   return m_adapter->SizeOnDisk() >= 0;
 }
 
@@ -105,27 +106,36 @@ void CCLogWatcherFile::Close() {
   m_headerRead = false;
 }
 
-void CCLogWatcherFile::UseNewSource() {
+void CCLogWatcherFile::UseNewSource(bool keepOld) {
   auto adapter = std::make_shared<CCFileReadAdapterMMF>(m_path);
   const std::uint32_t source = m_owner.Store().AddSource(adapter);
   std::lock_guard lock(m_stateLock);
-  if (m_adapter) m_adapter->Freeze();
+  if (m_adapter && keepOld) m_adapter->Freeze();
+  if (m_adapter && !keepOld) m_adapter->Drop();
   m_adapter = std::move(adapter);
   m_source = source;
 }
 
+// The data read stays that of the file opened. Another file at the path, or the opened file cut
+// below what was read or rewritten where the last entry was read, is a new file: it is read from
+// its header under a source of its own. The old source of a replaced file keeps its mapping, so
+// that the entries read keep their texts; a file cut or rewritten in place no longer holds them,
+// and its entries' texts not yet copied read "<read-error>" rather than its new bytes. A file cut
+// only in its unread tail (a record being written, rolled back) is the same file.
 void CCLogWatcherFile::Poll() {
-  // A file found shorter is left mapped as it was, so that its entries keep their texts where
-  // the old content is still there (a file replaced by renaming keeps all of it).
+  if (m_adapter->ReplacedOnDisk()) {
+    ResetFile(true);
+    return;
+  }
   const std::int64_t onDisk = m_adapter->SizeOnDisk();
-  if (onDisk >= 0 && static_cast<std::uint64_t>(onDisk) < m_previousSize) {
-    ResetFile();
+  if (onDisk >= 0 && !HoldsWhatWasRead(static_cast<std::uint64_t>(onDisk))) {
+    ResetFile(false);
     return;
   }
   if (!m_adapter->Map()) return;
   const std::uint64_t size = m_adapter->Size();
-  if (size < m_previousSize) {
-    ResetFile();
+  if (!HoldsWhatWasRead(size)) {
+    ResetFile(false);
     return;
   }
   if (!m_headerRead && !ReadHeader(size)) {
@@ -138,9 +148,19 @@ void CCLogWatcherFile::Poll() {
   m_previousSize = size;
 }
 
-void CCLogWatcherFile::ResetFile() {
+// Runs on the polling thread, which alone writes the state read here.
+bool CCLogWatcherFile::HoldsWhatWasRead(std::uint64_t size) const {
+  if (!m_headerRead) return size >= m_previousSize;
+  if (size < m_readOffset) return false;
+  if (m_lastRecordBytes.empty()) return true;
+  std::string now(m_lastRecordBytes.size(), '\0');
+  return m_adapter->CopyOut(m_lastRecordOffset, now.size(), now.data()) && now == m_lastRecordBytes;
+}
+
+void CCLogWatcherFile::ResetFile(bool replaced) {
   m_owner.Store().NotifyFileReset(m_owner);
-  UseNewSource();
+  UseNewSource(replaced);
+  m_lastRecordBytes.clear();
   std::lock_guard lock(m_stateLock);
   m_headerRead = false;
   m_readOffset = 0;
@@ -192,6 +212,7 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   constexpr std::size_t kBatchRecords = 16384;
   CCLogStore& store = m_owner.Store();
   std::uint64_t offset = m_readOffset;
+  std::uint64_t lastRecordStart = offset;
   std::time_t batchSecond = std::time(nullptr);
   bool anyRead = false;
   // Indices below these counts name a module or case; the lists only grow.
@@ -231,6 +252,7 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     if (record.caseIndex >= caseCount) record.caseIndex = 0xFFFF;
     m_batch.push_back(record);
     anyRead = true;
+    lastRecordStart = offset;
     offset = record.textOffset + textSize;
     if (m_batch.size() == kBatchRecords) {
       if (StopRequested()) return;  // the batch read so far is dropped
@@ -240,11 +262,20 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     }
   }
   if (StopRequested()) return;
+  if (anyRead) KeepLastRecord(lastRecordStart, offset);
   handOver(true);
   // A long read's batch and window are let go: only the store's records stay.
   std::vector<CCLogEntryRecord>().swap(m_batch);
   m_window.Release();
   if (anyRead) store.NotifyEntriesAppended();
+}
+
+// The bytes of the last record read, to tell at the next poll whether the file still holds them.
+void CCLogWatcherFile::KeepLastRecord(std::uint64_t start, std::uint64_t end) {
+  m_lastRecordOffset = start;
+  m_lastRecordBytes.resize(static_cast<std::size_t>(end - start));
+  if (!m_adapter->CopyOut(start, m_lastRecordBytes.size(), m_lastRecordBytes.data()))
+    m_lastRecordBytes.clear();
 }
 
 // The fixed part of the record at offset, inside the window; the window moves on (one copy of
@@ -271,7 +302,7 @@ void CCLogWatcherFile::Announce(const CCLogEntryRecord& record) {
   const bool isModule = record.caseIndex == 0;
   if (!isModule && record.caseIndex != 1) return;
   std::string text;
-  if (!m_adapter->AppendText(record.textOffset, record.textLength, text)) return;
+  if (!m_adapter->AppendText(record, text)) return;
   const std::size_t prefix = isModule ? 8 : 6;  // "Module '" or "Case '"
   const std::size_t end = text.find("' (", prefix);
   if (text.size() < prefix || end == std::string::npos) return;  // not an announcement
@@ -302,7 +333,8 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
     listing->ScanFiles(kKlfFilePattern);
   }
   std::vector<CCDirEntry*> files;
-  // Depth first, in the listing's order: the files of the day's run, or of the directory.
+  // Depth first, in the listing's (ascending) order: the files of the day's run, or of the
+  // directory.
   std::function<void(CCDirEntry&)> collect = [&](CCDirEntry& entry) {
     for (const auto& child : entry.Children()) {
       if (child->GetKind() == CCDirEntry::kFile)
@@ -312,8 +344,9 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
     }
   };
   collect(*listing);
-  for (std::size_t index = 0; index + 1 < files.size(); ++index) {
-    if (files[index]->Name() == name) return files[index + 1]->FullPath();
+  // The first name after the current one: the current file may be gone (rotated away).
+  for (CCDirEntry* file : files) {
+    if (file->Name() > name) return file->FullPath();
   }
   return {};
 }
