@@ -186,4 +186,28 @@ TEST_F(FileIdentityTest, FilesRotatedAwayByTheEngineKeepTheirTexts) {
   EXPECT_THAT(messages, ElementsAreArray(expected));
 }
 
+// The next file of a run follows a file that is gone, and a file of the run renamed while open
+// is not read a second time under its new name.
+TEST_F(FileIdentityTest, TheNextFileFollowsAFileRotatedAwayOrRenamed) {
+  const std::string run = m_dir / "Chan/LOG_2024_03_01/RUN20240301100000";
+  std::filesystem::create_directories(run);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    return m_dir.Write("Chan/LOG_2024_03_01/RUN20240301100000/" + name,
+                       KlfBuilder().Record(1, 1, 1, 3, text).bytes);
+  };
+  const std::string first = write("20240301100000.klf", "first");
+  write("20240301100005.klf", "second");
+  ASSERT_TRUE(m_store.OpenLogFile(first.c_str()));
+  m_store.PollFiles();
+  std::filesystem::remove(first);
+  ASSERT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  std::filesystem::rename(run + "/20240301100005.klf", run + "/20240301100007.klf");
+  write("20240301100009.klf", "third");
+  ASSERT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  EXPECT_FALSE(m_store.AppendNextLog());
+  EXPECT_THAT(FreshTexts(), ElementsAre("first", "second", "third"));
+}
+
 }  // namespace

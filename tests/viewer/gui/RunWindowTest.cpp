@@ -1,0 +1,86 @@
+// Drives the viewer's windows offscreen over the files of a run: appending files after the
+// first ones were rotated away.
+#include <QAction>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "support/TempDir.h"
+#include "viewer/KlfBuilder.h"
+#include "viewer/core/CCViewPort.h"
+#include "viewer/gui/ChildWindow.h"
+#include "viewer/gui/CommandTable.h"
+#include "viewer/gui/EntryListModel.h"
+#include "viewer/gui/EntryListView.h"
+#include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/MainWindow.h"
+
+namespace {
+
+constexpr const char* kRun = "Chan/LOG_2024_03_01/RUN20240301100000";
+
+// The texts of every row of a list, read through new handles.
+QStringList RowTexts(EntryListView& list) {
+  QStringList texts;
+  for (int row = 0; row < list.Model().rowCount(); ++row)
+    texts << QString::fromUtf8(list.ViewPort().GetEntry(row).GetText());
+  return texts;
+}
+
+}  // namespace
+
+class RunWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempDir> m_dir;
+  std::unique_ptr<MainWindow> m_window;
+
+  // The file of the run named after second 0n, holding one entry "file n".
+  std::string WriteRunFile(int n) {
+    const std::string directory = *m_dir / kRun;
+    std::filesystem::create_directories(directory);
+    const std::string path = directory + "/2024030110000" + std::to_string(n) + ".klf";
+    std::ofstream(path, std::ios::binary)
+        << KlfBuilder().Record(1, 1709287200 + n, 1, 3, "file " + std::to_string(n)).bytes;
+    return path;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    m_dir = std::make_unique<TempDir>();
+    qputenv("ORX_USER_SETTINGS_DIR", QByteArray::fromStdString(*m_dir / "settings"));
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+  }
+  void cleanup() {
+    m_window.reset();
+    m_dir.reset();
+  }
+
+  // The first file of the run is deleted (as the engine's LogMaxFiles does) while open; Ctrl+M
+  // still appends each newer file, the title counts them and every row keeps its text.
+  void appendLogWorksAfterTheOpenFileWasRotatedAway() {
+    const std::string first = WriteRunFile(0);
+    for (int n = 1; n <= 3; ++n) WriteRunFile(n);
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(first));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE(list.Model().rowCount(), 1);
+    std::filesystem::remove(first);
+    // Each press appends the next file once the last one was read.
+    list.setFocus();
+    QTRY_VERIFY([&] {
+      QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);
+      return list.Model().rowCount() == 4;
+    }());
+    QTest::keyClick(&list, Qt::Key_M, Qt::ControlModifier);  // no fourth file: nothing changes
+    QCOMPARE(RowTexts(list), (QStringList{"file 0", "file 1", "file 2", "file 3"}));
+    QVERIFY2(child->Document().Title().startsWith(QStringLiteral("Log (01.03.2024 10:00:00)  +3 ")),
+             qPrintable(child->Document().Title()));
+  }
+};
+
+QTEST_MAIN(RunWindowTest)
+#include "RunWindowTest.moc"
