@@ -1,7 +1,7 @@
 #include "cli/CatReader.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "cli/CatExitCodes.h"
@@ -14,6 +14,7 @@
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogWatcherFile.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/core/KlfFileStart.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64
     offset += count;
   }
   return true;
-}
-
-bool StartsAsKlf(const std::string& path) {
-  static constexpr char kStart[] = "[LOG-HEADER]";
-  char start[sizeof kStart - 1] = {};
-  std::ifstream file(path, std::ios::binary);
-  file.read(start, sizeof start);
-  return file.gcount() == sizeof start && std::equal(start, start + sizeof start, kStart);
 }
 
 }  // namespace
@@ -179,7 +172,7 @@ int CatReader::CheckFile(CatStore& store) {
   CCLogWatcherFile& reader = file.Reader();
   if (!reader.HeaderRead()) {
     EndProgress();
-    if (!StartsAsKlf(file.Path()))
+    if (CheckKlfFileStart(file.Path()) != KlfFileStart::kKlf)
       return Report(kExitNotKlf, Shown(file.Path()) + ": not a KLF file");
     return Report(kExitDamaged, Shown(file.Path()) + ": damaged header, no entries read");
   }

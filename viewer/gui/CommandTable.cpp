@@ -64,6 +64,7 @@ constexpr std::array kCommands = {
     CommandInfo{Cmd::kDetail, "Detail...\tEnter", "Return;Enter", "&View", false, false},
     CommandInfo{Cmd::kAutoScrolling, "AutoScrolling\tF9", "F9", "&View", false, true},
     CommandInfo{Cmd::kParameterColumns, "&Parameter Columns...", "", "&View", false, false},
+    CommandInfo{Cmd::kFollowRun, "Follow &Run", "", "&View", true, true},
     CommandInfo{Cmd::kMainToolbar, "&Main Toolbar", "", "&View", true, true},
     CommandInfo{Cmd::kLevelToolbar, "L&oglevel Toolbar", "", "&View", false, true},
     CommandInfo{Cmd::kTimeToolbar, "T&imefilter Toolbar", "", "&View", false, true},

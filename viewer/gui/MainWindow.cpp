@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
+#include "viewer/core/KlfFileStart.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/EntryListView.h"
@@ -31,6 +33,7 @@
 #include "viewer/gui/MailSender.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
+#include "viewer/gui/RunFollower.h"
 #include "viewer/gui/TimeToolBar.h"
 
 namespace {
@@ -115,6 +118,7 @@ bool IsWindowCommand(int id) {
     case Cmd::kLevelToolbar:
     case Cmd::kTimeToolbar:
     case Cmd::kStatusBar:
+    case Cmd::kFollowRun:
     case Cmd::kOptions:
     case Cmd::kNewWindow:
     case Cmd::kSend:
@@ -171,6 +175,13 @@ bool MainWindow::OpenPath(const QString& path) {
 }
 
 ChildWindow* MainWindow::OpenDocument(const QString& path) {
+  // A file still being created (empty, or part of the first line) may become a log.
+  if (QFileInfo(path).isReadable() &&
+      CheckKlfFileStart(path.toStdString()) == KlfFileStart::kNotKlf) {
+    QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
+                         QStringLiteral("Not a KLF log file:\n%1").arg(path));
+    return nullptr;
+  }
   const int id = m_nextDocumentId++;
   auto* document = new LogBookDocument(id, this, this);
   connect(document, &LogBookDocument::LogPathFound, this, &MainWindow::SetLastLogPath);
@@ -247,6 +258,10 @@ void MainWindow::Trigger(int id) {
     case Cmd::kStatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
       break;
+    case Cmd::kFollowRun:
+      m_runFollower->SetOn(!m_runFollower->IsOn());
+      UpdateCommands();
+      break;
     case Cmd::kOptions: {
       OptionsDialog dialog(this);
       if (dialog.exec() == QDialog::Accepted && child != nullptr) child->Document().UpdateTitle();
@@ -313,6 +328,8 @@ void MainWindow::UpdateCommands() {
       checked = m_timeBar && m_timeBar->isVisible();
     } else if (command.id == Cmd::kStatusBar) {
       checked = statusBar()->isVisible();
+    } else if (command.id == Cmd::kFollowRun) {
+      checked = m_runFollower != nullptr && m_runFollower->IsOn();
     } else if (IsWindowCommand(command.id)) {
       enabled = command.withoutDocument || hasDocument;
     } else {
@@ -454,6 +471,10 @@ void MainWindow::CreateStatusBar() {
     m_panes[i]->setMinimumWidth(kPaneWidths[i]);
     statusBar()->addPermanentWidget(m_panes[i]);
   }
+  m_runFollower = new RunFollower(
+      *statusBar(),
+      [this] { return std::vector<LogBookDocument*>(m_documents.begin(), m_documents.end()); },
+      this);
   statusBar()->showMessage(QStringLiteral("Ready"));
 }
 

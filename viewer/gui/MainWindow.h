@@ -12,6 +12,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class RunFollower;
 class TimeToolBar;
 
 // The viewer's main window: documents in child windows, the commands in menus and toolbars, the
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
   QToolBar* m_levelBar = nullptr;
   TimeToolBar* m_timeBar = nullptr;
   std::array<QLabel*, 3> m_panes{};
+  RunFollower* m_runFollower = nullptr;
   QMenu* m_recentMenu = nullptr;
   ChildWindow* m_connectedChild = nullptr;
 };

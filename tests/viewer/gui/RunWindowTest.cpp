@@ -1,6 +1,8 @@
 // Drives the viewer's windows offscreen over the files of a run: appending files after the
 // first ones were rotated away.
 #include <QAction>
+#include <QLabel>
+#include <QMdiArea>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -13,7 +15,9 @@
 #include "viewer/gui/EntryListModel.h"
 #include "viewer/gui/EntryListView.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
+#include "viewer/gui/ModalAnswerer.h"
 
 namespace {
 
@@ -25,6 +29,14 @@ QStringList RowTexts(EntryListView& list) {
   for (int row = 0; row < list.Model().rowCount(); ++row)
     texts << QString::fromUtf8(list.ViewPort().GetEntry(row).GetText());
   return texts;
+}
+
+QAction* Command(MainWindow& window, int id) {
+  return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
+}
+
+QLabel* FollowRunPane(MainWindow& window) {
+  return window.findChild<QLabel*>(QStringLiteral("paneFollowRun"));
 }
 
 }  // namespace
@@ -79,6 +91,51 @@ class RunWindowTest : public QObject {
     QCOMPARE(RowTexts(list), (QStringList{"file 0", "file 1", "file 2", "file 3"}));
     QVERIFY2(child->Document().Title().startsWith(QStringLiteral("Log (01.03.2024 10:00:00)  +3 ")),
              qPrintable(child->Document().Title()));
+  }
+
+  // Follow Run appends each new file of the run by itself, says so in the status bar and is
+  // kept in the settings.
+  void followRunAppendsTheNextFilesByItself() {
+    QVERIFY(!Command(*m_window, Cmd::kFollowRun)->isChecked());
+    QVERIFY(!FollowRunPane(*m_window)->isVisible());
+    Command(*m_window, Cmd::kFollowRun)->trigger();
+    QVERIFY(Command(*m_window, Cmd::kFollowRun)->isChecked());
+    QVERIFY(FollowRunPane(*m_window)->isVisible());
+    QCOMPARE(FollowRunPane(*m_window)->text(), QStringLiteral("Follow Run"));
+    QCOMPARE(LogBookSettings::Number("FollowRun", 0), 1);
+
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(WriteRunFile(0)));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE(list.Model().rowCount(), 1);
+    for (int n = 1; n <= 2; ++n) {
+      WriteRunFile(n);
+      QTRY_COMPARE(list.Model().rowCount(), n + 1);
+    }
+    QCOMPARE(RowTexts(list), (QStringList{"file 0", "file 1", "file 2"}));
+    QVERIFY(child->Document().Title().startsWith(QStringLiteral("Log (01.03.2024 10:00:00)  +2 ")));
+
+    MainWindow next;  // a later start follows runs too
+    QVERIFY(Command(next, Cmd::kFollowRun)->isChecked());
+    Command(*m_window, Cmd::kFollowRun)->trigger();
+    QVERIFY(!Command(*m_window, Cmd::kFollowRun)->isChecked());
+    QVERIFY(!FollowRunPane(*m_window)->isVisible());
+    QCOMPARE(LogBookSettings::Number("FollowRun", 1), 0);
+  }
+
+  // A file that is no KLF file is refused with a message; an empty one (a log being created)
+  // opens.
+  void aFileThatIsNoKlfFileIsRefusedWithAMessage() {
+    const std::string text = m_dir->Write("notes.klf", "just some text\n");
+    {
+      ModalAnswerer answers;
+      QVERIFY(m_window->OpenDocument(QString::fromStdString(text)) == nullptr);
+      QCOMPARE(answers.messages, QStringList{QStringLiteral("OrxLogBook|Not a KLF log file:\n") +
+                                             QString::fromStdString(text)});
+    }
+    QVERIFY(m_window->MdiArea()->subWindowList().isEmpty());
+    const std::string empty = m_dir->Write("20240301100000.klf", "");
+    QVERIFY(m_window->OpenDocument(QString::fromStdString(empty)) != nullptr);
   }
 };
 
