@@ -13,9 +13,10 @@
 
 namespace {
 
-PrintedEntry Fields(OrxLogMsg& entry) {
-  return {entry.GetLogLevel(), entry.GetBaseLog()->GetTime(), entry.GetModule(), entry.GetCase(),
-          entry.GetText()};
+PrintedEntry Fields(OrxLogMsg& entry, std::string_view source) {
+  return {entry.GetLogLevel(), entry.GetBaseLog()->GetTime(),
+          entry.GetModule(),   entry.GetCase(),
+          entry.GetText(),     source};
 }
 
 // Writes text to standard output; on failure sets error (nothing for a closed pipe).
@@ -44,7 +45,7 @@ bool CatEntrySink::AddShown(CCLogStore&, CCViewPort& view, int first, int end) {
 }
 
 bool CatLineSink::Add(OrxLogMsg& entry) {
-  const PrintedEntry fields = Fields(entry);
+  const PrintedEntry fields = Fields(entry, m_source);
   if (m_json) {
     AppendJsonLine(m_buffer, fields);
   } else {

@@ -51,10 +51,13 @@ class CatLineSink : public CatEntrySink {
   CatLineSink(bool json, bool terminal) : m_json(json), m_terminal(terminal) {}
   bool Add(OrxLogMsg& entry) override;
   bool Flush() override;
+  // The source printed with the entries added from now on ("" for none).
+  void SetSource(std::string source) { m_source = std::move(source); }
 
  private:
   bool m_json;
   bool m_terminal;
+  std::string m_source;
   std::string m_buffer;
 };
 

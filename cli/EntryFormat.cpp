@@ -113,6 +113,10 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) 
       out += text;
     }
   };
+  if (!entry.source.empty()) {
+    value(entry.source);
+    out += '\t';
+  }
   out += FormatLevelLetters(entry.level);
   out += '\t';
   out += CCTime(entry.time).FormatDateTime();
@@ -126,7 +130,13 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) 
 }
 
 void AppendJsonLine(std::string& out, const PrintedEntry& entry) {
-  out += "{\"time\":\"";
+  out += '{';
+  if (!entry.source.empty()) {
+    out += "\"source\":\"";
+    AppendJsonString(out, entry.source);
+    out += "\",";
+  }
+  out += "\"time\":\"";
   out += FormatIsoTime(entry.time);
   out += "\",\"level\":";
   out += std::to_string(entry.level);

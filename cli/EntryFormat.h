@@ -11,6 +11,7 @@ struct PrintedEntry {
   std::string_view module;
   std::string_view logCase;
   std::string_view text;
+  std::string_view source;  // the input it comes from, shown when not empty (merged inputs)
 };
 
 // Appends text to out with everything that could drive a terminal shown escaped: C0 controls
@@ -23,9 +24,10 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
-// ended by a line feed. With terminal, values pass through AppendTerminalSafe.
+// ended by a line feed; a source comes first, followed by a TAB. With terminal, values pass
+// through AppendTerminalSafe.
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal);
 
-// One JSON object per line: time (ISO 8601 with offset), level (bits), levels (letters), module,
-// case, text.
+// One JSON object per line: source (when there is one), time (ISO 8601 with offset), level
+// (bits), levels (letters), module, case, text.
 void AppendJsonLine(std::string& out, const PrintedEntry& entry);

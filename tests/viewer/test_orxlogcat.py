@@ -386,3 +386,31 @@ def test_follow_shows_every_entry_once_whatever_happens_to_the_file(tmp_path, ch
         assert follower.wait_for("END") == shown
     finally:
         assert follower.stop() == 0
+
+
+def test_merge_prints_several_logs_in_one_time_order_with_their_sources(tmp_path):
+    # Each log numbers its own module names: module 1 is "Client" in one, "Server" in the other.
+    client = tmp_path / "client.klf"
+    client.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"c0"), (2, 1709287203, 1, 2, b"c1")],
+                                 modules=("LOG", "Client")))
+    run_directory = tmp_path / "Srv" / "LOG_2024_03_01" / "RUN20240301100000"
+    run_directory.mkdir(parents=True)
+    (run_directory / "20240301100000.klf").write_bytes(
+        klf_bytes([(1, 1709287201, 1, 2, b"s0")], modules=("LOG", "Server")))
+    (run_directory / "20240301100002.klf").write_bytes(
+        klf_bytes([(1, 1709287203, 1, 2, b"s1"), (8, 1709287204, 1, 2, b"s2")],
+                  modules=("LOG", "Server")))
+    server = tmp_path / "Srv"
+    result = run("--merge", "--format", "jsonl", client, server)
+    assert result.returncode == 0, result.stderr
+    shown = [json.loads(line) for line in result.stdout.splitlines()]
+    assert [(e["source"], e["module"], e["text"]) for e in shown] == [
+        (str(client), "Client", "c0"), (str(server), "Server", "s0"),
+        (str(client), "Client", "c1"), (str(server), "Server", "s1"),
+        (str(server), "Server", "s2")]
+    # Text lines start with the source; filters apply to every input.
+    result = run("--merge", "--level", "W", client, server)
+    assert result.stdout.decode().split("\t")[0:2] == [str(client), "-W--"]
+    assert len(result.stdout.splitlines()) == 1
+    for refused in (["--follow"], ["--stats"], ["-o", tmp_path / "out.txt"]):
+        assert run("--merge", *refused, client, server).returncode == 1
