@@ -8,6 +8,7 @@ constexpr std::array kCommands = {
     CommandInfo{Cmd::kOpenLog, "&Open Log...\tCtrl+O", "Ctrl+O", "&File", true, false},
     CommandInfo{Cmd::kOpenRecentLog, "Open Recent Log\tCtrl+R", "Ctrl+R", "&File", true, false},
     CommandInfo{Cmd::kOpenSingleLogfile, "Open Single Logfile...", "", "&File", true, false},
+    CommandInfo{Cmd::kOpenMergedTimeline, "Open &Merged Timeline...", "", "&File", true, false},
     CommandInfo{Cmd::kAppendLog, "Append Log\tCtrl+M", "Ctrl+M", "&File", false, false},
     CommandInfo{Cmd::kExportAll, "Save Filter Result / All...", "", "&File/Save As / Export", false,
                 false},

@@ -31,6 +31,8 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MailSender.h"
+#include "viewer/gui/MergedTimelineModel.h"
+#include "viewer/gui/MergedTimelineWindow.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/RunFollower.h"
@@ -112,6 +114,7 @@ bool IsWindowCommand(int id) {
     case Cmd::kOpenLog:
     case Cmd::kOpenRecentLog:
     case Cmd::kOpenSingleLogfile:
+    case Cmd::kOpenMergedTimeline:
     case Cmd::kClose:
     case Cmd::kExit:
     case Cmd::kMainToolbar:
@@ -240,6 +243,13 @@ void MainWindow::Trigger(int id) {
     case Cmd::kOpenSingleLogfile:
       OpenSingleLogfile();
       break;
+    case Cmd::kOpenMergedTimeline: {
+      const QStringList paths =
+          QFileDialog::getOpenFileNames(this, QStringLiteral("Open Merged Timeline"), LastLogPath(),
+                                        QStringLiteral("Log Files (*.klf);;All Files (*)"));
+      if (!paths.isEmpty()) OpenMergedTimeline(paths);
+      break;
+    }
     case Cmd::kClose:
       if (m_mdi->activeSubWindow() != nullptr) m_mdi->activeSubWindow()->close();
       break;
@@ -513,6 +523,26 @@ void MainWindow::OpenRecentLog() {
   if (latest.empty()) return;
   m_lastLogPath = directory;
   OpenDocument(QString::fromStdString(latest));
+}
+
+MergedTimelineWindow* MainWindow::OpenMergedTimeline(const QStringList& paths) {
+  auto* timeline = new MergedTimelineWindow;
+  const QStringList refused = timeline->AddLogs(paths);
+  if (!refused.isEmpty()) {
+    QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
+                         QStringLiteral("Not a KLF log file:\n%1").arg(refused.join('\n')));
+  }
+  if (timeline->Model().LogCount() == 0) {
+    delete timeline;
+    return nullptr;
+  }
+  QMdiSubWindow* window = m_mdi->addSubWindow(timeline);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(timeline->Title());
+  window->setWindowIcon(LevelImages::ProgramIcon());
+  window->resize(m_mdi->size() * 0.9);
+  window->showMaximized();
+  return timeline;
 }
 
 void MainWindow::OpenSingleLogfile() {

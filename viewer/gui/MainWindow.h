@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class ChildWindow;
 class LogBookDocument;
+class MergedTimelineWindow;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -28,6 +30,10 @@ class MainWindow : public QMainWindow {
   bool OpenPath(const QString& path);
   // Opens a KLF file as a new document in a new child window; null when it cannot be read.
   ChildWindow* OpenDocument(const QString& path);
+  // Opens the logs at paths (KLF files, each read with the later files of its run) in one time
+  // order in a new child window; paths that are no KLF log are named in a message. Null when
+  // none could be opened.
+  MergedTimelineWindow* OpenMergedTimeline(const QStringList& paths);
   // A further child window on the document.
   ChildWindow* NewWindow(LogBookDocument& document);
   // The active child window, or null.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/store/KlfEncoding.h"
 #include "support/TempDir.h"
 #include "viewer/KlfBuilder.h"
 #include "viewer/core/CCViewPort.h"
@@ -17,6 +18,8 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
+#include "viewer/gui/MergedTimelineModel.h"
+#include "viewer/gui/MergedTimelineWindow.h"
 #include "viewer/gui/ModalAnswerer.h"
 
 namespace {
@@ -29,6 +32,24 @@ QStringList RowTexts(EntryListView& list) {
   for (int row = 0; row < list.Model().rowCount(); ++row)
     texts << QString::fromUtf8(list.ViewPort().GetEntry(row).GetText());
   return texts;
+}
+
+// A log of the application with one module of its own, "<application> module" (index 1), and the
+// records (time, text).
+std::string LogOf(const std::string& application,
+                  std::vector<std::pair<std::int64_t, std::string>> records) {
+  std::string bytes;
+  AppendKlfHeader(bytes, {.logInfo = "",
+                          .computer = "host",
+                          .application = application,
+                          .channel = "StdLog",
+                          .modules = {"LOG", application + " module"},
+                          .cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Start"}});
+  for (const auto& [time, text] : records) {
+    AppendKlfRecord(bytes,
+                    {.level = 1, .time = time, .moduleIndex = 1, .caseIndex = 3, .text = text});
+  }
+  return bytes;
 }
 
 QAction* Command(MainWindow& window, int id) {
@@ -136,6 +157,48 @@ class RunWindowTest : public QObject {
     QVERIFY(m_window->MdiArea()->subWindowList().isEmpty());
     const std::string empty = m_dir->Write("20240301100000.klf", "");
     QVERIFY(m_window->OpenDocument(QString::fromStdString(empty)) != nullptr);
+  }
+
+  // A client's file and a server's run of two files in one time order, each row with its log
+  // and the module names of its own log.
+  void mergedTimelineShowsSeveralLogsInOneTimeOrder() {
+    const std::string client =
+        m_dir->Write("client.klf", LogOf("Client", {{100, "c0"}, {103, "c1"}}));
+    const std::string run = *m_dir / kRun;
+    std::filesystem::create_directories(run);
+    const std::string server = run + "/20240301100000.klf";
+    std::ofstream(server, std::ios::binary) << LogOf("Server", {{101, "s0"}});
+    std::ofstream(run + "/20240301100002.klf", std::ios::binary)
+        << LogOf("Server", {{103, "s1"}, {104, "s2"}});
+    const std::string notes = m_dir->Write("notes.klf", "no log");
+    ModalAnswerer answers;
+    MergedTimelineWindow* timeline = m_window->OpenMergedTimeline({QString::fromStdString(client),
+                                                                   QString::fromStdString(server),
+                                                                   QString::fromStdString(notes)});
+    QVERIFY(timeline != nullptr);
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("OrxLogBook|Not a KLF log file:\n") +
+                                           QString::fromStdString(notes)});
+    QCOMPARE(timeline->Title(), QStringLiteral("Merged Timeline: Client/StdLog, Server/StdLog"));
+    MergedTimelineModel& model = timeline->Model();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      QStringList cells;
+      for (int column : {MergedTimelineModel::kSource, MergedTimelineModel::kModule,
+                         MergedTimelineModel::kText}) {
+        cells << model.index(row, column).data().toString();
+      }
+      rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{"Client/StdLog|Client module|c0", "Server/StdLog|Server module|s0",
+                                "Client/StdLog|Client module|c1", "Server/StdLog|Server module|s1",
+                                "Server/StdLog|Server module|s2"}));
+    // Refresh reads what the logs gained.
+    std::ofstream(client, std::ios::binary | std::ios::app)
+        << KlfBuilder::RecordBytes(2, 105, 1, 3, "c2");
+    model.Refresh();
+    QCOMPARE(model.rowCount(), 6);
+    QCOMPARE(model.index(5, MergedTimelineModel::kText).data().toString(), QStringLiteral("c2"));
+    QCOMPARE(m_window->ActiveChild(), nullptr);  // no document: the document commands stay off
   }
 };
 
