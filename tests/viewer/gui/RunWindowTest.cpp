@@ -21,6 +21,7 @@
 #include "viewer/gui/MergedTimelineModel.h"
 #include "viewer/gui/MergedTimelineWindow.h"
 #include "viewer/gui/ModalAnswerer.h"
+#include "viewer/gui/WindowTestSupport.h"
 
 namespace {
 
@@ -52,10 +53,6 @@ std::string LogOf(const std::string& application,
   return bytes;
 }
 
-QAction* Command(MainWindow& window, int id) {
-  return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
-}
-
 QLabel* FollowRunPane(MainWindow& window) {
   return window.findChild<QLabel*>(QStringLiteral("paneFollowRun"));
 }
@@ -82,10 +79,8 @@ class RunWindowTest : public QObject {
  private Q_SLOTS:
   void init() {
     m_dir = std::make_unique<TempDir>();
-    qputenv("ORX_USER_SETTINGS_DIR", QByteArray::fromStdString(*m_dir / "settings"));
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = StartMainWindow(*m_dir);
+    QVERIFY(m_window != nullptr);
   }
   void cleanup() {
     m_window.reset();
