@@ -79,11 +79,17 @@ TEST_F(FileIdentityTest, EntriesKeepTheirTextsWhateverHappensToTheirFile) {
              << rewritten + KlfBuilder::RecordBytes(4, 102, 1, 3, "third");
        },
        {"<read-error>", "<read-error>", "FOREIGN one", "FOREIGN  two", "third"}},
-      {"cut in place into the entries read",
+      {"cut in place and rewritten shorter with a record of the same shape",
+       [](const TempDir&, const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc)
+             << KlfBuilder().Record(1, 100, 1, 3, "FOREIGN one").bytes;
+       },
+       {"<read-error>", "<read-error>", "FOREIGN one"}},
+      {"cut in place into the entries read: those before the cut keep their texts",
        [](const TempDir&, const std::string& path) {
          std::filesystem::resize_file(path, std::filesystem::file_size(path) - 5);
        },
-       {"<read-error>", "<read-error>", "first entry"}},
+       {"first entry", "", "first entry"}},
   };
   for (const FileChange& c : changes) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "viewer/core/CCFileReadAdapterMMF.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -37,9 +38,10 @@ bool CCFileReadAdapterMMF::Map() {
   return m_mapping.Map();
 }
 
-void CCFileReadAdapterMMF::Freeze() {
+void CCFileReadAdapterMMF::Freeze(std::uint64_t readable) {
   std::unique_lock lock(m_lock);
   m_frozen = true;
+  m_readable = std::min(m_readable, readable);
   m_mapping.CloseDescriptor();
 }
 
@@ -55,9 +57,12 @@ void CCFileReadAdapterMMF::Drop() {
 void CCFileReadAdapterMMF::CopyIntoMemory() {
   std::unique_lock lock(m_lock);
   m_frozen = true;
+  // What the file holds of the mapping: a file cut since faults beyond its end.
+  std::uint64_t size = std::min(m_mapping.Size(), m_readable);
+  if (const std::int64_t current = m_mapping.CurrentSize(); current >= 0)
+    size = std::min(size, static_cast<std::uint64_t>(current));
   m_mapping.CloseDescriptor();
   if (!m_mapping.IsMapped()) return;
-  const std::uint64_t size = m_mapping.Size();
   auto copy = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
   // Bytes the file no longer holds read as zeros: their entries' checks then fail.
   if (!m_mapping.CopyOut(0, static_cast<std::size_t>(size), copy.get()))
@@ -100,6 +105,7 @@ bool CCFileReadAdapterMMF::IsFileAt(const std::string& path) const {
 bool CCFileReadAdapterMMF::CopyOut(std::uint64_t offset, std::size_t count,
                                    void* destination) const {
   std::shared_lock lock(m_lock);
+  if (offset > m_readable || count > m_readable - offset) return false;
   if (m_copy == nullptr) return m_mapping.CopyOut(offset, count, destination);
   if (offset > m_copySize || count > m_copySize - offset) return false;
   std::memcpy(destination, m_copy.get() + offset, count);

@@ -28,8 +28,9 @@ class CCFileReadAdapterMMF {
   // mapping is then gone too).
   bool Map();
   // Keeps the current mapping for good and lets the descriptor go: later Map calls do nothing.
-  // For a file that was replaced or shrank, so that entries read from it keep their texts.
-  void Freeze();
+  // For a file that was replaced, or cut in place to readable bytes (the bytes from there on
+  // are no longer read), so that entries read from it keep their texts.
+  void Freeze(std::uint64_t readable = UINT64_MAX);
   // Lets the content go for good (texts read "<read-error>" from then on): for a file cut or
   // rewritten in place, whose mapping no longer shows what its entries were read from.
   void Drop();
@@ -70,5 +71,6 @@ class CCFileReadAdapterMMF {
   orx::platform::ReadOnlyFileMapping m_mapping;
   std::unique_ptr<char[]> m_copy;  // the content, once copied into memory
   std::uint64_t m_copySize = 0;
+  std::uint64_t m_readable = UINT64_MAX;  // bytes from here on are not read
   bool m_frozen = false;
 };

@@ -95,8 +95,9 @@ bool CCLogWatcherFile::OpenFile(const std::string& path) {
     m_readOffset = 0;
     m_headerRead = false;
   }
+  m_startBytes.clear();
   m_lastRecordBytes.clear();
-  UseNewSource(true);
+  UseNewSource(Change::kReplaced, 0);
   return m_adapter->SizeOnDisk() >= 0;
 }
 
@@ -106,36 +107,43 @@ void CCLogWatcherFile::Close() {
   m_headerRead = false;
 }
 
-void CCLogWatcherFile::UseNewSource(bool keepOld) {
+void CCLogWatcherFile::UseNewSource(Change change, std::uint64_t size) {
   auto adapter = std::make_shared<CCFileReadAdapterMMF>(m_path);
   const std::uint32_t source = m_owner.Store().AddSource(adapter);
   std::lock_guard lock(m_stateLock);
-  if (m_adapter && keepOld) m_adapter->Freeze();
-  if (m_adapter && !keepOld) m_adapter->Drop();
+  if (m_adapter) {
+    if (change == Change::kReplaced) m_adapter->Freeze();
+    if (change == Change::kCut) m_adapter->Freeze(size);
+    if (change == Change::kRewritten) m_adapter->Drop();
+  }
   m_adapter = std::move(adapter);
   m_source = source;
 }
 
 // The data read stays that of the file opened. Another file at the path, or the opened file cut
-// below what was read or rewritten where the last entry was read, is a new file: it is read from
-// its header under a source of its own. The old source of a replaced file keeps its mapping, so
-// that the entries read keep their texts; a file cut or rewritten in place no longer holds them,
-// and its entries' texts not yet copied read "<read-error>" rather than its new bytes. A file cut
-// only in its unread tail (a record being written, rolled back) is the same file.
+// below what was read or rewritten (where it starts or where the last entry was read), is a new
+// file: it is read from its header under a source of its own. The old source keeps what still
+// belongs to the entries read from it: all of a replaced file, the bytes before the cut of a file
+// cut in place; the texts of a rewritten file not yet copied read "<read-error>" rather than its
+// new bytes. A file cut only in its unread tail (a record being written, rolled back) is the
+// same file.
 void CCLogWatcherFile::Poll() {
   if (m_adapter->ReplacedOnDisk()) {
-    ResetFile(true);
+    ResetFile(Change::kReplaced, 0);
     return;
   }
   const std::int64_t onDisk = m_adapter->SizeOnDisk();
-  if (onDisk >= 0 && !HoldsWhatWasRead(static_cast<std::uint64_t>(onDisk))) {
-    ResetFile(false);
-    return;
+  if (onDisk >= 0) {
+    const auto size = static_cast<std::uint64_t>(onDisk);
+    if (const Change change = ChangeSinceRead(size); change != Change::kNone) {
+      ResetFile(change, size);
+      return;
+    }
   }
   if (!m_adapter->Map()) return;
   const std::uint64_t size = m_adapter->Size();
-  if (!HoldsWhatWasRead(size)) {
-    ResetFile(false);
+  if (const Change change = ChangeSinceRead(size); change != Change::kNone) {
+    ResetFile(change, size);
     return;
   }
   if (!m_headerRead && !ReadHeader(size)) {
@@ -149,17 +157,31 @@ void CCLogWatcherFile::Poll() {
 }
 
 // Runs on the polling thread, which alone writes the state read here.
-bool CCLogWatcherFile::HoldsWhatWasRead(std::uint64_t size) const {
-  if (!m_headerRead) return size >= m_previousSize;
-  if (size < m_readOffset) return false;
-  if (m_lastRecordBytes.empty()) return true;
-  std::string now(m_lastRecordBytes.size(), '\0');
-  return m_adapter->CopyOut(m_lastRecordOffset, now.size(), now.data()) && now == m_lastRecordBytes;
+CCLogWatcherFile::Change CCLogWatcherFile::ChangeSinceRead(std::uint64_t size) const {
+  if (!m_headerRead) return size >= m_previousSize ? Change::kNone : Change::kRewritten;
+  // Of the start, what a cut file still holds must be unchanged.
+  const std::string_view start = std::string_view(m_startBytes).substr(0, size);
+  if (!StillHolds(start, 0)) return Change::kRewritten;
+  if (size < m_readOffset) return Change::kCut;
+  return StillHolds(m_lastRecordBytes, m_lastRecordOffset) ? Change::kNone : Change::kRewritten;
 }
 
-void CCLogWatcherFile::ResetFile(bool replaced) {
+bool CCLogWatcherFile::StillHolds(std::string_view bytes, std::uint64_t offset) const {
+  std::string now(bytes.size(), '\0');
+  return m_adapter->CopyOut(offset, now.size(), now.data()) && now == bytes;
+}
+
+// The bytes at offset as the file holds them now; none when they cannot be read.
+std::string CCLogWatcherFile::BytesAt(std::uint64_t offset, std::uint64_t count) const {
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  if (!m_adapter->CopyOut(offset, bytes.size(), bytes.data())) bytes.clear();
+  return bytes;
+}
+
+void CCLogWatcherFile::ResetFile(Change change, std::uint64_t size) {
   m_owner.Store().NotifyFileReset(m_owner);
-  UseNewSource(replaced);
+  UseNewSource(change, size);
+  m_startBytes.clear();
   m_lastRecordBytes.clear();
   std::lock_guard lock(m_stateLock);
   m_headerRead = false;
@@ -262,20 +284,19 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     }
   }
   if (StopRequested()) return;
-  if (anyRead) KeepLastRecord(lastRecordStart, offset);
+  // The start of the file (header, first records) and the last record read, to tell at the next
+  // poll whether the file still holds them.
+  if (m_startBytes.size() < kStartBytes)
+    m_startBytes = BytesAt(0, std::min<std::uint64_t>(offset, kStartBytes));
+  if (anyRead) {
+    m_lastRecordOffset = lastRecordStart;
+    m_lastRecordBytes = BytesAt(lastRecordStart, offset - lastRecordStart);
+  }
   handOver(true);
   // A long read's batch and window are let go: only the store's records stay.
   std::vector<CCLogEntryRecord>().swap(m_batch);
   m_window.Release();
   if (anyRead) store.NotifyEntriesAppended();
-}
-
-// The bytes of the last record read, to tell at the next poll whether the file still holds them.
-void CCLogWatcherFile::KeepLastRecord(std::uint64_t start, std::uint64_t end) {
-  m_lastRecordOffset = start;
-  m_lastRecordBytes.resize(static_cast<std::size_t>(end - start));
-  if (!m_adapter->CopyOut(start, m_lastRecordBytes.size(), m_lastRecordBytes.data()))
-    m_lastRecordBytes.clear();
 }
 
 // The fixed part of the record at offset, inside the window; the window moves on (one copy of
