@@ -72,11 +72,6 @@ void CCFileReadAdapterMMF::CopyIntoMemory() {
   m_mapping.Unmap();
 }
 
-bool CCFileReadAdapterMMF::HoldsMapping() const {
-  std::shared_lock lock(m_lock);
-  return m_mapping.IsMapped();
-}
-
 bool CCFileReadAdapterMMF::IsMapped() const {
   std::shared_lock lock(m_lock);
   return IsMappedLocked();

@@ -13,9 +13,9 @@
 // and a file renamed or deleted meanwhile stays readable: the data is always that of the file
 // opened, never of another file put at its path later (ReplacedOnDisk tells the reader of one).
 // Entries keep only offsets into it; their texts are copied out on demand, after a check that the
-// record in front of the text is still the entry's own (a truncated file rewritten in place
-// shows "<read-error>", never another record's bytes). A file that shrinks underneath never
-// crashes a reader: copies beyond what the file still holds fail instead.
+// record in front of the text is still the entry's own (level, time and size): a file rewritten
+// in place shows "<read-error>" rather than another record's bytes. A file that shrinks
+// underneath never crashes a reader: copies beyond what the file still holds fail instead.
 //
 // Thread-safe: copies run side by side (the window thread's texts need not wait for a reader's
 // copy); mapping excludes them, through the adapter's lock.
@@ -31,14 +31,12 @@ class CCFileReadAdapterMMF {
   // For a file that was replaced, or cut in place to readable bytes (the bytes from there on
   // are no longer read), so that entries read from it keep their texts.
   void Freeze(std::uint64_t readable = UINT64_MAX);
-  // Lets the content go for good (texts read "<read-error>" from then on): for a file cut or
-  // rewritten in place, whose mapping no longer shows what its entries were read from.
+  // Lets the content go for good (texts read "<read-error>" from then on): for a file rewritten
+  // in place, whose mapping no longer shows what its entries were read from.
   void Drop();
   // Copies the mapped bytes into memory and drops the mapping (frozen from then on): for the
   // oldest files of a document, whose number of mappings is bounded.
   void CopyIntoMemory();
-  // True while the bytes are read from a mapping (not yet copied into memory).
-  bool HoldsMapping() const;
   // True while there is content to read (mapped, or copied into memory).
   bool IsMapped() const;
   // Bytes mapped at the last Map.
