@@ -1,7 +1,7 @@
 #include "cli/CatReader.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "cli/CatExitCodes.h"
@@ -13,7 +13,9 @@
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogWatcherFile.h"
+#include "viewer/core/CCMergedTimeline.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/core/KlfFileStart.h"
 
 namespace {
 
@@ -48,14 +50,6 @@ bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64
   return true;
 }
 
-bool StartsAsKlf(const std::string& path) {
-  static constexpr char kStart[] = "[LOG-HEADER]";
-  char start[sizeof kStart - 1] = {};
-  std::ifstream file(path, std::ios::binary);
-  file.read(start, sizeof start);
-  return file.gcount() == sizeof start && std::equal(start, start + sizeof start, kStart);
-}
-
 }  // namespace
 
 CatReader::CatReader(const CatOptions& options, const std::atomic<bool>& interrupted)
@@ -63,8 +57,10 @@ CatReader::CatReader(const CatOptions& options, const std::atomic<bool>& interru
   if (options.stats) {
     m_sink = std::make_unique<CatStatsSink>(options.terminal);
   } else if (options.output.empty()) {
-    m_sink =
+    auto lines =
         std::make_unique<CatLineSink>(options.format == "jsonl", options.terminal, options.colour);
+    m_lineSink = lines.get();
+    m_sink = std::move(lines);
   } else if (options.format == "jsonl" ||
              (options.format.empty() && IsJsonLinesPath(options.output))) {
     m_sink = std::make_unique<CatLineSink>(true, options.output);
@@ -78,14 +74,21 @@ CatReader::~CatReader() = default;
 int CatReader::Run() {
   int code = CheckInputs();
   if (code != kExitOk) return code;
+  code = m_options.merge ? ReadMerged() : ReadEach();
+  if (code != kExitOk && code != kExitDamaged) return code;
+  if (m_outputFailed || !m_sink->Finish()) {
+    return m_sink->Error().empty() ? code : Report(kExitOutput, m_sink->Error());
+  }
+  return code;
+}
+
+int CatReader::ReadEach() {
+  int code = kExitOk;
   for (const std::string& path : m_options.paths) {
     const int inputCode = ReadInput(path);
     if (m_outputFailed) break;
     if (inputCode != kExitOk && inputCode != kExitDamaged) return inputCode;
     code = std::max(code, inputCode);
-  }
-  if (m_outputFailed || !m_sink->Finish()) {
-    return m_sink->Error().empty() ? code : Report(kExitOutput, m_sink->Error());
   }
   return code;
 }
@@ -140,39 +143,88 @@ bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
   return true;
 }
 
-int CatReader::ReadInput(const std::string& input) {
+// The first file of an input and, for a channel directory, the directory ("" for a file).
+std::pair<std::string, std::string> CatReader::FirstFileOf(const std::string& input) const {
   const auto status = orx::platform::GetFileStatus(input);
   const std::string directory = status && status->isDirectory ? WithoutTrailingSlashes(input) : "";
-  std::string first = directory.empty() ? input : FirstFileOfNewestRun(directory);
+  return {directory.empty() ? input : FirstFileOfNewestRun(directory), directory};
+}
+
+std::unique_ptr<CatStore> CatReader::NewStore() {
+  return std::make_unique<CatStore>(
+      [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); });
+}
+
+CCViewPort& CatReader::NewView(CatStore& store) {
+  return static_cast<CCViewPort&>(*store.GetViewPort(store.CreateViewPort(nullptr)));
+}
+
+int CatReader::ReadInput(const std::string& input) {
+  const auto [first, directory] = FirstFileOf(input);
   if (first.empty() && !m_options.follow) {
     return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
   }
-  std::string progressName = first;
-  CatStore store([this, &progressName](std::uint64_t done, std::uint64_t total) {
-    ShowProgress(progressName, done, total);
-  });
-  auto& view = static_cast<CCViewPort&>(*store.GetViewPort(store.CreateViewPort(nullptr)));
+  m_progressName = first;
+  const std::unique_ptr<CatStore> store = NewStore();
+  CCViewPort& view = NewView(*store);
   int code = kExitOk;
-  if (!Configure(store, view, code)) return code;
+  if (!Configure(*store, view, code)) return code;
   m_shown = 0;
   if (m_options.follow) {
-    if (!first.empty()) store.OpenLogFile(first.c_str());
-    return Follow(store, view, directory);
+    if (!first.empty()) store->OpenLogFile(first.c_str());
+    return Follow(*store, view, directory);
   }
+  return ReadFiles(*store, view, first, directory, true);
+}
+
+// Reads the file first and, for a channel directory, the later files of its run; hands what the
+// view port shows to the output after each file when emit is set.
+int CatReader::ReadFiles(CatStore& store, CCViewPort& view, const std::string& first,
+                         const std::string& directory, bool emit) {
+  int code = kExitOk;
   store.OpenLogFile(first.c_str());
   m_inputStart = std::chrono::steady_clock::now();
   bool opened = false;
   do {
-    progressName = store.Files().back()->Path();
+    m_progressName = store.Files().back()->Path();
     store.PollLastFile();
     const int fileCode = CheckFile(store);
     if (fileCode == kExitNotKlf) return fileCode;
     code = std::max(code, fileCode);
     if (!opened) m_sink->InputOpened(store);
     opened = true;
-    if (!Emit(store, view)) return code;
+    if (emit && !Emit(store, view)) return code;
   } while (!directory.empty() && store.AppendNextLog());
   EndProgress();
+  return code;
+}
+
+// Every input read to its end into a store of its own (names numbered per input), then their
+// entries printed in one time order, each with the input it comes from.
+int CatReader::ReadMerged() {
+  std::vector<std::unique_ptr<CatStore>> stores;
+  std::vector<CCViewPort*> views;
+  int code = kExitOk;
+  for (const std::string& input : m_options.paths) {
+    const auto [first, directory] = FirstFileOf(input);
+    if (first.empty()) {
+      return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
+    }
+    stores.push_back(NewStore());
+    views.push_back(&NewView(*stores.back()));
+    if (!Configure(*stores.back(), *views.back(), code)) return code;
+    const int inputCode = ReadFiles(*stores.back(), *views.back(), first, directory, false);
+    if (inputCode != kExitOk && inputCode != kExitDamaged) return inputCode;
+    code = std::max(code, inputCode);
+  }
+  for (const CCMergedTimeline::Run& run : CCMergedTimeline::Merge(views)) {
+    m_lineSink->SetSource(m_options.paths[run.source]);
+    if (!m_sink->AddShown(*stores[run.source], *views[run.source], run.first,
+                          run.first + run.count)) {
+      m_outputFailed = true;
+      break;
+    }
+  }
   return code;
 }
 
@@ -183,7 +235,7 @@ int CatReader::CheckFile(CatStore& store) {
   CCLogWatcherFile& reader = file.Reader();
   if (!reader.HeaderRead()) {
     EndProgress();
-    if (!StartsAsKlf(file.Path()))
+    if (CheckKlfFileStart(file.Path()) != KlfFileStart::kKlf)
       return Report(kExitNotKlf, Shown(file.Path()) + ": not a KLF file");
     return Report(kExitDamaged, Shown(file.Path()) + ": damaged header, no entries read");
   }
@@ -252,11 +304,11 @@ bool CatReader::WaitAWhile() {
   return !m_interrupted.load();
 }
 
-void CatReader::ShowProgress(const std::string& path, std::uint64_t done, std::uint64_t total) {
+void CatReader::ShowProgress(std::uint64_t done, std::uint64_t total) {
   using namespace std::chrono_literals;
   if (!m_options.progress || total == 0 || m_options.follow) return;
   if (std::chrono::steady_clock::now() - m_inputStart < 500ms) return;
-  std::fprintf(stderr, "\rorxlogcat: reading %s %3d%%", Shown(path).c_str(),
+  std::fprintf(stderr, "\rorxlogcat: reading %s %3d%%", Shown(m_progressName).c_str(),
                static_cast<int>(done * 100 / total));
   m_progressShown = true;
 }

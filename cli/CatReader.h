@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CatFilter.h"
 
+class CatLineSink;
 class CatSink;
 class CatStore;
 class CCViewPort;
@@ -20,6 +22,7 @@ struct CatOptions {
   std::string format;  // "" (txt, or by the output's extension), txt, jsonl, html, xml, klf
   std::string output;  // export file; "" for standard output
   bool follow = false;
+  bool merge = false;  // every input read to its end, entries printed in one time order
   short levelMask = 15;
   bool exactLevel = false;
   std::optional<std::int64_t> since;
@@ -44,20 +47,29 @@ class CatReader {
 
  private:
   int CheckInputs();
+  int ReadEach();
+  int ReadMerged();
+  std::pair<std::string, std::string> FirstFileOf(const std::string& input) const;
+  std::unique_ptr<CatStore> NewStore();
+  static CCViewPort& NewView(CatStore& store);
   int ReadInput(const std::string& path);
+  int ReadFiles(CatStore& store, CCViewPort& view, const std::string& first,
+                const std::string& directory, bool emit);
   int Follow(CatStore& store, CCViewPort& view, const std::string& directory);
   bool Configure(CatStore& store, CCViewPort& view, int& code);
   bool Emit(CatStore& store, CCViewPort& view);
   int CheckFile(CatStore& store);
-  void ShowProgress(const std::string& path, std::uint64_t done, std::uint64_t total);
+  void ShowProgress(std::uint64_t done, std::uint64_t total);
   void EndProgress();
   bool WaitAWhile();
 
   const CatOptions& m_options;
   const std::atomic<bool>& m_interrupted;
   std::unique_ptr<CatSink> m_sink;
-  int m_shown = 0;  // positions of the current view port handed to the sink
+  CatLineSink* m_lineSink = nullptr;  // m_sink when it prints lines
+  int m_shown = 0;                    // positions of the current view port handed to the sink
   bool m_outputFailed = false;
   bool m_progressShown = false;
   std::chrono::steady_clock::time_point m_inputStart;
+  std::string m_progressName;  // the file being read
 };

@@ -13,9 +13,10 @@
 
 namespace {
 
-PrintedEntry Fields(OrxLogMsg& entry) {
-  return {entry.GetLogLevel(), entry.GetBaseLog()->GetTime(), entry.GetModule(), entry.GetCase(),
-          entry.GetText()};
+PrintedEntry Fields(OrxLogMsg& entry, std::string_view source) {
+  return {entry.GetLogLevel(), entry.GetBaseLog()->GetTime(),
+          entry.GetModule(),   entry.GetCase(),
+          entry.GetText(),     source};
 }
 
 // Writes text to the stream; on failure sets error (nothing for a closed pipe).
@@ -48,7 +49,7 @@ CatLineSink::~CatLineSink() {
 }
 
 bool CatLineSink::Add(OrxLogMsg& entry) {
-  const PrintedEntry fields = Fields(entry);
+  const PrintedEntry fields = Fields(entry, m_source);
   if (m_json) {
     AppendJsonLine(m_buffer, fields, {m_host, m_application, m_channel});
   } else {

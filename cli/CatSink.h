@@ -63,6 +63,8 @@ class CatLineSink : public CatEntrySink {
   bool Flush() override;
   // Also closes the file.
   bool Finish() override;
+  // The source printed with the entries added from now on ("" for none).
+  void SetSource(std::string source) { m_source = std::move(source); }
 
  private:
   bool m_json;
@@ -73,6 +75,7 @@ class CatLineSink : public CatEntrySink {
   std::string m_host;
   std::string m_application;
   std::string m_channel;
+  std::string m_source;
   std::string m_buffer;
 };
 

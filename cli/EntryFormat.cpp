@@ -115,6 +115,10 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, 
       out += text;
     }
   };
+  if (!entry.source.empty()) {
+    value(entry.source);
+    out += '\t';
+  }
   const std::string_view levelColour = terminal && colour ? ConsoleLevelColour(entry.level) : "";
   if (levelColour.empty()) {
     out += FormatLevelLetters(entry.level);
@@ -135,7 +139,13 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, 
 
 void AppendJsonLine(std::string& out, const PrintedEntry& entry, const EntrySource& source) {
   const MessageParameters parsed = MessageParameters::Parse(entry.text);
-  out += "{\"time\":\"";
+  out += '{';
+  if (!entry.source.empty()) {
+    out += "\"source\":\"";
+    AppendJsonString(out, entry.source);
+    out += "\",";
+  }
+  out += "\"time\":\"";
   out += FormatIsoTime(entry.time);
   out += "\",\"level\":";
   out += std::to_string(entry.level);

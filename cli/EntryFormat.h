@@ -11,6 +11,7 @@ struct PrintedEntry {
   std::string_view module;
   std::string_view logCase;
   std::string_view text;
+  std::string_view source;  // the input it comes from, shown when not empty (merged inputs)
 };
 
 // The file an entry comes from, as its header names it.
@@ -30,11 +31,13 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
-// ended by a line feed. With terminal, values pass through AppendTerminalSafe; with colour too,
-// the level letters are coloured by the level's most severe bit.
+// ended by a line feed; a source comes first, followed by a TAB. With terminal, values pass
+// through AppendTerminalSafe; with colour too, the level letters are coloured by the level's most
+// severe bit.
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, bool colour);
 
-// One JSON object per line: time (ISO 8601 with offset), level (bits), levels (letters), module,
-// case, text (without the parameter block), params (an object of the named parameters, name to
-// value as strings; {} when none), host, application and channel of the entry's file.
+// One JSON object per line: source (when there is one), time (ISO 8601 with offset), level
+// (bits), levels (letters), module, case, text (without the parameter block), params (an object
+// of the named parameters, name to value as strings; {} when none), host, application and channel
+// of the entry's file.
 void AppendJsonLine(std::string& out, const PrintedEntry& entry, const EntrySource& source);

@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
                  "is given");
   app.add_flag("-f,--follow", options.follow,
                "keep reading: new entries, the next file of the run and newer runs; Ctrl-C ends");
+  app.add_flag("--merge", options.merge,
+               "read every path to its end and print the entries of all in one time order, each "
+               "line starting with the path it comes from");
   app.add_option("--level", level,
                  "levels to show: a mask 1-15, letters of IWEA, or a name (info, warning, "
                  "error, alarm; NAME+ adds the more severe levels); a leading '=' shows only "
@@ -141,6 +144,9 @@ int main(int argc, char** argv) {
   }
   if (options.follow && (options.paths.size() != 1 || options.stats || !options.output.empty())) {
     return Fail(kExitUsage, "--follow takes one file or directory and prints entries");
+  }
+  if (options.merge && (options.follow || options.stats || !options.output.empty())) {
+    return Fail(kExitUsage, "--merge prints entries: no --follow, --stats or --output");
   }
   if (options.output.empty() && options.format != "txt" && options.format != "jsonl" &&
       !options.format.empty()) {

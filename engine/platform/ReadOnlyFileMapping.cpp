@@ -74,25 +74,42 @@ bool GuardedCopy(void* destination, const char* source, std::size_t count) {
 
 ReadOnlyFileMapping::~ReadOnlyFileMapping() {
   Unmap();
+  CloseDescriptor();
 }
 
-bool ReadOnlyFileMapping::Map(const std::string& path) {
+bool ReadOnlyFileMapping::Open(const std::string& path) {
   Unmap();
-  InstallBusHandler();
+  CloseDescriptor();
+  m_opened = false;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat status {};
-  bool ok = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return false;
+  }
+  m_descriptor = descriptor;
+  m_device = static_cast<std::uint64_t>(status.st_dev);
+  m_inode = static_cast<std::uint64_t>(status.st_ino);
+  m_opened = true;
+  return true;
+}
+
+bool ReadOnlyFileMapping::Map() {
+  Unmap();
+  InstallBusHandler();
+  if (m_descriptor < 0) return false;
+  struct stat status {};
+  bool ok = ::fstat(m_descriptor, &status) == 0;
   if (ok && status.st_size > 0) {
     void* base = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_SHARED,
-                        descriptor, 0);
+                        m_descriptor, 0);
     ok = base != MAP_FAILED;
     if (ok) {
       m_base = static_cast<const char*>(base);
       m_size = static_cast<std::uint64_t>(status.st_size);
     }
   }
-  ::close(descriptor);  // the mapping keeps the file's content reachable
   m_mapped = ok;
   return ok;
 }
@@ -102,6 +119,25 @@ void ReadOnlyFileMapping::Unmap() {
   m_base = nullptr;
   m_size = 0;
   m_mapped = false;
+}
+
+void ReadOnlyFileMapping::CloseDescriptor() {
+  if (m_descriptor >= 0) ::close(m_descriptor);
+  m_descriptor = -1;
+}
+
+std::int64_t ReadOnlyFileMapping::CurrentSize() const {
+  struct stat status {};
+  if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+ReadOnlyFileMapping::PathState ReadOnlyFileMapping::StateOfPath(const std::string& path) const {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return PathState::kNoFile;
+  const bool same = m_opened && static_cast<std::uint64_t>(status.st_dev) == m_device &&
+                    static_cast<std::uint64_t>(status.st_ino) == m_inode;
+  return same ? PathState::kSameFile : PathState::kOtherFile;
 }
 
 bool ReadOnlyFileMapping::CopyOut(std::uint64_t offset, std::size_t count,

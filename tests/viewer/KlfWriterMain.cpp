@@ -3,6 +3,7 @@
 // switch, and in one or more runs (each a library initialisation of its own).
 //
 // Usage: klf_test_writer <directory> <runs> <messages per run> <pause between messages, ms>
+//        [<files kept per channel, 1000 by default>]
 #include <orxloglib2/OrxLogLib.h>
 
 #include <chrono>
@@ -13,19 +14,22 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <directory> <runs> <messages per run> <pause ms>\n", argv[0]);
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: %s <directory> <runs> <messages per run> <pause ms> [files]\n",
+                 argv[0]);
     return 2;
   }
   const std::string directory = argv[1];
   const int runs = std::atoi(argv[2]);
   const int perRun = std::atoi(argv[3]);
   const int pauseMs = std::atoi(argv[4]);
+  const int maxFiles = argc == 6 ? std::atoi(argv[5]) : 1000;
   const std::string config = directory + "/writer.kcf";
   // The library's standard channel writes below the directory too, not into the working directory.
   std::ofstream(config) << "[StdLog]\nLogDirectory = " << directory << "/StdLog\n"
                         << "[Live]\nLogDestination = KLF\nLogDirectory = " << directory
-                        << "/Live\nLogMaxFileSizeKB = 1\nLogMaxFiles = 1000\nLogWritePeriod = 0\n"
+                        << "/Live\nLogMaxFileSizeKB = 1\nLogMaxFiles = " << maxFiles
+                        << "\nLogWritePeriod = 0\n"
                         << "PreRegisteredModules = Writer\n";
   int number = 0;
   for (int run = 0; run < runs; ++run) {

@@ -326,3 +326,129 @@ def test_follow_shows_every_message_once_across_file_switches_and_runs(tmp_path)
     files = list((tmp_path / "Live").rglob("*.klf"))
     runs_seen = {f.parent for f in files}
     assert len(files) > 2 * runs and len(runs_seen) == runs
+
+
+class Follower:
+    """orxlogcat --follow on a path, its printed texts read as they come."""
+
+    def __init__(self, path):
+        self.process = subprocess.Popen([ORXLOGCAT, "--follow", "--format", "jsonl", str(path)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.data = b""
+
+    def texts(self):
+        chunk = self.process.stdout.read()
+        if chunk:
+            self.data += chunk
+        return [json.loads(line)["text"] for line in self.data.split(b"\n")[:-1]]
+
+    def wait_for(self, last, timeout=20):
+        """The texts printed once the text `last` was printed."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            texts = self.texts()
+            if last in texts:
+                return texts
+            time.sleep(0.05)
+        return self.texts()
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        return self.process.wait(timeout=10)
+
+
+def entries(*texts, stamp=1709287200):
+    return klf_bytes([(1, stamp + n, 1, 2, text.encode()) for n, text in enumerate(texts)])
+
+
+def record_bytes(text, stamp=1709287300):
+    return entries(text, stamp=stamp)[len(entries()):]
+
+
+def cut_and_regrown(run):
+    path = run / "20240301100000.klf"
+    path.write_bytes(entries("E0", "E1"))
+    yield path, "E1"
+    # Cut and written again, longer, between two polls (one write after the cut).
+    path.write_bytes(entries("D0", "D1", "D2 is longer", "END"))
+
+
+def record_rolled_back(run):
+    path = run / "20240301100000.klf"
+    complete = entries("E0", "E1")
+    path.write_bytes(complete + record_bytes("torn record")[:9])
+    yield path, "E1"
+    os.truncate(path, len(complete))
+    # The reader polls (every 500 ms) while the file is cut: nothing it prints tells of the poll.
+    time.sleep(1.2)
+    with open(path, "ab") as file:
+        file.write(record_bytes("E2") + record_bytes("END"))
+
+
+def renamed_within_its_run(run):
+    first = run / "20240301100000.klf"
+    first.write_bytes(entries("E0"))
+    yield run.parents[1], "E0"
+    renamed = run / "20240301100003.klf"
+    first.rename(renamed)
+    with open(renamed, "ab") as file:
+        file.write(record_bytes("E1"))
+    (run / "20240301100005.klf").write_bytes(entries("E2", "END"))
+
+
+def deleted_and_created_again(run):
+    path = run / "20240301100000.klf"
+    path.write_bytes(entries("E0"))
+    yield path, "E0"
+    path.unlink()
+    path.write_bytes(entries("D0 is longer than E0", "D1 as well", "END"))
+
+
+@pytest.mark.parametrize("change, shown", [
+    (cut_and_regrown, ["E0", "E1", "D0", "D1", "D2 is longer", "END"]),
+    (record_rolled_back, ["E0", "E1", "E2", "END"]),
+    (renamed_within_its_run, ["E0", "E1", "E2", "END"]),
+    (deleted_and_created_again, ["E0", "D0 is longer than E0", "D1 as well", "END"]),
+])
+def test_follow_shows_every_entry_once_whatever_happens_to_the_file(tmp_path, change, shown):
+    run = tmp_path / "Chan" / "LOG_2024_03_01" / "RUN20240301100000"
+    run.mkdir(parents=True)
+    steps = change(run)
+    followed, first_shown = next(steps)
+    follower = Follower(followed)
+    try:
+        assert follower.wait_for(first_shown)[-1] == first_shown
+        next(steps, None)
+        # An entry read twice comes before the last one.
+        assert follower.wait_for("END") == shown
+    finally:
+        assert follower.stop() == 0
+
+
+def test_merge_prints_several_logs_in_one_time_order_with_their_sources(tmp_path):
+    # Each log numbers its own module names: module 1 is "Client" in one, "Server" in the other.
+    client = tmp_path / "client.klf"
+    client.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"c0"), (2, 1709287203, 1, 2, b"c1")],
+                                 modules=("LOG", "Client")))
+    run_directory = tmp_path / "Srv" / "LOG_2024_03_01" / "RUN20240301100000"
+    run_directory.mkdir(parents=True)
+    (run_directory / "20240301100000.klf").write_bytes(
+        klf_bytes([(1, 1709287201, 1, 2, b"s0")], modules=("LOG", "Server")))
+    (run_directory / "20240301100002.klf").write_bytes(
+        klf_bytes([(1, 1709287203, 1, 2, b"s1"), (8, 1709287204, 1, 2, b"s2")],
+                  modules=("LOG", "Server")))
+    server = tmp_path / "Srv"
+    result = run("--merge", "--format", "jsonl", client, server)
+    assert result.returncode == 0, result.stderr
+    shown = [json.loads(line) for line in result.stdout.splitlines()]
+    assert [(e["source"], e["module"], e["text"]) for e in shown] == [
+        (str(client), "Client", "c0"), (str(server), "Server", "s0"),
+        (str(client), "Client", "c1"), (str(server), "Server", "s1"),
+        (str(server), "Server", "s2")]
+    # Text lines start with the source; filters apply to every input.
+    result = run("--merge", "--level", "W", client, server)
+    assert result.stdout.decode().split("\t")[0:2] == [str(client), "-W--"]
+    assert len(result.stdout.splitlines()) == 1
+    for refused in (["--follow"], ["--stats"], ["-o", tmp_path / "out.txt"]):
+        assert run("--merge", *refused, client, server).returncode == 1

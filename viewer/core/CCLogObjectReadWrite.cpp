@@ -57,15 +57,14 @@ CCLogObjectReadWriteMMF::CCLogObjectReadWriteMMF(const void* store, std::uint32_
                                                  std::int16_t level, std::int64_t time,
                                                  const char* module, const char* logCase,
                                                  std::shared_ptr<CCFileReadAdapterMMF> source,
-                                                 std::uint64_t textOffset, std::uint16_t textLength)
+                                                 const CCLogEntryRecord& record)
     : CCLogObjectReadWrite(store, entryIndex, level, time, module, logCase),
       m_source(std::move(source)),
-      m_textOffset(textOffset),
-      m_textLength(textLength) {}
+      m_record(record) {}
 
 const char* CCLogObjectReadWriteMMF::GetText() {
   std::call_once(m_textCopied, [this] {
-    if (m_textLength > 0) m_text = m_source->Text(m_textOffset, m_textLength);
+    if (m_record.textLength > 0) m_text = m_source->Text(m_record);
     m_source.reset();
   });
   return m_text.c_str();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/logging/CCBaseLog.h"
+#include "viewer/core/CCLogEntryRecord.h"
 
 class CCFileReadAdapterMMF;
 
@@ -54,14 +55,13 @@ class CCLogObjectReadWriteMMF : public CCLogObjectReadWrite {
  public:
   CCLogObjectReadWriteMMF(const void* store, std::uint32_t entryIndex, std::int16_t level,
                           std::int64_t time, const char* module, const char* logCase,
-                          std::shared_ptr<CCFileReadAdapterMMF> source, std::uint64_t textOffset,
-                          std::uint16_t textLength);
+                          std::shared_ptr<CCFileReadAdapterMMF> source,
+                          const CCLogEntryRecord& record);
 
   const char* GetText() override;
 
  private:
   std::shared_ptr<CCFileReadAdapterMMF> m_source;
-  std::uint64_t m_textOffset;
-  std::uint16_t m_textLength;
+  CCLogEntryRecord m_record;
   std::once_flag m_textCopied;
 };

@@ -87,22 +87,27 @@ bool CCLogStore::AppendNextLog() {
     if (m_files.empty()) return false;
     last = m_files.back().get();
   }
-  const std::string next = last->Reader().GetNextFileName(last->Path());
-  if (next.empty() || last->Reader().HasUnreadData()) return false;
-  return OpenFile(next, true);
+  if (last->Reader().HasUnreadData()) return false;
+  // A file of the run renamed while open is read already under its old name: skipped.
+  std::string next = last->Reader().GetNextFileName(last->Path());
+  while (!next.empty() && IsOpen(next)) next = last->Reader().GetNextFileName(next);
+  return !next.empty() && OpenFile(next, true);
+}
+
+bool CCLogStore::IsOpen(const std::string& path) {
+  std::lock_guard lock(m_lock);
+  for (const auto& file : m_files) {
+    if (file->Path() == path || file->Reader().Source()->IsFileAt(path)) return true;
+  }
+  return false;
 }
 
 bool CCLogStore::OpenFile(const std::string& path, bool append) {
   std::vector<std::unique_ptr<CCLogEntryStore>> closing;
+  if (append && IsOpen(path)) return false;
   {
     std::lock_guard lock(m_lock);
-    if (append) {
-      for (const auto& file : m_files) {
-        if (file->Path() == path) return false;
-      }
-    } else {
-      closing.swap(m_files);
-    }
+    if (!append) closing.swap(m_files);
   }
   closing.clear();  // stops their readers, which may be waiting for the store's lock
   auto file = std::make_unique<CCLogEntryStore>(*this, path);
@@ -144,6 +149,7 @@ void CCLogStore::Close() {
   m_records.Clear();
   m_levels.Clear();
   m_sources.clear();
+  m_firstMappedSource = 0;
 }
 
 void CCLogStore::PollFiles() {
@@ -188,10 +194,10 @@ OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
   std::lock_guard lock(m_lock);
   if (index >= m_records.Size()) return OrxLogMsg();
   const CCLogEntryRecord& record = m_records[index];
-  return OrxLogMsg(new CCLogObjectReadWriteMMF(
-      this, index, static_cast<std::int16_t>(record.level), record.time,
-      m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex), m_sources[record.source],
-      record.textOffset, record.textLength));
+  return OrxLogMsg(new CCLogObjectReadWriteMMF(this, index, static_cast<std::int16_t>(record.level),
+                                               record.time, m_modules.Name(record.moduleIndex),
+                                               m_cases.Name(record.caseIndex),
+                                               m_sources[record.source], record));
 }
 
 bool CCLogStore::AppendEntryText(const CCLogEntryRecord& record, std::string& out) {
@@ -201,14 +207,17 @@ bool CCLogStore::AppendEntryText(const CCLogEntryRecord& record, std::string& ou
     if (record.source >= m_sources.size()) return false;
     source = m_sources[record.source];
   }
-  if (source->AppendText(record.textOffset, record.textLength, out)) return true;
-  if (!source->IsMapped()) out += "<read-error>";
+  bool foreign = false;
+  if (source->AppendText(record, out, &foreign)) return true;
+  if (foreign || !source->IsMapped()) out += "<read-error>";
   return false;
 }
 
 std::uint32_t CCLogStore::AddSource(std::shared_ptr<CCFileReadAdapterMMF> source) {
   std::lock_guard lock(m_lock);
   m_sources.push_back(std::move(source));
+  if (m_sources.size() - m_firstMappedSource > kMaxMappedFiles)
+    m_sources[m_firstMappedSource++]->CopyIntoMemory();
   return static_cast<std::uint32_t>(m_sources.size() - 1);
 }
 

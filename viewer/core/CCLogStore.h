@@ -88,9 +88,14 @@ class CCLogStore : public OrxInputLogChannel {
   // A new handle on an entry; the null message when there is none.
   OrxLogMsg MakeEntry(std::uint32_t index);
   // Appends an entry's text to out; false when it cannot be read ("<read-error>" is appended
-  // when its file is no longer mapped).
+  // when its file is no longer readable or no longer holds the entry's record there).
   bool AppendEntryText(const CCLogEntryRecord& record, std::string& out);
 
+  // Files (text sources) of the store read through a mapping at most: the texts of older ones
+  // are copied into memory when a newer one is registered, and those files read no further.
+  // Every source keeps the file it opened readable, whether renamed or deleted since (a deleted
+  // file's disk space is given back once its source is copied or the store closes).
+  static constexpr std::size_t kMaxMappedFiles = 64;
   // For readers: registers a text source and returns its number for the records.
   std::uint32_t AddSource(std::shared_ptr<CCFileReadAdapterMMF> source);
   // For readers: appends entries in file order and extends every view port; the view ports tell
@@ -117,6 +122,8 @@ class CCLogStore : public OrxInputLogChannel {
 
  private:
   bool OpenFile(const std::string& path, bool append);
+  // True when an open file has the path, or is the file at path (by identity).
+  bool IsOpen(const std::string& path);
   void NameAdded(bool isModule, std::uint16_t index, std::string_view name);
 
   std::recursive_mutex m_lock;
@@ -130,6 +137,7 @@ class CCLogStore : public OrxInputLogChannel {
   // The records' levels once more, 2 MiB a chunk: a level filter reads a twelfth of the memory.
   CCChunkedArray<std::uint16_t, 20> m_levels;
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
+  std::size_t m_firstMappedSource = 0;  // the sources before it are copied into memory
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   const int m_id;
   OrxInputLogChannelListener* m_listener;

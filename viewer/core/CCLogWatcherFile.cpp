@@ -95,7 +95,9 @@ bool CCLogWatcherFile::OpenFile(const std::string& path) {
     m_readOffset = 0;
     m_headerRead = false;
   }
-  UseNewSource();
+  m_startBytes.clear();
+  m_lastRecordBytes.clear();
+  UseNewSource(Change::kReplaced, 0);
   return m_adapter->SizeOnDisk() >= 0;
 }
 
@@ -105,27 +107,43 @@ void CCLogWatcherFile::Close() {
   m_headerRead = false;
 }
 
-void CCLogWatcherFile::UseNewSource() {
+void CCLogWatcherFile::UseNewSource(Change change, std::uint64_t size) {
   auto adapter = std::make_shared<CCFileReadAdapterMMF>(m_path);
   const std::uint32_t source = m_owner.Store().AddSource(adapter);
   std::lock_guard lock(m_stateLock);
-  if (m_adapter) m_adapter->Freeze();
+  if (m_adapter) {
+    if (change == Change::kReplaced) m_adapter->Freeze();
+    if (change == Change::kCut) m_adapter->Freeze(size);
+    if (change == Change::kRewritten) m_adapter->Drop();
+  }
   m_adapter = std::move(adapter);
   m_source = source;
 }
 
+// The data read stays that of the file opened. Another file at the path, or the opened file cut
+// below what was read or rewritten (where it starts or where the last entry was read), is a new
+// file: it is read from its header under a source of its own. The old source keeps what still
+// belongs to the entries read from it: all of a replaced file, the bytes before the cut of a file
+// cut in place; the texts of a rewritten file not yet copied read "<read-error>" rather than its
+// new bytes. A file cut only in its unread tail (a record being written, rolled back) is the
+// same file.
 void CCLogWatcherFile::Poll() {
-  // A file found shorter is left mapped as it was, so that its entries keep their texts where
-  // the old content is still there (a file replaced by renaming keeps all of it).
-  const std::int64_t onDisk = m_adapter->SizeOnDisk();
-  if (onDisk >= 0 && static_cast<std::uint64_t>(onDisk) < m_previousSize) {
-    ResetFile();
+  if (m_adapter->ReplacedOnDisk()) {
+    ResetFile(Change::kReplaced, 0);
     return;
+  }
+  const std::int64_t onDisk = m_adapter->SizeOnDisk();
+  if (onDisk >= 0) {
+    const auto size = static_cast<std::uint64_t>(onDisk);
+    if (const Change change = ChangeSinceRead(size); change != Change::kNone) {
+      ResetFile(change, size);
+      return;
+    }
   }
   if (!m_adapter->Map()) return;
   const std::uint64_t size = m_adapter->Size();
-  if (size < m_previousSize) {
-    ResetFile();
+  if (const Change change = ChangeSinceRead(size); change != Change::kNone) {
+    ResetFile(change, size);
     return;
   }
   if (!m_headerRead && !ReadHeader(size)) {
@@ -138,9 +156,33 @@ void CCLogWatcherFile::Poll() {
   m_previousSize = size;
 }
 
-void CCLogWatcherFile::ResetFile() {
+// Runs on the polling thread, which alone writes the state read here.
+CCLogWatcherFile::Change CCLogWatcherFile::ChangeSinceRead(std::uint64_t size) const {
+  if (!m_headerRead) return size >= m_previousSize ? Change::kNone : Change::kRewritten;
+  // Of the start, what a cut file still holds must be unchanged.
+  const std::string_view start = std::string_view(m_startBytes).substr(0, size);
+  if (!StillHolds(start, 0)) return Change::kRewritten;
+  if (size < m_readOffset) return Change::kCut;
+  return StillHolds(m_lastRecordBytes, m_lastRecordOffset) ? Change::kNone : Change::kRewritten;
+}
+
+bool CCLogWatcherFile::StillHolds(std::string_view bytes, std::uint64_t offset) const {
+  std::string now(bytes.size(), '\0');
+  return m_adapter->CopyOut(offset, now.size(), now.data()) && now == bytes;
+}
+
+// The bytes at offset as the file holds them now; none when they cannot be read.
+std::string CCLogWatcherFile::BytesAt(std::uint64_t offset, std::uint64_t count) const {
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  if (!m_adapter->CopyOut(offset, bytes.size(), bytes.data())) bytes.clear();
+  return bytes;
+}
+
+void CCLogWatcherFile::ResetFile(Change change, std::uint64_t size) {
   m_owner.Store().NotifyFileReset(m_owner);
-  UseNewSource();
+  UseNewSource(change, size);
+  m_startBytes.clear();
+  m_lastRecordBytes.clear();
   std::lock_guard lock(m_stateLock);
   m_headerRead = false;
   m_readOffset = 0;
@@ -192,6 +234,7 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   constexpr std::size_t kBatchRecords = 16384;
   CCLogStore& store = m_owner.Store();
   std::uint64_t offset = m_readOffset;
+  std::uint64_t lastRecordStart = offset;
   std::time_t batchSecond = std::time(nullptr);
   bool anyRead = false;
   // Indices below these counts name a module or case; the lists only grow.
@@ -231,6 +274,7 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     if (record.caseIndex >= caseCount) record.caseIndex = 0xFFFF;
     m_batch.push_back(record);
     anyRead = true;
+    lastRecordStart = offset;
     offset = record.textOffset + textSize;
     if (m_batch.size() == kBatchRecords) {
       if (StopRequested()) return;  // the batch read so far is dropped
@@ -240,6 +284,14 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     }
   }
   if (StopRequested()) return;
+  // The start of the file (header, first records) and the last record read, to tell at the next
+  // poll whether the file still holds them.
+  if (m_startBytes.size() < kStartBytes)
+    m_startBytes = BytesAt(0, std::min<std::uint64_t>(offset, kStartBytes));
+  if (anyRead) {
+    m_lastRecordOffset = lastRecordStart;
+    m_lastRecordBytes = BytesAt(lastRecordStart, offset - lastRecordStart);
+  }
   handOver(true);
   // A long read's batch and window are let go: only the store's records stay.
   std::vector<CCLogEntryRecord>().swap(m_batch);
@@ -271,7 +323,7 @@ void CCLogWatcherFile::Announce(const CCLogEntryRecord& record) {
   const bool isModule = record.caseIndex == 0;
   if (!isModule && record.caseIndex != 1) return;
   std::string text;
-  if (!m_adapter->AppendText(record.textOffset, record.textLength, text)) return;
+  if (!m_adapter->AppendText(record, text)) return;
   const std::size_t prefix = isModule ? 8 : 6;  // "Module '" or "Case '"
   const std::size_t end = text.find("' (", prefix);
   if (text.size() < prefix || end == std::string::npos) return;  // not an announcement
@@ -302,7 +354,8 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
     listing->ScanFiles(kKlfFilePattern);
   }
   std::vector<CCDirEntry*> files;
-  // Depth first, in the listing's order: the files of the day's run, or of the directory.
+  // Depth first, in the listing's (ascending) order: the files of the day's run, or of the
+  // directory.
   std::function<void(CCDirEntry&)> collect = [&](CCDirEntry& entry) {
     for (const auto& child : entry.Children()) {
       if (child->GetKind() == CCDirEntry::kFile)
@@ -312,8 +365,9 @@ std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
     }
   };
   collect(*listing);
-  for (std::size_t index = 0; index + 1 < files.size(); ++index) {
-    if (files[index]->Name() == name) return files[index + 1]->FullPath();
+  // The first name after the current one: the current file may be gone (rotated away).
+  for (CCDirEntry* file : files) {
+    if (file->Name() > name) return file->FullPath();
   }
   return {};
 }

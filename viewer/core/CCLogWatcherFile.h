@@ -20,9 +20,15 @@ class CCNameStore;
 // announcement records and go into the store's shared lists.
 //
 // A record is taken only once all its bytes are present; a zero level word where a record should
-// start ends the written data for now (zero padding). A file that became smaller than at the last
-// poll was replaced or truncated: the store hears of it and the file is read again from its
-// header. Nothing in a damaged file stops the reader: reading ends where the damage starts.
+// start ends the written data for now (zero padding). The file is the one opened at the first
+// poll, read through its descriptor even when renamed or deleted. When another file stands at the
+// path, or the file no longer holds what was read (cut below it, or the last record read is no
+// longer there), the store hears of it and the file at the path is read again from its header as
+// a new source; the entries read keep their texts from the old source when it was replaced or cut
+// (those before the cut), and read "<read-error>" (unless copied before) when it was rewritten in
+// place. A cut in the unread tail
+// only (a partly written record rolled back) changes nothing. Nothing in a damaged file stops the
+// reader: reading ends where the damage starts.
 //
 // Poll runs on the watcher's thread, or on the caller's thread for a reader opened with
 // OpenForPolling; the remaining operations may be called from any thread.
@@ -53,13 +59,18 @@ class CCLogWatcherFile : public CCLogWatcher {
 
  private:
   bool OpenFile(const std::string& path);
-  void ResetFile();
+  // What happened to the file since it was read.
+  enum class Change { kNone, kReplaced, kCut, kRewritten };
+  void ResetFile(Change change, std::uint64_t size);
+  Change ChangeSinceRead(std::uint64_t size) const;
+  bool StillHolds(std::string_view bytes, std::uint64_t offset) const;
+  std::string BytesAt(std::uint64_t offset, std::uint64_t count) const;
   bool ReadHeader(std::uint64_t size);
   void AddNames(std::string_view value, CCNameStore& names, const char* emptyName);
   void ReadRecords(std::uint64_t size);
   const unsigned char* FetchFixed(std::uint64_t offset, std::uint64_t size);
   void Announce(const CCLogEntryRecord& record);
-  void UseNewSource();
+  void UseNewSource(Change change, std::uint64_t size);
 
   static constexpr std::size_t kWindowBytes = 1024 * 1024;
   // Bytes of the mapping from start, copied at this poll.
@@ -85,4 +96,10 @@ class CCLogWatcherFile : public CCLogWatcher {
   // Used by Poll only.
   std::vector<CCLogEntryRecord> m_batch;
   Window m_window;
+  // The start of the file (header, first records) and the last record read, as the file held
+  // them.
+  static constexpr std::size_t kStartBytes = 4096;
+  std::string m_startBytes;
+  std::uint64_t m_lastRecordOffset = 0;
+  std::string m_lastRecordBytes;
 };

@@ -69,6 +69,8 @@ enum : int {
   kDetail = 32809,
   kAutoScrolling = 32802,
   kParameterColumns = 33100,
+  kFollowRun = 33101,
+  kOpenMergedTimeline = 33102,
   kMainToolbar = 59392,
   kLevelToolbar = 32805,
   kTimeToolbar = 32806,

@@ -130,7 +130,7 @@ bool EntryListView::Command(int id) {
       ApplyLevels();
       return true;
     case Cmd::kAppendLog:
-      if (m_document.Store().AppendNextLog()) m_document.UpdateTitle();
+      m_document.AppendNextLog();
       return true;
     case Cmd::kExportAll:
     case Cmd::kExportSelection:

@@ -42,6 +42,12 @@ bool LogBookDocument::OpenLogFile(const QString& path) {
   return true;
 }
 
+bool LogBookDocument::AppendNextLog() {
+  if (!m_store->AppendNextLog()) return false;
+  UpdateTitle();
+  return true;
+}
+
 void LogBookDocument::SetBaseTitle(const QString& text) {
   static const QRegularExpression kFileName(QStringLiteral("^[0-9]{14}\\.klf$"));
   if (!kFileName.match(text).hasMatch()) {

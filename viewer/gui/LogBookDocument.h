@@ -30,6 +30,9 @@ class LogBookDocument : public QObject {
   // Opens a KLF file; false when it cannot be read. A file inside a log channel's day and run
   // directories makes the channel directory the last log path.
   bool OpenLogFile(const QString& path);
+  // Append Log: appends the next file of the run once the last one is read to its end and
+  // updates the title; false when nothing was appended.
+  bool AppendNextLog();
   // The base title from a file name: "Log (dd.mm.yyyy hh:mm:ss) " for a log file's name,
   // otherwise the text itself.
   void SetBaseTitle(const QString& text);

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
+#include "viewer/core/KlfFileStart.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/EntryListView.h"
@@ -29,8 +31,11 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MailSender.h"
+#include "viewer/gui/MergedTimelineModel.h"
+#include "viewer/gui/MergedTimelineWindow.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
+#include "viewer/gui/RunFollower.h"
 #include "viewer/gui/TimeToolBar.h"
 
 namespace {
@@ -109,12 +114,14 @@ bool IsWindowCommand(int id) {
     case Cmd::kOpenLog:
     case Cmd::kOpenRecentLog:
     case Cmd::kOpenSingleLogfile:
+    case Cmd::kOpenMergedTimeline:
     case Cmd::kClose:
     case Cmd::kExit:
     case Cmd::kMainToolbar:
     case Cmd::kLevelToolbar:
     case Cmd::kTimeToolbar:
     case Cmd::kStatusBar:
+    case Cmd::kFollowRun:
     case Cmd::kOptions:
     case Cmd::kNewWindow:
     case Cmd::kSend:
@@ -171,6 +178,13 @@ bool MainWindow::OpenPath(const QString& path) {
 }
 
 ChildWindow* MainWindow::OpenDocument(const QString& path) {
+  // A file still being created (empty, or part of the first line) may become a log.
+  if (QFileInfo(path).isReadable() &&
+      CheckKlfFileStart(path.toStdString()) == KlfFileStart::kNotKlf) {
+    QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
+                         QStringLiteral("Not a KLF log file:\n%1").arg(path));
+    return nullptr;
+  }
   const int id = m_nextDocumentId++;
   auto* document = new LogBookDocument(id, this, this);
   connect(document, &LogBookDocument::LogPathFound, this, &MainWindow::SetLastLogPath);
@@ -229,6 +243,13 @@ void MainWindow::Trigger(int id) {
     case Cmd::kOpenSingleLogfile:
       OpenSingleLogfile();
       break;
+    case Cmd::kOpenMergedTimeline: {
+      const QStringList paths =
+          QFileDialog::getOpenFileNames(this, QStringLiteral("Open Merged Timeline"), LastLogPath(),
+                                        QStringLiteral("Log Files (*.klf);;All Files (*)"));
+      if (!paths.isEmpty()) OpenMergedTimeline(paths);
+      break;
+    }
     case Cmd::kClose:
       if (m_mdi->activeSubWindow() != nullptr) m_mdi->activeSubWindow()->close();
       break;
@@ -246,6 +267,10 @@ void MainWindow::Trigger(int id) {
       break;
     case Cmd::kStatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case Cmd::kFollowRun:
+      m_runFollower->SetOn(!m_runFollower->IsOn());
+      UpdateCommands();
       break;
     case Cmd::kOptions: {
       OptionsDialog dialog(this);
@@ -313,6 +338,8 @@ void MainWindow::UpdateCommands() {
       checked = m_timeBar && m_timeBar->isVisible();
     } else if (command.id == Cmd::kStatusBar) {
       checked = statusBar()->isVisible();
+    } else if (command.id == Cmd::kFollowRun) {
+      checked = m_runFollower != nullptr && m_runFollower->IsOn();
     } else if (IsWindowCommand(command.id)) {
       enabled = command.withoutDocument || hasDocument;
     } else {
@@ -454,6 +481,10 @@ void MainWindow::CreateStatusBar() {
     m_panes[i]->setMinimumWidth(kPaneWidths[i]);
     statusBar()->addPermanentWidget(m_panes[i]);
   }
+  m_runFollower = new RunFollower(
+      *statusBar(),
+      [this] { return std::vector<LogBookDocument*>(m_documents.begin(), m_documents.end()); },
+      this);
   statusBar()->showMessage(QStringLiteral("Ready"));
 }
 
@@ -492,6 +523,26 @@ void MainWindow::OpenRecentLog() {
   if (latest.empty()) return;
   m_lastLogPath = directory;
   OpenDocument(QString::fromStdString(latest));
+}
+
+MergedTimelineWindow* MainWindow::OpenMergedTimeline(const QStringList& paths) {
+  auto* timeline = new MergedTimelineWindow;
+  const QStringList refused = timeline->AddLogs(paths);
+  if (!refused.isEmpty()) {
+    QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
+                         QStringLiteral("Not a KLF log file:\n%1").arg(refused.join('\n')));
+  }
+  if (timeline->Model().LogCount() == 0) {
+    delete timeline;
+    return nullptr;
+  }
+  QMdiSubWindow* window = m_mdi->addSubWindow(timeline);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(timeline->Title());
+  window->setWindowIcon(LevelImages::ProgramIcon());
+  window->resize(m_mdi->size() * 0.9);
+  window->showMaximized();
+  return timeline;
 }
 
 void MainWindow::OpenSingleLogfile() {

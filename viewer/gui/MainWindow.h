@@ -3,15 +3,18 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class ChildWindow;
 class LogBookDocument;
+class MergedTimelineWindow;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class RunFollower;
 class TimeToolBar;
 
 // The viewer's main window: documents in child windows, the commands in menus and toolbars, the
@@ -27,6 +30,10 @@ class MainWindow : public QMainWindow {
   bool OpenPath(const QString& path);
   // Opens a KLF file as a new document in a new child window; null when it cannot be read.
   ChildWindow* OpenDocument(const QString& path);
+  // Opens the logs at paths (KLF files, each read with the later files of its run) in one time
+  // order in a new child window; paths that are no KLF log are named in a message. Null when
+  // none could be opened.
+  MergedTimelineWindow* OpenMergedTimeline(const QStringList& paths);
   // A further child window on the document.
   ChildWindow* NewWindow(LogBookDocument& document);
   // The active child window, or null.
@@ -80,6 +87,7 @@ class MainWindow : public QMainWindow {
   QToolBar* m_levelBar = nullptr;
   TimeToolBar* m_timeBar = nullptr;
   std::array<QLabel*, 3> m_panes{};
+  RunFollower* m_runFollower = nullptr;
   QMenu* m_recentMenu = nullptr;
   ChildWindow* m_connectedChild = nullptr;
 };

@@ -37,6 +37,7 @@
 #include "viewer/gui/OptionsDialog.h"
 #include "viewer/gui/ParameterColumnsDialog.h"
 #include "viewer/gui/SingleInstance.h"
+#include "viewer/gui/WindowTestSupport.h"
 
 namespace {
 
@@ -52,10 +53,6 @@ std::string SampleLog() {
   log.Record(8, kTime + 3, 2, 4, "net alarm");
   log.Record(1, kTime + 4, 1, 4, "app stops");
   return log.bytes;
-}
-
-QAction* Command(MainWindow& window, int id) {
-  return window.findChild<QAction*>(QStringLiteral("cmd_%1").arg(id));
 }
 
 // A whole drag of data onto a point of a view's viewport, as the window system delivers it:
@@ -113,10 +110,8 @@ class LogBookWindowTest : public QObject {
  private Q_SLOTS:
   void init() {
     m_dir = std::make_unique<TempDir>();
-    qputenv("ORX_USER_SETTINGS_DIR", QByteArray::fromStdString(*m_dir / "settings"));
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = StartMainWindow(*m_dir);
+    QVERIFY(m_window != nullptr);
   }
   void cleanup() {
     m_window.reset();

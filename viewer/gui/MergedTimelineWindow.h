@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class MergedTimelineModel;
+class FixedRowTableView;
+
+// A child window showing several logs in one time order, each row with the log it comes from
+// (Merged Timeline). F5 reads what the logs gained since.
+class MergedTimelineWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MergedTimelineWindow(QWidget* parent = nullptr);
+
+  // Adds the logs at paths (a KLF file each, read with the later files of its run); the paths
+  // that are no KLF log are returned.
+  QStringList AddLogs(const QStringList& paths);
+  MergedTimelineModel& Model() { return *m_model; }
+  FixedRowTableView& Table() { return *m_table; }
+  // "Merged Timeline: " and the names of the logs.
+  QString Title() const;
+
+ private:
+  MergedTimelineModel* m_model;
+  FixedRowTableView* m_table;
+};
