@@ -51,7 +51,7 @@ bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::str
 }
 
 bool CCLogAdapterSyslog::Reconfigure(const CCRegionSet& regions, bool construction) {
-  const bool result = CCLogAdapter::Reconfigure(regions, construction);
+  const bool result = CCLogAdapterRemote::Reconfigure(regions, construction);
   m_origin.appName = GetApplicationName();
   const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
   m_origin.hostName = computer.empty() ? orx::platform::HostName() : computer;
@@ -89,6 +89,10 @@ bool CCLogAdapterSyslog::Open(std::int16_t&, std::string& errorText) {
   return false;
 }
 
+bool CCLogAdapterSyslog::SpoolsAtClose() const {
+  return m_settings.transport != Transport::Udp;
+}
+
 bool CCLogAdapterSyslog::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
   written = 0;
   m_origin.processId = orx::platform::CurrentProcessId();
@@ -119,7 +123,7 @@ bool CCLogAdapterSyslog::Connect() {
       break;
     case Transport::Tcp:
       connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error,
-                                            kConnectTimeoutMs);
+                                            BoundedTimeout(kConnectTimeoutMs));
       break;
   }
   return connected || Fail(error);
@@ -142,7 +146,7 @@ bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::s
   std::size_t sent = 0;
   std::string error;
   const bool complete = orx::platform::SendCounted(m_socket, m_buffer.data(), m_buffer.size(),
-                                                   kSendTimeoutMs, sent, error);
+                                                   BoundedTimeout(kSendTimeoutMs), sent, error);
   while (written < m_frameEnds.size() && m_frameEnds[written] <= sent) ++written;
   return complete || Fail(error);
 }
@@ -156,9 +160,9 @@ bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std
     const bool sent =
         m_settings.transport == Transport::Local
             ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath, m_buffer.data(),
-                                              m_buffer.size(), -1, kSendTimeoutMs, error)
+                                              m_buffer.size(), -1, BoundedTimeout(kSendTimeoutMs), error)
             : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
-                                          kSendTimeoutMs, error);
+                                          BoundedTimeout(kSendTimeoutMs), error);
     if (!sent) return Fail(error);
     ++written;
   }

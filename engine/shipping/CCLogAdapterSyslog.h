@@ -39,6 +39,8 @@ class CCLogAdapterSyslog : public CCLogAdapterShipping {
   bool Open(std::int16_t& errorCode, std::string& errorText) override;
 
  protected:
+  // UDP keeps nothing: a datagram is never confirmed, so the spool would promise nothing more.
+  bool SpoolsAtClose() const override;
   bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override;
 
  private:

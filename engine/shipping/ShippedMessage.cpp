@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/logging/CCLogObject.h"
+#include "engine/spool/SpooledMessage.h"
 
 ShippedMessage ShippedMessage::From(CCBaseLog& message) {
   ShippedMessage shipped;
@@ -15,6 +16,9 @@ ShippedMessage ShippedMessage::From(CCBaseLog& message) {
   if (auto* object = dynamic_cast<CCLogObject*>(&message)) {
     shipped.text = object->PlainText();
     shipped.parameters = object->Parameters();
+  } else if (auto* spooled = dynamic_cast<SpooledMessage*>(&message)) {
+    shipped.text = spooled->PlainText();
+    shipped.parameters = spooled->Parameters();
   }
   return shipped;
 }
