@@ -348,7 +348,8 @@ void CCLogLibrary::CloseChannel(const std::string& name) {
   module.Close();
   module.GetHandler()->Stop();
   // A remote output that could not deliver everything says where the rest went.
-  if (CCLogAdapter* adapter = module.Adapter(); adapter != nullptr && !adapter->CloseReport().empty())
+  if (CCLogAdapter* adapter = module.Adapter();
+      adapter != nullptr && !adapter->CloseReport().empty())
     SetLastError(-1210, adapter->CloseReport());
 }
 

@@ -84,9 +84,8 @@ bool CCLogAdapterServerCOM::ConnectInto(ServerConnection& connection, bool initi
   FrameWriter request;
   request.Request(Member::Initialize).String(ApplicationName());
   if (!CallBool(connection, request, accepted, error, malformed)) {
-    failure = malformed
-                  ? Failure{-8911, "Cannot initialize OrxLogServer."}
-                  : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error};
+    failure = malformed ? Failure{-8911, "Cannot initialize OrxLogServer."}
+                        : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error};
     return false;
   }
   if (!accepted) {

@@ -75,7 +75,8 @@ class CCLogAdapterServerCOM : public CCLogAdapterServer {
   // identity numbered from first, unnumbered for an empty identity or a version 1 server; done
   // receives how many the server wrote.
   Outcome SendBatch(const std::string& identity, std::uint64_t first,
-                    std::span<CCBaseLog* const> messages, std::uint32_t& count, std::uint32_t& done);
+                    std::span<CCBaseLog* const> messages, std::uint32_t& count,
+                    std::uint32_t& done);
   // The configured timeouts, bounded while the channel closes.
   ServerTimeouts ChannelTimeouts() const;
 

@@ -157,12 +157,12 @@ bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std
     m_buffer.clear();
     AppendSyslogMessage(m_buffer, m_origin, ShippedMessage::From(*message), kMaxDatagram);
     std::string error;
-    const bool sent =
-        m_settings.transport == Transport::Local
-            ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath, m_buffer.data(),
-                                              m_buffer.size(), -1, BoundedTimeout(kSendTimeoutMs), error)
-            : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
-                                          BoundedTimeout(kSendTimeoutMs), error);
+    const bool sent = m_settings.transport == Transport::Local
+                          ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath,
+                                                            m_buffer.data(), m_buffer.size(), -1,
+                                                            BoundedTimeout(kSendTimeoutMs), error)
+                          : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
+                                                        BoundedTimeout(kSendTimeoutMs), error);
     if (!sent) return Fail(error);
     ++written;
   }

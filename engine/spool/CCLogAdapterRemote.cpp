@@ -29,9 +29,8 @@ CCLogAdapterRemote::~CCLogAdapterRemote() = default;
 
 bool CCLogAdapterRemote::Reconfigure(const CCRegionSet& regions, bool construction) {
   m_closeTimeMs = std::max(0, ReadInt(regions, GetChannelName(), "RemoteCloseTime", 5000));
-  m_spoolLimitBytes = static_cast<std::uint64_t>(
-                          std::max(1, ReadInt(regions, GetChannelName(), "RemoteSpoolMaxSizeKB",
-                                              102400))) *
+  m_spoolLimitBytes = static_cast<std::uint64_t>(std::max(
+                          1, ReadInt(regions, GetChannelName(), "RemoteSpoolMaxSizeKB", 102400))) *
                       1024;
   m_dropOldest = ReadBool(regions, GetChannelName(), "UseStrategyDelOldMsg", false);
   return CCLogAdapter::Reconfigure(regions, construction);

@@ -75,7 +75,7 @@ class CCLogAdapterRemote : public CCLogAdapter {
   void Report(const std::string& text);
 
   ChannelSpool m_spool;
-  bool m_spoolTaken = false;  // the first write has looked at the spool
+  bool m_spoolTaken = false;       // the first write has looked at the spool
   bool m_backlogFromFile = false;  // the file holds exactly m_backlog (lock held since)
   std::vector<std::unique_ptr<SpooledMessage>> m_backlog;
   std::size_t m_backlogNext = 0;

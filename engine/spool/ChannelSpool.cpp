@@ -25,8 +25,8 @@ std::uint64_t Fnv1a(std::string_view bytes) {
 std::string FileNamePart(const std::string& name) {
   std::string part = name.substr(0, 64);
   for (char& c : part) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
     if (!plain) c = '_';
   }
   return part;
@@ -63,8 +63,7 @@ bool ChannelSpool::Lock() {
   if (m_lock) return true;
   const std::string directory = Directory();
   const std::string parent = std::filesystem::path(directory).parent_path().string();
-  if (!orx::platform::CreateDirectories(parent) ||
-      !orx::platform::EnsureDirectory(directory, 0700))
+  if (!orx::platform::CreateDirectories(parent) || !orx::platform::EnsureDirectory(directory, 0700))
     return false;
   auto lock = std::make_unique<orx::platform::InstanceLock>(m_path + ".lock", 0);
   if (!lock->IsHeld()) return false;
@@ -72,8 +71,7 @@ bool ChannelSpool::Lock() {
   return true;
 }
 
-ChannelSpool::LoadResult ChannelSpool::Load(std::vector<SpoolRecord>& records,
-                                            std::string& error) {
+ChannelSpool::LoadResult ChannelSpool::Load(std::vector<SpoolRecord>& records, std::string& error) {
   records.clear();
   if (!orx::platform::GetFileStatus(m_path)) return LoadResult::Empty;
   std::ifstream in(m_path, std::ios::binary);

@@ -17,8 +17,8 @@ struct SpoolRecord {
   std::int16_t level = 0;
   std::string module;
   std::string logCase;
-  std::string text;                 // as the message carried it, parameter block included
-  std::uint32_t plainLength = 0;    // bytes of text before the parameter block
+  std::string text;               // as the message carried it, parameter block included
+  std::uint32_t plainLength = 0;  // bytes of text before the parameter block
   std::vector<std::pair<std::string, std::string>> parameters;  // named parameters, by name
 };
 
