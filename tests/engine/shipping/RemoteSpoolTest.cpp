@@ -1,0 +1,120 @@
+// Every remote destination whose peer is absent when the channel closes: the close returns
+// within its bound, reports the spool, and a later library run of the same configuration
+// delivers every message once, in order, with its fields, and deletes the spool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+
+#include "DatagramReader.h"
+#include "ShippingChannel.h"
+#include "SilentListener.h"
+#include "support/ScopedEnvironment.h"
+
+namespace {
+
+enum class Peer { Journal, SyslogLocal, SyslogTcp };
+
+struct RemoteCase {
+  const char* name;
+  Peer peer;
+};
+
+// The "seq" parameters of the messages in what the peer received, in order of arrival.
+std::vector<int> Sequence(const std::string& bytes, Peer peer) {
+  const std::regex pattern(peer == Peer::Journal ? "ORX_PARAM_SEQ=([0-9]+)\n" : "seq=\"([0-9]+)\"");
+  std::vector<int> numbers;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), pattern);
+       it != std::sregex_iterator(); ++it)
+    numbers.push_back(std::stoi((*it)[1].str()));
+  return numbers;
+}
+
+std::vector<std::filesystem::path> Spools(const std::string& stateDir) {
+  std::vector<std::filesystem::path> spools;
+  const std::filesystem::path directory = std::filesystem::path(stateDir) / "orxlog" / "spool";
+  if (!std::filesystem::exists(directory)) return spools;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (entry.path().extension() == ".spool") spools.push_back(entry.path());
+  return spools;
+}
+
+class RemoteSpoolTest : public ShippingChannelTest, public testing::WithParamInterface<RemoteCase> {
+ protected:
+  std::string Keys(int tcpPort) const {
+    const std::string path = m_dir / "peer.socket";
+    switch (GetParam().peer) {
+      case Peer::Journal:
+        return "JournalSocket = " + path + "\nRemoteCloseTime = 300\n";
+      case Peer::SyslogLocal:
+        return "SyslogSocket = " + path + "\nRemoteCloseTime = 300\n";
+      case Peer::SyslogTcp:
+        break;
+    }
+    return "SyslogTransport = TCP\nSyslogPort = " + std::to_string(tcpPort) +
+           "\nRemoteCloseTime = 300\n";
+  }
+  const char* Destination() const {
+    return GetParam().peer == Peer::Journal ? "JOURNAL" : "SYSLOG";
+  }
+};
+
+TEST_P(RemoteSpoolTest, AClosedChannelKeepsWhatItCouldNotDeliverForTheNextRun) {
+  constexpr int kCount = 30;
+  ScopedEnvironment environment;
+  const std::string stateDir = m_dir / "state";
+  environment.Set("XDG_STATE_HOME", stateDir);
+  // An absent peer: no socket at the path; for TCP a collector that answers no connection
+  // request, so that every connect waits for its timeout.
+  SilentListener collector;
+  const std::string keys = Keys(collector.Port());
+
+  OrxOutputLogChannel* channel = Open(Destination(), keys);
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
+  const auto start = std::chrono::steady_clock::now();
+  GetOrxLogLib().Deinitialize();
+  // Far below the 5 s a single TCP connect may wait outside a close.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  const auto spools = Spools(stateDir);
+  ASSERT_EQ(spools.size(), 1u);
+  const std::string report = GetOrxLogLib().GetLastErrorDescription();
+  EXPECT_EQ(GetOrxLogLib().GetLastErrorCode(), -1210);
+  EXPECT_NE(report.find(std::to_string(kCount) +
+                        " messages not delivered at close, kept in "
+                        "the spool " +
+                        spools[0].string()),
+            std::string::npos)
+      << report;
+
+  // The peer is there for the next run, which sends nothing of its own.
+  std::string received;
+  if (GetParam().peer == Peer::SyslogTcp) {
+    collector.Open();
+    ASSERT_NE(Open(Destination(), keys), nullptr) << m_error;
+    received = collector.Receive("seq=\"" + std::to_string(kCount - 1) + "\"");
+    GetOrxLogLib().Deinitialize();
+  } else {
+    DatagramReader reader(m_dir / "peer.socket");
+    ASSERT_NE(Open(Destination(), keys), nullptr) << m_error;
+    GetOrxLogLib().Deinitialize();
+    for (const auto& datagram : reader.WaitFor(kCount)) received += datagram.bytes;
+  }
+  std::vector<int> expected(kCount);
+  for (int i = 0; i < kCount; ++i) expected[i] = i;
+  EXPECT_EQ(Sequence(received, GetParam().peer), expected);
+  EXPECT_NE(received.find(Numbered(kCount - 1).who.substr(0, 3)), std::string::npos);
+  EXPECT_TRUE(Spools(stateDir).empty());
+}
+
+const RemoteCase kCases[] = {
+    {"Journal", Peer::Journal},
+    {"SyslogLocal", Peer::SyslogLocal},
+    {"SyslogTcp", Peer::SyslogTcp},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryRemoteDestination, RemoteSpoolTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
