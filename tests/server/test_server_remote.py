@@ -64,17 +64,12 @@ def assert_exactly_once_in_order(workdir, name, count):
     assert delivered(workdir, name) == [f"{name} {i}" for i in range(count)]
 
 
-@pytest.fixture
-def state_env(env, tmp_path):
-    return dict(env, XDG_STATE_HOME=str(tmp_path / "state"))
-
-
 def test_server_down_across_the_close_spools_and_a_later_process_delivers_exactly_once(
-        server, state_env, client_config, tmp_path):
+        server, env, client_config, tmp_path):
     configure(client_config)
     server.start()
     go = tmp_path / "close-now"
-    client = probe(state_env, client_config, "first", 3000, 1000, "--wait", str(go))
+    client = probe(env, client_config, "first", 3000, 1000, "--wait", str(go))
     assert wait_until(lambda: delivered(tmp_path, "first"), timeout=30)
     server.kill()
     assert len(delivered(tmp_path, "first")) < 3000
@@ -83,33 +78,33 @@ def test_server_down_across_the_close_spools_and_a_later_process_delivers_exactl
     assert client.returncode == 0, err
     ms, code, text = result["close"]
     assert ms < CALL_BOUND_S * 1000
-    spools = spool_files(state_env)
+    spools = spool_files(env)
     assert len(spools) == 1
     assert code == -1210 and str(spools[0]) in text and "not delivered at close" in text, text
 
     # The server comes back only now; a second process of the same configuration delivers the
     # spool before anything of its own.
     server.start()
-    second = probe(state_env, client_config, "second", 10)
+    second = probe(env, client_config, "second", 10)
     result, err = calls(second)
     assert second.returncode == 0, err
     server.stop()
     assert_exactly_once_in_order(tmp_path, "first", 3000)
     assert_exactly_once_in_order(tmp_path, "second", 10)
-    assert spool_files(state_env) == []
+    assert spool_files(env) == []
 
 
-def test_an_unreadable_spool_is_set_aside_and_kept(server, state_env, client_config, tmp_path):
+def test_an_unreadable_spool_is_set_aside_and_kept(server, env, client_config, tmp_path):
     configure(client_config)
     server.start()
-    first = probe(state_env, client_config, "first", 1)
+    first = probe(env, client_config, "first", 1)
     assert calls(first)[0]["open"][1] == 0
     # A damaged spool of this channel: the next process keeps it under another name.
-    directory = pathlib.Path(state_env["XDG_STATE_HOME"], "orxlog", "spool")
+    directory = pathlib.Path(env["XDG_STATE_HOME"], "orxlog", "spool")
     directory.mkdir(parents=True, exist_ok=True)
     name = next(iter(directory.glob("*.lock"))).name[:-len(".lock")]
     (directory / name).write_bytes(b"ORXSPOL1\x05\x00")
-    second = probe(state_env, client_config, "second", 5)
+    second = probe(env, client_config, "second", 5)
     result, err = calls(second)
     assert second.returncode == 0, err
     server.stop()
@@ -182,11 +177,11 @@ FAKES = {
 
 
 @pytest.mark.parametrize("behaviour", FAKES, ids=list(FAKES))
-def test_a_silent_server_bounds_opening_the_channel(server, state_env, client_config, behaviour):
+def test_a_silent_server_bounds_opening_the_channel(server, env, client_config, behaviour):
     configure(client_config)
     fake = FakeServer(server.socket, **FAKES[behaviour])
     try:
-        client = probe(state_env, client_config, "c", 10)
+        client = probe(env, client_config, "c", 10)
         result, err = calls(client)
     finally:
         fake.close()
@@ -196,12 +191,12 @@ def test_a_silent_server_bounds_opening_the_channel(server, state_env, client_co
     assert code == -1102 and "timed out" in text, text
 
 
-def test_a_stopped_server_bounds_every_call_and_loses_nothing(server, state_env, client_config,
+def test_a_stopped_server_bounds_every_call_and_loses_nothing(server, env, client_config,
                                                               tmp_path):
     configure(client_config)
     server.start()
     go = tmp_path / "close-now"
-    client = probe(state_env, client_config, "c", 4000, 0, "--current", "--wait", str(go))
+    client = probe(env, client_config, "c", 4000, 0, "--current", "--wait", str(go))
     assert wait_until(lambda: (tmp_path / "log" / "Shared").exists(), timeout=30)
     server.process.send_signal(signal.SIGSTOP)
     try:
@@ -214,11 +209,11 @@ def test_a_stopped_server_bounds_every_call_and_loses_nothing(server, state_env,
         assert result[call][0] < CALL_BOUND_S * 1000, (call, result[call])
     # The stopped server may still write what reached it before it stopped; the spool goes again
     # under the same numbers and the server leaves out what it has.
-    second = probe(state_env, client_config, "second", 0)
+    second = probe(env, client_config, "second", 0)
     calls(second)
     server.stop()
     assert_exactly_once_in_order(tmp_path, "c", 4000)
-    assert spool_files(state_env) == []
+    assert spool_files(env) == []
 
 
 STRATEGIES = {
@@ -238,12 +233,12 @@ def noted_drops(workdir):
 
 @pytest.mark.parametrize("strategy", STRATEGIES, ids=list(STRATEGIES))
 def test_delivered_and_noted_add_up_to_sent_when_the_server_stops_past_its_reply_timeout(
-        server, state_env, client_config, tmp_path, strategy):
+        server, env, client_config, tmp_path, strategy):
     count = 30000
     configure(client_config, close_ms=10000,
               extra="LogWriteBufferSize = 2000\n" + STRATEGIES[strategy])
     server.start()
-    client = probe(state_env, client_config, "c", count, 20)
+    client = probe(env, client_config, "c", count, 20)
     assert wait_until(lambda: delivered(tmp_path, "c"), timeout=30)
     server.process.send_signal(signal.SIGSTOP)
     time.sleep(2.0)  # four reply timeouts: the client reconnects again and again
@@ -257,4 +252,4 @@ def test_delivered_and_noted_add_up_to_sent_when_the_server_stops_past_its_reply
     assert len(numbers) + noted_drops(tmp_path) == count
     if strategy != "DelOldMsg":
         assert len(numbers) == count
-    assert spool_files(state_env) == []
+    assert spool_files(env) == []

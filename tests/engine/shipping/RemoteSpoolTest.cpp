@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "DatagramReader.h"
 #include "ShippingChannel.h"
 #include "SilentListener.h"
+#include "engine/spool/SpoolRecord.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -116,5 +118,47 @@ const RemoteCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryRemoteDestination, RemoteSpoolTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Beyond its size limit the spool keeps what the channel's strategy keeps and a note counts the
+// rest: UseStrategyDelOldMsg drops the oldest, the other strategies the newest.
+TEST(RemoteSpoolLimitTest, TheStrategyDecidesWhatGoesAndANoteCountsIt) {
+  constexpr int kCount = 200;
+  for (const bool dropOldest : {true, false}) {
+    SCOPED_TRACE(dropOldest);
+    TempDir dir;
+    ScopedEnvironment environment;
+    environment.Set("XDG_STATE_HOME", dir / "state");
+    const std::string config =
+        "[StdLog]\nLogDirectory = " + dir / "StdLog" +
+        "\n[Ship]\nLogDestination = SYSLOG\nSyslogSocket = " + dir / "absent" +
+        "\nRemoteCloseTime = 0\nRemoteSpoolMaxSizeKB = 4\nLogWritePeriod = 3600\n" +
+        (dropOldest ? "UseStrategyDelOldMsg = true\n" : "UseStrategyNothing = true\n");
+    ASSERT_TRUE(GetOrxLogLib().Initialize("Limit", dir.Write("limit.kcf", config).c_str()));
+    ASSERT_NE(GetOrxLogLib().OpenLogChannel("Ship"), nullptr);
+    for (int i = 0; i < kCount; ++i)
+      QuickLog("M", "C", ("message " + std::to_string(i) + std::string(80, '.')).c_str(),
+               LEVEL_INFO, "Ship");
+    GetOrxLogLib().Deinitialize();
+    const auto spools = Spools(dir / "state");
+    ASSERT_EQ(spools.size(), 1u);
+    EXPECT_LE(std::filesystem::file_size(spools[0]), 4096u);
+    std::ifstream in(spools[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<SpoolRecord> records;
+    std::string error;
+    ASSERT_TRUE(orx::spool::ParseSpool(bytes, records, error)) << error;
+    ASSERT_GE(records.size(), 2u);
+    const SpoolRecord& note = dropOldest ? records.front() : records.back();
+    EXPECT_EQ(note.logCase, "DELETED LOGMSGS");
+    const int kept = static_cast<int>(records.size()) - 1;
+    EXPECT_EQ(note.text, "Number of deleted logmessages: " + std::to_string(kCount - kept) + ".");
+    const int first = dropOldest ? kCount - kept : 0;
+    for (int i = 0; i < kept; ++i) {
+      const SpoolRecord& record = records[static_cast<std::size_t>(dropOldest ? i + 1 : i)];
+      EXPECT_EQ(record.text.substr(0, record.text.find('.')),
+                "message " + std::to_string(first + i));
+    }
+  }
+}
 
 }  // namespace
