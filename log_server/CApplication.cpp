@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/FileSystem.h"
 #include "log_server/CLogServerKernel.h"
+#include "log_server/KlfBatchFinder.h"
 
 CApplication::CApplication(CLogServerKernel& kernel, std::string peer)
     : m_kernel(kernel), m_peer(std::move(peer)) {
@@ -114,16 +116,44 @@ std::int16_t CApplication::QuickLogBatchSequenced(const std::string& client, std
                                                   std::uint32_t& written, OrxLogMsg& sent,
                                                   std::uint64_t& last) {
   ClientSequences& sequences = m_kernel.Sequences();
+  TakeWrittenPartOfUnfinishedBatch(client, first, records);
   const std::uint64_t handed = sequences.Handed(client);
   const std::size_t known =
       handed >= first
           ? static_cast<std::size_t>(std::min<std::uint64_t>(handed - first + 1, records.size()))
           : 0;
-  const std::int16_t result = QuickLogBatch(channel, records.subspan(known), written, sent);
+  const auto rest = records.subspan(known);
+  if (!rest.empty() && m_initialized) {
+    // The channel writes the batch after whatever it holds, so the end of its current file now
+    // is where the batch starts at the earliest.
+    ClientSequences::BatchStart start{first + known, first + records.size() - 1,
+                                      m_kernel.ChannelOutput(channel), 0};
+    if (const auto status = orx::platform::GetFileStatus(start.path)) start.offset = status->size;
+    sequences.SetBatchStart(client, start);
+  }
+  const std::int16_t result = QuickLogBatch(channel, rest, written, sent);
   if (result != -2) written += static_cast<std::uint32_t>(known);
   last = first + written - 1;
   if (written > 0) sequences.SetHanded(client, last);
   return result;
+}
+
+void CApplication::TakeWrittenPartOfUnfinishedBatch(
+    const std::string& client, std::uint64_t first,
+    std::span<const orx::protocol::LogRecord> records) {
+  ClientSequences& sequences = m_kernel.Sequences();
+  const auto batch = sequences.UnfinishedBatch(client);
+  // A batch this server handed itself is known by its numbers.
+  if (!batch || batch->first <= sequences.Handed(client) || batch->first < first ||
+      batch->first - first >= records.size())
+    return;
+  const auto from = records.subspan(batch->first - first);
+  const std::size_t found = CountBatchRecordsInKlfFiles(
+      batch->path, batch->offset,
+      from.first(std::min<std::uint64_t>(from.size(), batch->last - batch->first + 1)));
+  if (found == 0) return;
+  sequences.SetWritten(client, batch->first + found - 1);
+  sequences.Flush();
 }
 
 std::string CApplication::GetLogChannelName(std::int16_t index) {

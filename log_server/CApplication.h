@@ -57,8 +57,11 @@ class CApplication {
                              std::uint32_t& written, OrxLogMsg& sent);
 
   // QuickLogBatch for the records of client's message stream numbered first, first + 1, ...:
-  // records the server has already handed to a channel are left out and counted as written.
-  // last receives the number of the last record written or left out (first - 1 when none).
+  // records the server has already handed to a channel are left out and counted as written, and
+  // so are those a killed server had written of a batch it had not recorded (found through the
+  // batch's start in the journal). Before the rest is handed to the channel, the journal gets
+  // where it starts. last receives the number of the last record written or left out (first - 1
+  // when none).
   std::int16_t QuickLogBatchSequenced(const std::string& client, std::uint64_t first,
                                       const std::string& channel,
                                       std::span<const orx::protocol::LogRecord> records,
@@ -79,6 +82,10 @@ class CApplication {
  private:
   // The needs-initialisation check: sets -9000 and returns false when not initialised.
   bool CheckInitialized();
+  // Records as written the records of client's unfinished batch from before a restart that are
+  // in the channel's files; records holds the stream's records from number first on.
+  void TakeWrittenPartOfUnfinishedBatch(const std::string& client, std::uint64_t first,
+                                        std::span<const orx::protocol::LogRecord> records);
 
   CLogServerKernel& m_kernel;
   std::string m_peer;

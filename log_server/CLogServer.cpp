@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include "engine/logging/CCBaseLog.h"
 #include "engine/logging/CCLogChannel.h"
@@ -44,6 +45,36 @@ void KillPointAfterRecord() {
   }
 }
 
+// Test builds only: with ORXLOGSERVER_KILL_WHILE_WRITING=<file> in its environment the server
+// kills itself once that file exists, while a channel writes the next sequenced batch: once the
+// batch's first file has grown by some records, or, when the file holds "switch", once the
+// channel has switched to a new file in the middle of the batch and written into that one. The
+// file is removed first, so that the kill happens once; a batch written out before the moment
+// comes is let be.
+void KillPointWhileWriting(CLogServerKernel& kernel, const std::string& channel,
+                           const ClientSequences::BatchStart& start, OrxLogMsg& last) {
+  if constexpr (kFaultPoints) {
+    static const std::string trigger =
+        orx::platform::GetEnvironmentValue("ORXLOGSERVER_KILL_WHILE_WRITING").value_or("");
+    if (trigger.empty() || !orx::platform::GetFileStatus(trigger)) return;
+    std::ifstream in(trigger);
+    std::string mode;
+    std::getline(in, mode);
+    orx::platform::RemoveFile(trigger);
+    constexpr std::int64_t kSomeRecords = 4096;
+    const auto grown = [](const std::string& path, std::int64_t from) {
+      const auto status = orx::platform::GetFileStatus(path);
+      return status && status->size > from + kSomeRecords;
+    };
+    while (last.GetBaseLog()->GetRefCount() > 1) {
+      const std::string current = kernel.ChannelOutput(channel);
+      if (mode == "switch" ? current != start.path && grown(current, 0)
+                           : grown(start.path, start.offset))
+        orx::platform::KillCurrentProcess();
+    }
+  }
+}
+
 // The channel has written the message out and let it go (the holder is the only one left).
 bool IsWrittenOut(OrxLogMsg& message) {
   return message.IsNullLogMsg() || message.GetBaseLog()->GetRefCount() <= 1;
@@ -74,8 +105,9 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
   while (!orx::platform::StopRequested()) {
     entries.clear();
     entries.push_back(PollEntry{wake.Fd(), true});
-    // At the connection limit new clients wait in the listening sockets' backlog.
-    const bool accepting = m_connections.size() < kMaxConnections;
+    // Past the limits new connections are refused; with as many refused ones waiting for their
+    // hello as well, new clients wait in the listening sockets' backlog.
+    const bool accepting = m_connections.size() < kMaxConnections + kRefusalsPerPeer;
     for (const Listener& listener : m_listeners)
       entries.push_back(PollEntry{listener.socket.Fd(), accepting});
     for (const auto& connection : m_connections) {
@@ -115,18 +147,47 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
 
 void CLogServer::AcceptAll(Listener& listener) {
   orx::platform::SocketHandle socket;
-  while (m_connections.size() < kMaxConnections &&
+  while (m_connections.size() < kMaxConnections + kRefusalsPerPeer &&
          orx::platform::AcceptConnection(listener.socket, socket)) {
+    const orx::platform::PeerIdentity identity = orx::platform::GetPeerIdentity(socket);
     auto connection = std::make_unique<Connection>();
     connection->tcp = listener.tcp;
     connection->token = listener.token;
-    connection->application =
-        std::make_unique<CApplication>(m_kernel, orx::platform::GetPeerIdentity(socket).Describe());
+    connection->peer =
+        identity.local ? "uid " + std::to_string(identity.uid)
+                       : "tcp " + identity.address.substr(0, identity.address.find_last_of(':'));
+    std::size_t refusalsWaiting = 0;
+    connection->refusal = LimitReached(connection->peer, refusalsWaiting);
+    connection->application = std::make_unique<CApplication>(m_kernel, identity.Describe());
     connection->socket = std::move(socket);
     connection->accepted = std::chrono::steady_clock::now();
     m_connections.push_back(std::move(connection));
     m_hadClient = true;
+    // A peer that keeps opening connections past its limit is not answered any more.
+    if (refusalsWaiting >= kRefusalsPerPeer)
+      Drop(*m_connections.back(), m_connections.back()->application->Describe() + ": " +
+                                      m_connections.back()->refusal + "; connection closed.");
   }
+}
+
+std::string CLogServer::LimitReached(const std::string& peer, std::size_t& refusalsWaiting) const {
+  std::size_t served = 0;
+  std::size_t ofPeer = 0;
+  refusalsWaiting = 0;
+  for (const auto& connection : m_connections) {
+    if (connection->dropped) continue;
+    const bool refused = !connection->refusal.empty();
+    served += refused ? 0 : 1;
+    if (connection->peer != peer) continue;
+    ofPeer += refused ? 0 : 1;
+    refusalsWaiting += refused ? 1 : 0;
+  }
+  if (ofPeer >= m_maxPerPeer)
+    return "connection limit of " + std::to_string(m_maxPerPeer) + " per user reached (" + peer +
+           ")";
+  if (served >= kMaxConnections)
+    return "connection limit of " + std::to_string(kMaxConnections) + " reached";
+  return {};
 }
 
 bool CLogServer::IsBackedUp(const Connection& connection) const {
@@ -168,6 +229,7 @@ bool CLogServer::ServeFrames(Connection& connection) {
       return false;
     }
     const auto payload = rest.subspan(orx::protocol::kFrameHeaderSize, size);
+    if (connection.greeted && WaitsForEarlierBatch(payload)) break;
     keep = connection.greeted ? Serve(connection, payload) : Greet(connection, payload);
     consumed += orx::protocol::kFrameHeaderSize + size;
   }
@@ -196,6 +258,9 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
              !TokensEqual(hello.token, connection.token)) {
     answer.status = orx::protocol::HelloStatus::TokenRefused;
     refusal = "access token refused";
+  } else if (!connection.refusal.empty()) {
+    answer.status = orx::protocol::HelloStatus::TooManyConnections;
+    refusal = connection.refusal;
   }
   answer.version = version.value_or(orx::protocol::kVersion);
   m_reply.Clear();
@@ -221,10 +286,12 @@ bool CLogServer::Serve(Connection& connection, std::span<const std::uint8_t> pay
   }
   const auto frame = m_reply.Frame();
   if (!outcome.pending.IsNullLogMsg()) m_channelsToWrite.insert(outcome.channel);
+  if (kFaultPoints && !outcome.client.empty() && !outcome.pending.IsNullLogMsg())
+    m_killWatch = KillWatch{outcome.channel, outcome.client, outcome.pending};
   Reply reply{{}, outcome.pending, std::move(outcome.client), outcome.last};
   // A sequenced batch is recorded once written even if its connection has gone by then.
   if (!reply.client.empty()) {
-    m_unrecorded.push_back(Unrecorded{reply.client, reply.last, reply.pending});
+    m_unrecorded.push_back(Unrecorded{reply.client, reply.last, reply.pending, outcome.channel});
     reply.pending = OrxLogMsg();
   }
   if (connection.replies.empty() && IsReady(reply)) {
@@ -257,8 +324,16 @@ void CLogServer::RecordWrittenBatches() {
       std::stable_partition(m_unrecorded.begin(), m_unrecorded.end(),
                             [](Unrecorded& batch) { return !IsWrittenOut(batch.pending); });
   if (written == m_unrecorded.end()) return;
-  for (auto batch = written; batch != m_unrecorded.end(); ++batch)
+  for (auto batch = written; batch != m_unrecorded.end(); ++batch) {
+    // Where the batch began and where the channel writes now: the files it can have gone to
+    // (a switch finishes the first one, and a batch lasts seconds at most).
+    if (m_kernel.SyncBatches()) {
+      if (const auto start = sequences.UnfinishedBatch(batch->client))
+        orx::platform::SyncFile(start->path);
+      orx::platform::SyncFile(m_kernel.ChannelOutput(batch->channel));
+    }
     sequences.SetWritten(batch->client, batch->last);
+  }
   m_unrecorded.erase(written, m_unrecorded.end());
   if (!sequences.Flush() && !m_journalFailed) {
     m_journalFailed = true;
@@ -335,8 +410,27 @@ bool CLogServer::HasUnfinishedReplies() const {
 
 bool CLogServer::HasFramesToServe(const Connection& connection) const {
   std::uint32_t size = 0;
-  return !connection.dropped && !connection.closeAfterOutput && !IsBackedUp(connection) &&
-         orx::protocol::PeekFrame(connection.input, size) != FrameStatus::Incomplete;
+  if (connection.dropped || connection.closeAfterOutput || IsBackedUp(connection) ||
+      orx::protocol::PeekFrame(connection.input, size) == FrameStatus::Incomplete)
+    return false;
+  const auto payload = std::span(connection.input).subspan(orx::protocol::kFrameHeaderSize);
+  return !connection.greeted || payload.size() < size || !WaitsForEarlierBatch(payload.first(size));
+}
+
+// A stream's batches are handed to the channel one at a time: the next waits until the one
+// before is written out and recorded, so that the end of the channel's file lies between them
+// when the next one's start is recorded.
+bool CLogServer::WaitsForEarlierBatch(std::span<const std::uint8_t> payload) const {
+  if (m_unrecorded.empty()) return false;
+  orx::protocol::FrameReader reader(payload);
+  std::uint16_t member = 0;
+  std::string client;
+  if (!reader.U16(member) ||
+      member != static_cast<std::uint16_t>(orx::protocol::Member::QuickLogBatchSequenced) ||
+      !reader.Text(client))
+    return false;
+  return std::any_of(m_unrecorded.begin(), m_unrecorded.end(),
+                     [&client](const Unrecorded& batch) { return batch.client == client; });
 }
 
 // Channels that received batches write them out now rather than at their next period; the
@@ -349,6 +443,10 @@ void CLogServer::RequestChannelWrites(const orx::platform::WakeEvent& wake) {
         [&wake] { wake.Signal(); });
   }
   m_channelsToWrite.clear();
+  if (!m_killWatch) return;
+  if (const auto start = m_kernel.Sequences().UnfinishedBatch(m_killWatch->client))
+    KillPointWhileWriting(m_kernel, m_killWatch->channel, *start, m_killWatch->last);
+  m_killWatch.reset();
 }
 
 void CLogServer::Drop(Connection& connection, const std::string& report) {

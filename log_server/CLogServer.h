@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,16 +27,22 @@ class CLogServerKernel;
 // Bounds: a frame over the protocol's limit or a malformed request closes that connection (with
 // a report line) and no other; a connection whose replies are not read stops being read once
 // kMaxQueuedOutput bytes or kMaxQueuedReplies replies wait, so it cannot take more memory or
-// stall the others; at most kMaxConnections are served at a time; a connection that has not sent
-// its first exchange within kHelloTimeout is closed. A QuickLogBatch is answered once its messages
-// have been written out by the server channel, so that a client can re-send whatever was not
-// confirmed; a QuickLogBatchSequenced once, in addition, the number of its last message is
+// stall the others; at most kMaxConnections are served at a time, and at most the per-peer limit
+// of one user (by the uid the kernel gives a Unix socket's peer) or one TCP host, so that one
+// local process cannot take every slot: a connection past either limit is answered with the
+// hello status TooManyConnections and closed, with a report line (at most kRefusalsPerPeer such
+// connections of a peer wait for their hello; more are closed at once). A connection that has
+// not sent its first exchange within kHelloTimeout is closed. A QuickLogBatch is answered once its
+// messages have been written out by the server channel, so that a client can re-send whatever was
+// not confirmed; a QuickLogBatchSequenced once, in addition, the number of its last message is
 // recorded in the kernel's ClientSequences (its journal), so that a restarted server knows it.
 class CLogServer {
  public:
   static constexpr std::size_t kMaxQueuedOutput = 1u << 20;
   static constexpr std::size_t kMaxQueuedReplies = 64;
   static constexpr std::size_t kMaxConnections = 1024;
+  static constexpr std::size_t kDefaultMaxConnectionsPerPeer = 128;
+  static constexpr std::size_t kRefusalsPerPeer = 4;
   static constexpr auto kHelloTimeout = std::chrono::seconds(5);
 
   explicit CLogServer(CLogServerKernel& kernel);
@@ -46,6 +53,10 @@ class CLogServer {
   // Ends Run when the last client has disconnected (after at least one connected) and no other
   // has come within two seconds.
   void SetOnDemand(bool onDemand) { m_onDemand = onDemand; }
+  // Connections served at a time per user or TCP host (at least 1, at most kMaxConnections).
+  void SetMaxConnectionsPerPeer(std::size_t limit) {
+    m_maxPerPeer = std::clamp<std::size_t>(limit, 1, kMaxConnections);
+  }
 
   // Serves until a stop signal arrives (InstallStopSignals on wake) or, on demand, the last
   // client leaves. Then accepts and reads no more, delivers the replies still due (waiting at
@@ -71,11 +82,14 @@ class CLogServer {
     std::string client;
     std::uint64_t last = 0;
     OrxLogMsg pending;
+    std::string channel;
   };
   struct Connection {
     orx::platform::SocketHandle socket;
     bool tcp = false;
     std::string token;
+    std::string peer;     // whose connections count together: "uid 1000", "tcp 10.0.0.5"
+    std::string refusal;  // past a connection limit: why its hello is refused
     bool greeted = false;
     std::chrono::steady_clock::time_point accepted;
     bool closeAfterOutput = false;
@@ -93,6 +107,8 @@ class CLogServer {
   };
 
   void AcceptAll(Listener& listener);
+  // Why a new connection of peer is past a limit; "" when it may be served.
+  std::string LimitReached(const std::string& peer, std::size_t& refusalsWaiting) const;
   // Reads what is there; false when the connection has closed.
   bool ReadInput(Connection& connection);
   // Runs the complete requests read so far while the connection is not backed up; false when
@@ -108,6 +124,7 @@ class CLogServer {
   bool IsBackedUp(const Connection& connection) const;
   bool HasUnfinishedReplies() const;
   bool HasFramesToServe(const Connection& connection) const;
+  bool WaitsForEarlierBatch(std::span<const std::uint8_t> payload) const;
   int PollTimeout() const;
   bool OnDemandIdleTimeReached();
   void RequestChannelWrites(const orx::platform::WakeEvent& wake);
@@ -120,8 +137,16 @@ class CLogServer {
   std::vector<std::unique_ptr<Connection>> m_connections;
   std::set<std::string> m_channelsToWrite;
   std::vector<Unrecorded> m_unrecorded;
+  // The sequenced batch handed last, for the kill point of test builds.
+  struct KillWatch {
+    std::string channel;
+    std::string client;
+    OrxLogMsg last;
+  };
+  std::optional<KillWatch> m_killWatch;
   bool m_journalFailed = false;
   bool m_onDemand = false;
+  std::size_t m_maxPerPeer = kDefaultMaxConnectionsPerPeer;
   bool m_hadClient = false;
   std::optional<std::chrono::steady_clock::time_point> m_idleSince;
   orx::protocol::FrameWriter m_reply;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/config/CCConfigAdapterFile.h"
+#include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCBaseLog.h"
+#include "engine/logging/ConfigRead.h"
 #include "engine/platform/LocalTime.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/WallClock.h"
@@ -28,6 +31,16 @@ std::string OneLine(std::string text) {
       text.begin(), text.end(),
       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
   return text;
+}
+
+// [StdConfig] ServerSyncBatches of the server's configuration file.
+bool ReadSyncBatches(const std::string& configFile) {
+  CCRegionSet config;
+  config.SetValue("StdConfig", "SourceType", "", "FILE");
+  config.SetValue("StdConfig", "SourceName", configFile.c_str(), "");
+  CCConfigAdapterFile reader(config);
+  return !configFile.empty() && reader.Read(config) &&
+         ReadBool(config, "StdConfig", "ServerSyncBatches", false);
 }
 
 }  // namespace
@@ -123,6 +136,8 @@ bool CLogServerKernel::ConnectClient(CApplication& connection, const std::string
         "specified.)",
         kLevelNoConfiguration);
   if (m_library.Initialize(applicationName.c_str(), configFile.c_str())) {
+    m_syncBatches = ReadSyncBatches(configFile);
+    m_sequences.SetSyncWrites(m_syncBatches);
     connection.ClearError();
     Report("OrxLogServer initialized (logchannel 'StdLog' opened)", kLevelSuccess);
     AddOpenChannel("StdLog");
@@ -166,6 +181,11 @@ bool CLogServerKernel::CloseChannel(CApplication& connection, const std::string&
            kLevelClientFailure);
   }
   return closed;
+}
+
+std::string CLogServerKernel::ChannelOutput(const std::string& name) {
+  OrxOutputLogChannel* channel = m_library.GetLogChannel(name.c_str());
+  return channel != nullptr ? channel->GetCurrentLogFile() : "";
 }
 
 OrxOutputLogChannel* CLogServerKernel::FindOpenChannel(CApplication& connection,

@@ -73,7 +73,13 @@ class CLogServerKernel {
                              std::span<const orx::protocol::LogRecord> records,
                              std::uint32_t& written, OrxLogMsg& sent);
 
+  // The file the open channel name writes into now; "" when it is not open or writes no file.
+  std::string ChannelOutput(const std::string& name);
+
   OrxLogLib& Library() { return m_library; }
+  // [StdConfig] ServerSyncBatches, read when a client initialises the library: sequenced batches'
+  // files and journal records are synced to the disk before they are confirmed.
+  bool SyncBatches() const { return m_syncBatches; }
   // The clients' message numbers; the serving thread's alone.
   ClientSequences& Sequences() { return m_sequences; }
 
@@ -95,6 +101,7 @@ class CLogServerKernel {
   std::vector<std::string> m_channels;
   std::vector<const CApplication*> m_connections;
   ClientSequences m_sequences;
+  bool m_syncBatches = false;
   std::atomic<std::uint32_t> m_changeCounter{0};
   std::atomic<std::uint32_t> m_channelListCounter{0};
   std::atomic<std::uint32_t> m_reportCounter{0};

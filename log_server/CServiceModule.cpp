@@ -232,6 +232,8 @@ int Serve(const CServiceModule::Options& options) {
                       "); after a restart a batch sent again may be written twice.",
                   2);
   server.SetOnDemand(options.onDemand || (!asService && !options.persistent));
+  if (options.maxConnectionsPerUser > 0)
+    server.SetMaxConnectionsPerPeer(options.maxConnectionsPerUser);
   kernel.Report("OrxLogServer started...", 1);
   orx::platform::NotifyServiceManager("READY=1\nSTATUS=OrxLogServer running");
   server.Run(wake);
@@ -284,6 +286,12 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
                  "configuration file of the server's channels (default: the CurrentConfigFile "
                  "setting)");
   app.add_flag("--on-demand", options.onDemand, "end when the last client disconnects");
+  app.add_option("--max-connections-per-user", options.maxConnectionsPerUser,
+                 "connections served at a time for one user (uid) or TCP host; more are refused "
+                 "(the server serves at most " +
+                     std::to_string(CLogServer::kMaxConnections) + " in all)")
+      ->check(CLI::Range(std::size_t{1}, CLogServer::kMaxConnections))
+      ->default_val(CLogServer::kDefaultMaxConnectionsPerPeer);
   app.add_flag("--persistent", options.persistent,
                "outside systemd, serve until stopped with SIGTERM");
   app.add_option("--write-units", options.writeUnits,

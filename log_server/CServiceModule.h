@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ class CServiceModule {
     std::string configFile;  // "" : "CurrentConfigFile" of the settings store
     bool onDemand = false;
     bool persistent = false;
-    std::string writeUnits;  // write the unit files there and end (packaging)
-    std::string execPath;    // the program the units start ("" : this one)
+    std::size_t maxConnectionsPerUser = 0;  // served at a time per uid or TCP host; 0: default
+    std::string writeUnits;                 // write the unit files there and end (packaging)
+    std::string execPath;                   // the program the units start ("" : this one)
   };
 
   // Reads argv; on --help, --version or an error prints to stdout or stderr and sets exitCode.

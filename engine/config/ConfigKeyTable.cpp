@@ -30,6 +30,11 @@ constexpr std::array kKeys = {
     "true", nullptr, nullptr, "true", "",
     "on a fatal signal or std::terminate every open channel writes what is pending (waiting at "
     "most 2 s) before the process ends; false: the process ends at once"},
+  ConfigKey{Section::StdConfig, "ServerSyncBatches", Type::Boolean, 0, 0, "",
+    "false", nullptr, nullptr, "false", "",
+    "log server only: every sequenced batch's journal records and files reach the disk before "
+    "it is confirmed, so that a power loss neither loses nor repeats it; false: that holds for a "
+    "kill of the server process only"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
     "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL",
     "FILE", "KLF", "KLF", "KLF", "",

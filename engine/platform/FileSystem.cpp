@@ -24,6 +24,14 @@ bool RemoveFile(const std::string& path) {
   return unlink(path.c_str()) == 0;
 }
 
+bool SyncFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
 bool CreateDirectories(const std::string& path) {
   if (path.empty()) return false;
   // Every prefix that ends in front of a '/' is one level; the whole path is the last one.

@@ -19,6 +19,10 @@ std::optional<FileStatus> GetFileStatus(const std::string& path);
 // Removes a file (not a directory). False when nothing was removed.
 bool RemoveFile(const std::string& path);
 
+// Makes what has been written into a file so far (by any process) survive a power loss: returns
+// once the storage has it. False when the file cannot be opened or synced.
+bool SyncFile(const std::string& path);
+
 // Creates every missing level of a '/'-separated directory path, top down; levels that exist are
 // left alone. True when the whole path exists as a directory afterwards.
 bool CreateDirectories(const std::string& path);

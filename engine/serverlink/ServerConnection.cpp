@@ -88,6 +88,9 @@ bool ServerConnection::Hello(const ServerAddress& address, std::string& error) {
     case orx::protocol::HelloStatus::TokenRefused:
       error = "access token refused by the server";
       return false;
+    case orx::protocol::HelloStatus::TooManyConnections:
+      error = "connection refused by the server: too many connections (of this user, or in all)";
+      return false;
   }
   error = "unexpected answer from the server";
   return false;

@@ -55,7 +55,12 @@ enum class Member : std::uint16_t {
 };
 
 // Status of the server's answer to the first exchange.
-enum class HelloStatus : std::uint16_t { Accepted = 0, NoCommonVersion = 1, TokenRefused = 2 };
+enum class HelloStatus : std::uint16_t {
+  Accepted = 0,
+  NoCommonVersion = 1,
+  TokenRefused = 2,
+  TooManyConnections = 3
+};
 
 // Builds one frame: the 4-byte length, then the payload appended value by value.
 class FrameWriter {

@@ -52,7 +52,7 @@ TEST(ClientSequencesTest, AForeignFileIsReplacedAndAnUnwritableOneIsReported) {
   ClientSequences table;
   ASSERT_TRUE(table.UseJournal(dir.Write("sequences", "not a journal at all, 24+ bytes"), error));
   EXPECT_EQ(table.Size(), 0u);
-  EXPECT_EQ(dir.Read("sequences"), "ORXLSEQ1");
+  EXPECT_EQ(dir.Read("sequences"), "ORXLSEQ2");
   ClientSequences nowhere;
   EXPECT_FALSE(nowhere.UseJournal(dir / "missing/sequences", error));
   EXPECT_FALSE(error.empty());
@@ -89,3 +89,38 @@ TEST(ClientSequencesTest, TheLeastRecentlySendingIdentityIsForgottenAndTheJourna
 }
 
 }  // namespace
+
+TEST(ClientSequencesTest, ABatchStartLastsUntilItsRecordsAreWrittenAlsoAcrossReopenings) {
+  TempDir dir;
+  const std::string path = dir / "sequences";
+  std::string error;
+  {
+    ClientSequences table;
+    ASSERT_TRUE(table.UseJournal(path, error)) << error;
+    table.SetWritten(Id(1), 4);
+    ASSERT_TRUE(table.SetBatchStart(Id(1), {5, 9, "/log/a.klf", 1234}));
+    ASSERT_TRUE(table.SetBatchStart(Id(2), {1, 3, "/log/b.klf", 77}));
+    table.SetWritten(Id(2), 3);
+    ASSERT_TRUE(table.Flush());
+    // Written down at once, without a Flush: as if killed while the channel wrote the batch.
+    ASSERT_TRUE(table.SetBatchStart(Id(3), {1, 2, "/log/c.klf", 5}));
+  }
+  // A batch start torn by a kill is left out.
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      << Id(4) << std::string("\x01\0\0\0\0\0\0\x80", 8) << "torn";
+  for (int reopening = 0; reopening < 2; ++reopening) {
+    ClientSequences reopened;
+    ASSERT_TRUE(reopened.UseJournal(path, error)) << error;
+    const auto first = reopened.UnfinishedBatch(Id(1));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->first, 5u);
+    EXPECT_EQ(first->last, 9u);
+    EXPECT_EQ(first->path, "/log/a.klf");
+    EXPECT_EQ(first->offset, 1234);
+    EXPECT_EQ(reopened.Handed(Id(1)), 4u);
+    EXPECT_FALSE(reopened.UnfinishedBatch(Id(2)).has_value());
+    ASSERT_TRUE(reopened.UnfinishedBatch(Id(3)).has_value());
+    EXPECT_EQ(reopened.UnfinishedBatch(Id(3))->path, "/log/c.klf");
+    EXPECT_FALSE(reopened.UnfinishedBatch(Id(4)).has_value());
+  }
+}

@@ -4,6 +4,7 @@ client configurations, and readers of the server's files."""
 import os
 import pathlib
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -22,6 +23,11 @@ LogDestination = TXT
 LogDirectory = {log}/Shared
 LogWritePeriod = 1
 LogMaxFileSizeKB = 100000
+
+[Klf]
+LogDestination = KLF
+LogDirectory = {log}/Klf
+LogWriteBufferSize = 1000000
 """
 
 CLIENT_CONFIG = """\
@@ -151,6 +157,24 @@ def server_records(workdir, channel="Shared"):
             if len(fields) == 5 and fields[0] != "Level":
                 records.append((fields[2], fields[3], fields[4]))
     return records
+
+
+def klf_files(workdir, channel="Klf"):
+    return sorted((workdir / "log" / channel).rglob("*.klf"))
+
+
+def klf_texts(path):
+    """The texts of a KLF file's records, in file order (docs/klf-format.md)."""
+    data = path.read_bytes()
+    at = data.index(b"[LOG-DATA]\0\n") + len(b"[LOG-DATA]\0\n")
+    texts = []
+    while at + 14 <= len(data):
+        level, length = struct.unpack_from("<H", data, at)[0], struct.unpack_from("<H", data, at + 10)[0]
+        if level == 0 or at + 14 + length > len(data):
+            break
+        texts.append(data[at + 14:at + 13 + length].decode(errors="replace"))
+        at += 14 + length
+    return texts
 
 
 def texts_of(records, module):

@@ -10,6 +10,7 @@ import time
 import pytest
 
 from conftest import program, server_records, texts_of, wait_until, write_server_setting
+from protocol_client import ProtocolClient
 
 CLIENTS = {
     "cpp": lambda: [program("ORX_SVRCOM_CLIENT_CPP")],
@@ -150,6 +151,9 @@ OPEN_FAILURES = [
     ("server channel not configured", {}, "ServerLogChannelName = Missing\n",
      "Cannot open server logchannel 'Missing': Config file does not contain a section for "
      "logchannel 'Missing'"),
+    ("server at its connection limit", dict(extra=("--max-connections-per-user", "1")), "",
+     "Cannot initialize OrxLogServer. COM error: connection refused by the server: too many "
+     "connections (of this user, or in all)"),
 ]
 
 
@@ -157,10 +161,17 @@ OPEN_FAILURES = [
                          ids=[f[0] for f in OPEN_FAILURES])
 def test_a_channel_the_server_cannot_serve_fails_to_open_with_the_reason(
         server, env, client_config, name, server_args, extra, reason):
+    held = []
     if server_args is not None:
-        server.start(**server_args)
+        arguments = dict(server_args)
+        server.start(*arguments.pop("extra", ()), **arguments)
+        # At a limit of one connection per user, one held by this user takes it.
+        if "extra" in server_args:
+            held.append(ProtocolClient.unix(server.socket))
     client_config.write_text(client_config.read_text() + extra)
     run = run_cpp_client(env, client_config)
+    for client in held:
+        client.close()
     assert run.returncode == 1
     assert run.stderr.startswith("-1102 Cannot open logchannel 'ToServer': " +
                                  reason.format(socket=server.socket))

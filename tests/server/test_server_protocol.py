@@ -2,16 +2,22 @@
 protocol_client.py to a real server: members, results and errors, pipelining, and faults that
 close one connection and leave the others served."""
 
+import grp
 import os
+import pathlib
+import pwd
+import shutil
 import signal
 import socket
 import struct
 import subprocess
 import sys
+import tempfile
+import time
 
 import pytest
 
-from conftest import server_records, wait_until
+from conftest import klf_files, klf_texts, server_records, wait_until
 from protocol_client import *  # noqa: F403 (the member ids and encoders)
 
 
@@ -180,6 +186,98 @@ def test_a_batch_sent_again_is_written_once_also_by_a_restarted_server(server, t
     server.stop()
     assert [text for mod, case, text in server_records(tmp_path) if mod == "M"] == \
         [f"s{n}" for n in range(1, 7)]
+
+
+@pytest.mark.skipif(os.environ.get("ORX_SERVER_KILL_POINTS") != "1",
+                    reason="kill points are built into debug builds only")
+@pytest.mark.parametrize("moment", ["grow", "switch"])
+def test_a_kill_while_a_large_batch_is_written_leaves_it_once_after_the_resend(
+        server, env, tmp_path, moment):
+    identity = os.urandom(16)
+    texts = [f"s{n:06d} " + "x" * 40 for n in range(1, 40001)]
+    records = [record(1700000000, "M", "Seq", text) for text in texts]
+    trigger = tmp_path / "kill-while-writing"
+    server.env = dict(env, ORXLOGSERVER_KILL_WHILE_WRITING=str(trigger))
+    server.start()
+    with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
+        assert client.call_bool(INITIALIZE, string("big"))
+        assert client.call_bool(OPEN_LOG_CHANNEL, string("Klf"))
+        assert client.sequenced_batch(identity, 1, "Klf", records[:10]) == (10, 0)
+        # A full file is finished only once the clock has left the second of its name.
+        created = time.time()
+        assert wait_until(lambda: time.time() >= int(created) + 1.05)
+        trigger.write_text(moment)
+        client.send(QUICK_LOG_BATCH_SEQUENCED, string(identity), long(11), string("Klf"),
+                    u32(len(records) - 10), *records[10:])
+        with pytest.raises(ConnectionError):
+            client.receive()
+    assert server.process.wait(timeout=30) == -signal.SIGKILL
+    files = klf_files(tmp_path)
+    written = [t for path in files for t in klf_texts(path) if t.startswith("s")]
+    # The kill came in the middle of the batch: part of it is in the files, in order.
+    assert 10 < len(written) < len(texts) and written == texts[:len(written)]
+    if moment == "switch":
+        assert len(files) == 2 and any(t.startswith("s") for t in klf_texts(files[1]))
+    server.env = env
+    server.start()
+    with ProtocolClient.unix(server.socket, versions=(1, 2)) as client:
+        assert client.call_bool(INITIALIZE, string("big"))
+        assert client.call_bool(OPEN_LOG_CHANNEL, string("Klf"))
+        assert client.sequenced_batch(identity, 11, "Klf", records[10:]) == (len(texts) - 10, 0)
+    server.stop()
+    assert [t for path in klf_files(tmp_path) for t in klf_texts(path) if t.startswith("s")] == texts
+
+
+SECOND_USER_CLIENT = """
+import socket, struct, sys
+sock = socket.socket(socket.AF_UNIX)
+sock.connect(sys.argv[1])
+def frame(payload):
+    return struct.pack("<I", len(payload)) + payload
+def receive():
+    size = struct.unpack("<I", sock.recv(4, socket.MSG_WAITALL))[0]
+    return sock.recv(size, socket.MSG_WAITALL)
+sock.sendall(frame(b"ORXL" + struct.pack("<HHI", 1, 1, 0)))
+status = struct.unpack_from("<H", receive(), 4)[0]
+sock.sendall(frame(struct.pack("<H", 18)))
+print(status, receive()[4:].decode())
+"""
+
+
+def test_one_user_at_its_connection_limit_leaves_another_user_served(server):
+    if os.geteuid() != 0:
+        pytest.skip("runs a client as a second user (nobody): needs root")
+    try:
+        nobody, nogroup = pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid
+    except KeyError:
+        pytest.skip("no user nobody or group nogroup on this machine")
+    # A directory the second user can pass through; the socket and its directory get its group.
+    shared = pathlib.Path(tempfile.mkdtemp(prefix="orxlogserver-users-"))
+    try:
+        shared.chmod(0o711)
+        server.socket = str(shared / "run" / "socket")
+        server.start("--max-connections-per-user", "4")
+        for path in (shared / "run", server.socket):
+            os.chown(path, -1, nogroup)
+        held = [ProtocolClient.unix(server.socket) for _ in range(4)]
+        assert all(client.hello[0] == 0 for client in held)
+        refused = ProtocolClient.unix(server.socket)
+        assert refused.hello[0] == 3
+        with pytest.raises(ConnectionError):
+            refused.receive()
+        other = subprocess.run([sys.executable, "-c", SECOND_USER_CLIENT, server.socket],
+                               user=nobody, group=nogroup, capture_output=True, text=True,
+                               timeout=30)
+        assert other.stdout.split() == ["0", "2.6.10.0"], other.stderr
+        lines = report(held[0])
+        assert f"Connection (pid {os.getpid()}, uid 0): connection limit of 4 per user reached " \
+               "(uid 0); connection closed." in lines
+        assert "uid 65534" not in lines
+        for client in held + [refused]:
+            client.close()
+    finally:
+        server.kill()
+        shutil.rmtree(shared, ignore_errors=True)
 
 
 def test_a_connection_without_a_hello_is_closed_after_a_few_seconds(connect, server):
