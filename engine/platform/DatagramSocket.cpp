@@ -82,23 +82,27 @@ bool SendUnixDatagram(const SocketHandle& socket, const std::string& path, const
   return SendMessage(socket.Fd(), message, timeoutMs, error, errorNumber);
 }
 
-bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
+bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error,
+                int sendBufferBytes) {
   SocketAddress address;
   if (!NumericAddress(host, port, address, error)) return false;
   SocketHandle fresh(::socket(address.Family(), SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!fresh.IsValid()) return Fail(error, errno);
+  // Best effort: a smaller buffer than asked for still works, it only refuses sooner.
+  if (sendBufferBytes > 0)
+    ::setsockopt(fresh.Fd(), SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof(sendBufferBytes));
   if (::connect(fresh.Fd(), address.Get(), address.length) != 0) return Fail(error, errno);
   socket = std::move(fresh);
   return true;
 }
 
 bool SendDatagram(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,
-                  std::string& error) {
+                  std::string& error, int* errorNumber) {
   iovec piece{const_cast<void*>(data), size};
   msghdr message{};
   message.msg_iov = &piece;
   message.msg_iovlen = 1;
-  return SendMessage(socket.Fd(), message, timeoutMs, error, nullptr);
+  return SendMessage(socket.Fd(), message, timeoutMs, error, errorNumber);
 }
 
 bool StreamPeerClosed(const SocketHandle& socket) {

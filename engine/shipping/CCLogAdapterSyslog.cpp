@@ -1,5 +1,7 @@
 #include "engine/shipping/CCLogAdapterSyslog.h"
 
+#include <cerrno>
+
 #include "engine/logging/ConfigRead.h"
 #include "engine/platform/DatagramSocket.h"
 #include "engine/platform/HostName.h"
@@ -8,6 +10,14 @@
 namespace {
 
 constexpr std::size_t kMaxDatagram = 65000;
+// The UDP send buffer: room for a write period's burst of messages, so that the kernel takes
+// them instead of refusing them (it caps the size at net.core.wmem_max).
+constexpr int kUdpSendBuffer = 8 << 20;
+
+// A datagram's text that does not fit ends in this marker, with the text's whole size.
+std::string CutMarker(std::size_t textSize) {
+  return " [cut: the text had " + std::to_string(textSize) + " bytes]";
+}
 // Bytes framed for one stream write: many messages per system call, bounded memory.
 constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
 constexpr int kSendTimeoutMs = 5000;
@@ -89,6 +99,13 @@ bool CCLogAdapterSyslog::Open(std::int16_t&, std::string& errorText) {
   return false;
 }
 
+bool CCLogAdapterSyslog::WriteMessage(CCBaseLog& message) {
+  m_writingNote = true;
+  const bool written = CCLogAdapterShipping::WriteMessage(message);
+  m_writingNote = false;
+  return written;
+}
+
 bool CCLogAdapterSyslog::SpoolsAtClose() const {
   return m_settings.transport != Transport::Udp;
 }
@@ -119,7 +136,8 @@ bool CCLogAdapterSyslog::Connect() {
       connected = orx::platform::OpenUnixDatagram(m_socket, error);
       break;
     case Transport::Udp:
-      connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error);
+      connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error,
+                                            kUdpSendBuffer);
       break;
     case Transport::Tcp:
       connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error,
@@ -151,19 +169,46 @@ bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::s
   return complete || Fail(error);
 }
 
+void CCLogAdapterSyslog::FormatDatagram(CCBaseLog& message) {
+  ShippedMessage shipped = ShippedMessage::From(message);
+  m_buffer.clear();
+  AppendSyslogMessage(m_buffer, m_origin, shipped);
+  if (m_buffer.size() <= kMaxDatagram) return;
+  // Too large for a datagram: the text is cut (at a character's start) and marked as cut.
+  const std::string marker = CutMarker(shipped.text.size());
+  const std::size_t excess = m_buffer.size() - kMaxDatagram + marker.size();
+  std::size_t keep = shipped.text.size() > excess ? shipped.text.size() - excess : 0;
+  while (keep > 0 && (static_cast<unsigned char>(shipped.text[keep]) & 0xC0) == 0x80) --keep;
+  m_cutText.assign(shipped.text.substr(0, keep));
+  m_cutText += marker;
+  shipped.text = m_cutText;
+  m_buffer.clear();
+  AppendSyslogMessage(m_buffer, m_origin, shipped, kMaxDatagram);
+}
+
 bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std::size_t& written) {
   if (!Connect()) return false;
   for (CCBaseLog* message : messages) {
-    m_buffer.clear();
-    AppendSyslogMessage(m_buffer, m_origin, ShippedMessage::From(*message), kMaxDatagram);
+    FormatDatagram(*message);
     std::string error;
-    const bool sent = m_settings.transport == Transport::Local
-                          ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath,
-                                                            m_buffer.data(), m_buffer.size(), -1,
-                                                            BoundedTimeout(kSendTimeoutMs), error)
-                          : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
-                                                        BoundedTimeout(kSendTimeoutMs), error);
-    if (!sent) return Fail(error);
+    int errorNumber = 0;
+    const bool sent =
+        m_settings.transport == Transport::Local
+            ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath, m_buffer.data(),
+                                              m_buffer.size(), -1, BoundedTimeout(kSendTimeoutMs),
+                                              error)
+            : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
+                                          BoundedTimeout(kSendTimeoutMs), error, &errorNumber);
+    // UDP: a datagram the socket refuses (no buffer room, the collector's port closed) is lost,
+    // and counted in the next dropped-messages note; waiting would not bring it back.
+    const bool refused = !sent && (errorNumber == ENOBUFS || errorNumber == ECONNREFUSED);
+    // A refused dropped-messages note keeps its count for the next note instead.
+    if (refused && m_writingNote) return false;
+    if (refused) {
+      Pending().ReturnDropped(1);
+    } else if (!sent) {
+      return Fail(error);
+    }
     ++written;
   }
   return true;
