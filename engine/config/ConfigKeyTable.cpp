@@ -140,7 +140,9 @@ constexpr std::array kKeys = {
     "LOCAL", nullptr, nullptr, "LOCAL", "",
     "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
     "with octet-counting framing (a connect waits at most 5 s for the collector; one that does "
-    "not answer is tried again at the next write)"},
+    "not answer is tried again at the next write). UDP may lose what the network drops, unseen; "
+    "datagrams the socket refuses are counted in a dropped-messages note, and nothing is "
+    "spooled"},
   ConfigKey{Section::Channel, "SyslogSocket", Type::FilePath, 0, 0, "",
     "/dev/log", nullptr, nullptr, "/dev/log", "",
     "the local syslog socket (SYSLOG with SyslogTransport LOCAL)"},

@@ -80,7 +80,18 @@ def test_server_down_across_the_close_spools_and_a_later_process_delivers_exactl
     assert ms < CALL_BOUND_S * 1000
     spools = spool_files(env)
     assert len(spools) == 1
-    assert code == -1210 and str(spools[0]) in text and "not delivered at close" in text, text
+    # orxlogcat prints the spool: the tail of the stream, numbered on from what the server has.
+    cat = subprocess.run([program("ORXLOGCAT"), "--spool", str(spools[0])], capture_output=True,
+                         text=True, timeout=60)
+    assert cat.returncode == 0, cat.stderr
+    rows = [line.split("\t") for line in cat.stdout.splitlines()]
+    spooled = [row[-1] for row in rows]
+    assert spooled and spooled == [f"first {i}" for i in range(3000 - len(spooled), 3000)]
+    assert [int(row[1]) for row in rows] == list(range(3001 - len(spooled), 3001))
+    assert len({row[0] for row in rows}) == 1 and len(rows[0][0]) == 32
+    assert code == -1210 and text.startswith(
+        f"Logchannel 'ToServer': {len(spooled)} messages not delivered at close, kept in the "
+        f"spool {spools[0]} (Cannot"), text
 
     # The server comes back only now; a second process of the same configuration delivers the
     # spool before anything of its own.
