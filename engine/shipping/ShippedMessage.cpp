@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/logging/CCLogObject.h"
 #include "engine/spool/SpooledMessage.h"
 
 ShippedMessage ShippedMessage::From(CCBaseLog& message) {
@@ -12,14 +11,9 @@ ShippedMessage ShippedMessage::From(CCBaseLog& message) {
   shipped.time = message.GetTime();
   shipped.module = message.GetModule();
   shipped.logCase = message.GetCase();
-  shipped.text = message.GetText();
-  if (auto* object = dynamic_cast<CCLogObject*>(&message)) {
-    shipped.text = object->PlainText();
-    shipped.parameters = object->Parameters();
-  } else if (auto* spooled = dynamic_cast<SpooledMessage*>(&message)) {
-    shipped.text = spooled->PlainText();
-    shipped.parameters = spooled->Parameters();
-  }
+  const MessageBody body = MessageBody::Of(message);
+  shipped.text = body.plainText;
+  shipped.parameters = body.parameters;
   return shipped;
 }
 

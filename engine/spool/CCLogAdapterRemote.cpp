@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "engine/logging/CCLogObject.h"
 #include "engine/logging/ConfigRead.h"
 #include "engine/platform/SystemLog.h"
 
@@ -129,16 +128,10 @@ SpoolRecord CCLogAdapterRemote::RecordOf(CCBaseLog& message) {
   record.module = message.GetModule();
   record.logCase = message.GetCase();
   record.text = message.GetText();
-  record.plainLength = static_cast<std::uint32_t>(record.text.size());
-  const std::map<std::string, std::string>* parameters = nullptr;
-  if (auto* object = dynamic_cast<CCLogObject*>(&message)) {
-    record.plainLength = static_cast<std::uint32_t>(object->PlainText().size());
-    parameters = object->Parameters();
-  } else if (auto* spooled = dynamic_cast<SpooledMessage*>(&message)) {
-    record.plainLength = static_cast<std::uint32_t>(spooled->PlainText().size());
-    parameters = spooled->Parameters();
-  }
-  if (parameters != nullptr) record.parameters.assign(parameters->begin(), parameters->end());
+  const MessageBody body = MessageBody::Of(message);
+  record.plainLength = static_cast<std::uint32_t>(body.plainText.size());
+  if (body.parameters != nullptr)
+    record.parameters.assign(body.parameters->begin(), body.parameters->end());
   return record;
 }
 

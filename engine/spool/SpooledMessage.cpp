@@ -1,5 +1,7 @@
 #include "engine/spool/SpooledMessage.h"
 
+#include "engine/logging/CCLogObject.h"
+
 SpooledMessage::SpooledMessage(const SpoolRecord& record)
     : m_record(record), m_parameters(record.parameters.begin(), record.parameters.end()) {
   m_time = record.time;
@@ -11,4 +13,12 @@ std::string_view SpooledMessage::PlainText() const {
 
 const std::map<std::string, std::string>* SpooledMessage::Parameters() const {
   return m_parameters.empty() ? nullptr : &m_parameters;
+}
+
+MessageBody MessageBody::Of(CCBaseLog& message) {
+  if (auto* object = dynamic_cast<CCLogObject*>(&message))
+    return {object->PlainText(), object->Parameters()};
+  if (auto* spooled = dynamic_cast<SpooledMessage*>(&message))
+    return {spooled->PlainText(), spooled->Parameters()};
+  return {message.GetText(), nullptr};
 }

@@ -27,3 +27,12 @@ class SpooledMessage : public CCBaseLog {
   SpoolRecord m_record;
   std::map<std::string, std::string> m_parameters;
 };
+
+// The text of a sent or spooled message without its parameter block, and its named parameters
+// (null when none): views into the message, valid while it is held.
+struct MessageBody {
+  std::string_view plainText;
+  const std::map<std::string, std::string>* parameters = nullptr;
+
+  static MessageBody Of(CCBaseLog& message);
+};
