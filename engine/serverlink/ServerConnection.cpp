@@ -125,7 +125,7 @@ bool ServerConnection::Receive(std::vector<std::uint8_t>& payload, int timeoutMs
   }
   payload.resize(size);
   std::size_t received = 0;
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
   while (received < size) {
     const std::size_t piece = std::min(kPiece, size - received);
     const int left = MsLeft(deadline);

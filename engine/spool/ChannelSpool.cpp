@@ -39,7 +39,7 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 std::optional<std::string> AbsoluteVariable(const char* name) {
-  const auto value = orx::platform::GetEnvironmentValue(name);
+  auto value = orx::platform::GetEnvironmentValue(name);
   if (!value || value->empty() || value->front() != '/') return std::nullopt;
   return value;
 }
