@@ -36,6 +36,7 @@ def test_server_killed_at_random_moments_loses_and_duplicates_nothing(
         "LogMaxFileSizeKB = 100000\n"))
     server.start()
     spooled_runs = 0
+    kills_while_closing = 0
     for name in names:
         if server.process.poll() is not None:
             server.start()
@@ -48,6 +49,7 @@ def test_server_killed_at_random_moments_loses_and_duplicates_nothing(
         kill_at = started + rng.uniform(0.0, 0.8)
         while client.poll() is None and time.monotonic() < kill_at:
             time.sleep(0.002)
+        killed_after_ms = (time.monotonic() - started) * 1000
         server.kill()
         # Down briefly, or past the client's close time (the rest goes to the spool).
         time.sleep(rng.choice([0.05, 0.3, 2.5]))
@@ -55,6 +57,8 @@ def test_server_killed_at_random_moments_loses_and_duplicates_nothing(
         result, err = calls(client)
         assert client.returncode == 0, err
         spooled_runs += result["deinitialize"][1] == -1210
+        sent_ms = result["sent"][0]
+        kills_while_closing += sent_ms < killed_after_ms < sent_ms + result["close"][0]
     drain = probe(env, client_config, "drain", 0)
     calls(drain)
     server.stop()
@@ -64,4 +68,5 @@ def test_server_killed_at_random_moments_loses_and_duplicates_nothing(
         assert got == [f"{name} {i}" for i in range(COUNT)], \
             f"{name}: {len(got)} of {COUNT}, {len(got) - len(set(got))} duplicated (seed {seed})"
     assert spool_files(env) == []
-    print(f"{RUNS} runs of {COUNT} messages: 0 lost, 0 duplicated; {spooled_runs} closes spooled")
+    print(f"{RUNS} runs of {COUNT} messages: 0 lost, 0 duplicated; {kills_while_closing} kills "
+          f"while the client closed; {spooled_runs} closes spooled")
