@@ -2,11 +2,16 @@
 // within its bound, reports the spool, and a later library run of the same configuration
 // delivers every message once, in order, with its fields, and deletes the spool.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 
 #include "DatagramReader.h"
 #include "ShippingChannel.h"
@@ -118,6 +123,65 @@ const RemoteCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryRemoteDestination, RemoteSpoolTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A socket that is bound but never read: its queue fills, and the senders wait.
+class DeafSocket {
+ public:
+  explicit DeafSocket(const std::string& path)
+      : m_fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+      throw std::runtime_error("cannot bind " + path);
+  }
+  ~DeafSocket() { ::close(m_fd); }
+  DeafSocket(const DeafSocket&) = delete;
+  DeafSocket& operator=(const DeafSocket&) = delete;
+
+ private:
+  int m_fd;
+};
+
+// A local collector that takes the first messages and then never reads: the close still returns
+// within its bound, and what the socket did not take is in the spool.
+TEST(RemoteSpoolDeafPeerTest, ACollectorThatNeverReadsDoesNotHoldTheClose) {
+  constexpr int kCount = 5000;
+  for (const char* destination : {"JOURNAL", "SYSLOG"}) {
+    SCOPED_TRACE(destination);
+    TempDir dir;
+    ScopedEnvironment environment;
+    environment.Set("XDG_STATE_HOME", dir / "state");
+    const std::string socketPath = dir / "deaf.socket";
+    DeafSocket peer(socketPath);
+    const std::string config =
+        "[StdLog]\nLogDirectory = " + dir / "StdLog" + "\n[Ship]\nLogDestination = " + destination +
+        "\nJournalSocket = " + socketPath + "\nSyslogSocket = " + socketPath +
+        "\nRemoteCloseTime = 300\nLogWritePeriod = 3600\n" +
+        "PreRegisteredModules = M\nPreRegisteredCases = C\n";
+    ASSERT_TRUE(GetOrxLogLib().Initialize("Deaf", dir.Write("deaf.kcf", config).c_str()));
+    ASSERT_NE(GetOrxLogLib().OpenLogChannel("Ship"), nullptr);
+    for (int i = 0; i < kCount; ++i)
+      QuickLog("M", "C", ("message " + std::to_string(i)).c_str(), LEVEL_INFO, "Ship");
+    const auto start = std::chrono::steady_clock::now();
+    GetOrxLogLib().Deinitialize();
+    // The close time and one send's wait cut to it; far from the 5 s a send waits otherwise.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    const auto spools = Spools(dir / "state");
+    ASSERT_EQ(spools.size(), 1u);
+    std::ifstream in(spools[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<SpoolRecord> records;
+    std::string error;
+    ASSERT_TRUE(orx::spool::ParseSpool(bytes, records, error)) << error;
+    // The socket took the first ones; the spool holds the rest, the newest last.
+    ASSERT_GT(records.size(), 0u);
+    ASSERT_LT(records.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(records.back().text, "message " + std::to_string(kCount - 1));
+    EXPECT_EQ(records.front().text,
+              "message " + std::to_string(kCount - static_cast<int>(records.size())));
+  }
+}
 
 // Beyond its size limit the spool keeps what the channel's strategy keeps and a note counts the
 // rest: UseStrategyDelOldMsg drops the oldest, the other strategies the newest.
