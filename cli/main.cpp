@@ -15,6 +15,7 @@
 
 #include "cli/CatExitCodes.h"
 #include "cli/CatReader.h"
+#include "cli/SpoolPrint.h"
 #include "cli/TimeArgument.h"
 
 namespace {
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "print entries per level, module and case and the first and last time instead of "
                "the entries");
+  bool spool = false;
+  app.add_flag("--spool", spool,
+               "the path is a remote channel's spool file: print the messages it keeps");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -155,6 +159,11 @@ int main(int argc, char** argv) {
   options.terminal = isatty(STDOUT_FILENO) != 0;
   const char* noColour = std::getenv("NO_COLOR");
   options.colour = noColour == nullptr || *noColour == '\0';
+  if (spool) {
+    if (options.paths.size() != 1 || options.follow || options.stats || !options.output.empty())
+      return Fail(kExitUsage, "--spool takes one spool file and prints it");
+    return PrintSpool(options.paths.front(), options.format, options.terminal, options.colour);
+  }
   options.progress = isatty(STDERR_FILENO) != 0;
   std::signal(SIGPIPE, SIG_IGN);
   if (options.follow) {

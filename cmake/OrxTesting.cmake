@@ -16,11 +16,13 @@ function(orx_add_gtest name)
     PROPERTIES ENVIRONMENT "ORX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
   # Discovery passes PROPERTIES on as a flat list, which splits a list of labels into property
-  # names; the labels are set by a file that CTest reads after the discovered tests.
+  # names; the labels are set by a file that CTest reads after the discovered tests. So is the
+  # state directory, where remote channels keep their spools: the build's, not the user's.
   set(labelsFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${labelsFile}"
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"\n"
+    "    ENVIRONMENT_MODIFICATION \"XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/test-state\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labelsFile}")
 endfunction()

@@ -121,11 +121,34 @@ constexpr std::array kKeys = {
   ConfigKey{Section::Channel, "ServerLogChannelName", Type::Text, 0, 0, "",
     "SectionStr", nullptr, "StdLog", "StdLog", "",
     "name of the channel on the log server (SVRCOM)"},
+  ConfigKey{Section::Channel, "ServerConnectTimeout", Type::Integer, 1, kMaxInt, "",
+    "3000", nullptr, nullptr, "3000", "ms",
+    "longest wait for the log server to accept a connection (SVRCOM; a registered server started "
+    "on demand included)"},
+  ConfigKey{Section::Channel, "ServerHelloTimeout", Type::Integer, 1, kMaxInt, "",
+    "3000", nullptr, nullptr, "3000", "ms",
+    "longest wait for the log server's answer to a connection's first exchange (SVRCOM)"},
+  ConfigKey{Section::Channel, "ServerReplyTimeout", Type::Integer, 1, kMaxInt, "",
+    "5000", nullptr, nullptr, "5000", "ms",
+    "longest wait for the log server's reply to one request, a batch included (SVRCOM); then the "
+    "channel's thread reconnects and sends the batch again under the same numbers"},
+  ConfigKey{Section::Channel, "RemoteCloseTime", Type::Integer, 0, kMaxInt, "",
+    "5000", nullptr, nullptr, "5000", "ms",
+    "how long closing a channel (CloseLogChannel, Deinitialize) keeps trying to deliver what is "
+    "pending to an absent peer (SVRCOM, SYSLOG, JOURNAL), reconnecting, before the rest goes to "
+    "the channel's spool; 0: one attempt"},
+  ConfigKey{Section::Channel, "RemoteSpoolMaxSizeKB", Type::Integer, 1, kMaxInt, "",
+    "102400", nullptr, nullptr, "102400", "KB",
+    "largest spool a closing channel writes (SVRCOM, SYSLOG over TCP or LOCAL, JOURNAL); beyond it "
+    "the strategy decides: UseStrategyDelOldMsg drops the oldest, otherwise the newest, and a "
+    "dropped-messages note counts them"},
   ConfigKey{Section::Channel, "SyslogTransport", Type::Choice, 0, 0, "LOCAL, UDP, TCP",
     "LOCAL", nullptr, nullptr, "LOCAL", "",
     "how SYSLOG messages travel: LOCAL the local syslog socket, UDP datagrams, TCP a stream "
     "with octet-counting framing (a connect waits at most 5 s for the collector; one that does "
-    "not answer is tried again at the next write)"},
+    "not answer is tried again at the next write). UDP may lose what the network drops, unseen; "
+    "datagrams the socket refuses are counted in a dropped-messages note, and nothing is "
+    "spooled"},
   ConfigKey{Section::Channel, "SyslogFormat", Type::Choice, 0, 0, "TRADITIONAL, RFC5424",
     "TRADITIONAL for SyslogTransport LOCAL, RFC5424 for UDP and TCP", nullptr, nullptr,
     "TRADITIONAL", "",

@@ -10,13 +10,13 @@ namespace {
 // Messages taken from the pending list at a time by the batch loop: a few batches' worth.
 constexpr std::size_t kTakeBatches = 16384;
 
-bool IsRegistrationNotice(CCBaseLog& message) {
+}  // namespace
+
+bool CCLogAdapter::IsRegistrationNotice(CCBaseLog& message) {
   return std::strcmp(message.GetModule(), "LOG") == 0 &&
          (std::strcmp(message.GetCase(), "UNREG MOD") == 0 ||
           std::strcmp(message.GetCase(), "UNREG CASE") == 0);
 }
-
-}  // namespace
 
 CCLogAdapter::CCLogAdapter(const CCLogAdapterArgs& args)
     : m_channelName(args.channelName != nullptr ? args.channelName : ""),
@@ -59,6 +59,10 @@ void CCLogAdapter::WriteIfImmediate() {
   if (GetWritePeriod() < 1) WritePending();
 }
 
+void CCLogAdapter::WriteFinal() {
+  WritePending();
+}
+
 bool CCLogAdapter::WritePendingMessages() {
   while (m_pending.TakeFront(m_chunk, kTakeChunk) > 0) {
     for (std::size_t next = 0; next < m_chunk.size(); ++next) {
@@ -77,16 +81,20 @@ bool CCLogAdapter::WritePendingMessages() {
 bool CCLogAdapter::WriteDroppedNote(std::uint32_t* noted) {
   std::uint32_t count = DroppedCount();
   if (count == 0) return true;
-  // Never sent and addressed to nobody: it is written here directly, and its holder only lets
-  // it go.
-  PendingLogMsg note(*new CCLogObject(CCLogModules(), "LOG", "DELETED LOGMSGS", 2));
-  std::string text = "Number of deleted logmessages: " + std::to_string(count) + ".";
-  note.Message().AppendText(text.c_str());
+  PendingLogMsg note = DroppedNote(count);
   if (!WriteMessage(note.Message())) return false;
   // Senders may have dropped more meanwhile; those go into the next note.
   m_pending.ForgetDropped(count);
   if (noted != nullptr) *noted += count;
   return true;
+}
+
+PendingLogMsg CCLogAdapter::DroppedNote(std::uint32_t count) {
+  // Never sent and addressed to nobody: it is written directly, and its holder only lets it go.
+  PendingLogMsg note(*new CCLogObject(CCLogModules(), "LOG", "DELETED LOGMSGS", 2));
+  const std::string text = "Number of deleted logmessages: " + std::to_string(count) + ".";
+  note.Message().AppendText(text.c_str());
+  return note;
 }
 
 bool CCLogAdapter::WritePendingBatches() {

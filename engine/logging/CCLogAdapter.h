@@ -64,6 +64,11 @@ class CCLogAdapter {
   virtual bool WriteMessage(CCBaseLog& message) = 0;
   // Writes the pending list at once when the write period is 0.
   virtual void WriteIfImmediate();
+  // The closing write of the channel; the base writes the pending list once (WritePending).
+  virtual void WriteFinal();
+  // What the closing write has to report (messages it could not deliver), "" when nothing.
+  // Read once the channel's thread has ended.
+  const std::string& CloseReport() const { return m_closeReport; }
 
   // Appends a handle; the channel's admission step has already made room (or decided not to).
   CCThreadSafeLogMsgManagedList& Pending() { return m_pending; }
@@ -103,6 +108,11 @@ class CCLogAdapter {
 
   // Publishes the name of the current output (thread-safe).
   void SetCurrentOutput(const std::string& name);
+  void SetCloseReport(const std::string& text) { m_closeReport = text; }
+  // The dropped-messages note for count messages ("LOG", "DELETED LOGMSGS", level 2), held.
+  static PendingLogMsg DroppedNote(std::uint32_t count);
+  // The engine's registration notices ("LOG" with "UNREG MOD" or "UNREG CASE").
+  static bool IsRegistrationNotice(CCBaseLog& message);
 
   std::string m_errorText;
 
@@ -118,6 +128,7 @@ class CCLogAdapter {
   std::atomic<int> m_writePeriod{1};
   std::vector<PendingLogMsg> m_chunk;  // taken from the pending list, being written
   std::vector<CCBaseLog*> m_batch;     // the part of the chunk handed to WriteBatch
+  std::string m_closeReport;
 
   // Lets registration notices at next and after go; returns the first other position.
   std::size_t SkipNotices(std::size_t next);

@@ -8,6 +8,7 @@
 
 #include "engine/base/HotPath.h"
 #include "engine/config/CCRegionSet.h"
+#include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogChannel.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
@@ -346,6 +347,10 @@ void CCLogLibrary::CloseChannel(const std::string& name) {
   m_configuration->Unsubscribe(&module);
   module.Close();
   module.GetHandler()->Stop();
+  // A remote output that could not deliver everything says where the rest went.
+  if (CCLogAdapter* adapter = module.Adapter();
+      adapter != nullptr && !adapter->CloseReport().empty())
+    SetLastError(-1210, adapter->CloseReport());
 }
 
 const char* CCLogLibrary::GetConfigFile() {

@@ -27,6 +27,9 @@ void CCMsgLogWrite::Execute() {
     case Trigger::Early:
       module.LoggingHandler().EarlyWriteStarted();
       break;
+    case Trigger::Final:
+      if (adapter != nullptr) adapter->WriteFinal();
+      return;
     case Trigger::Period:
     case Trigger::Requested:
       break;
@@ -97,7 +100,7 @@ void CCMessageHandlerLogging::CancelPeriod() {
 }
 
 void CCMessageHandlerLogging::PostFinalWrite() {
-  Post(new CCMsgLogWrite(Owner(), MsgPriorityLow));
+  Post(new CCMsgLogWrite(Owner(), MsgPriorityLow, CCMsgLogWrite::Trigger::Final));
 }
 
 void CCMessageHandlerLogging::RequestImmediateWrite() {

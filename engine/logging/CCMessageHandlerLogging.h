@@ -21,7 +21,8 @@ class CCMessageLogging : public CCMessage {
 class CCMsgLogWrite : public CCMessageLogging {
  public:
   enum class Trigger {
-    Period,     // the periodic write, and the closing one
+    Period,     // the periodic write
+    Final,      // the closing write
     Immediate,  // asked for by a sender because the write period is 0
     Early,      // asked for by a sender because the list reached its limit before the period
     Requested,  // asked for by the owner of a callback that runs once the write is done

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "engine/platform/SocketAddress.h"
@@ -36,15 +38,25 @@ bool WaitWritable(int fd, int timeoutMs, std::string& error, int* errorOut = nul
   }
 }
 
-// sendmsg until the datagram is taken, waiting for room when the queue is full.
+// sendmsg until the datagram is taken, waiting for room when the queue is full, timeoutMs in
+// all. An unconnected socket polls writable while the receiver's queue is full, so a refusal
+// right after a wait pauses a moment instead of spinning.
 bool SendMessage(int fd, msghdr& message, int timeoutMs, std::string& error, int* errorOut) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) return true;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitWritable(fd, timeoutMs, error, errorOut)) return false;
-    } else if (errno != EINTR) {
-      return Fail(error, errno, errorOut);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(error, errno, errorOut);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) {
+      error = "timed out";
+      if (errorOut != nullptr) *errorOut = ETIMEDOUT;
+      return false;
     }
+    if (!WaitWritable(fd, static_cast<int>(left), error, errorOut)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
@@ -82,23 +94,27 @@ bool SendUnixDatagram(const SocketHandle& socket, const std::string& path, const
   return SendMessage(socket.Fd(), message, timeoutMs, error, errorNumber);
 }
 
-bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error) {
+bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error,
+                int sendBufferBytes) {
   SocketAddress address;
   if (!NumericAddress(host, port, address, error)) return false;
   SocketHandle fresh(::socket(address.Family(), SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!fresh.IsValid()) return Fail(error, errno);
+  // Best effort: a smaller buffer than asked for still works, it only refuses sooner.
+  if (sendBufferBytes > 0)
+    ::setsockopt(fresh.Fd(), SOL_SOCKET, SO_SNDBUF, &sendBufferBytes, sizeof(sendBufferBytes));
   if (::connect(fresh.Fd(), address.Get(), address.length) != 0) return Fail(error, errno);
   socket = std::move(fresh);
   return true;
 }
 
 bool SendDatagram(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,
-                  std::string& error) {
+                  std::string& error, int* errorNumber) {
   iovec piece{const_cast<void*>(data), size};
   msghdr message{};
   message.msg_iov = &piece;
   message.msg_iovlen = 1;
-  return SendMessage(socket.Fd(), message, timeoutMs, error, nullptr);
+  return SendMessage(socket.Fd(), message, timeoutMs, error, errorNumber);
 }
 
 bool StreamPeerClosed(const SocketHandle& socket) {

@@ -21,11 +21,13 @@ bool SendUnixDatagram(const SocketHandle& socket, const std::string& path, const
                       std::size_t size, int passFd, int timeoutMs, std::string& error,
                       int* errorNumber = nullptr);
 
-// A UDP socket connected to a numeric IPv4 or IPv6 address and port.
-bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error);
+// A UDP socket connected to a numeric IPv4 or IPv6 address and port. sendBufferBytes > 0 asks
+// for a send buffer of that size (the kernel caps it at net.core.wmem_max).
+bool ConnectUdp(const std::string& host, int port, SocketHandle& socket, std::string& error,
+                int sendBufferBytes = 0);
 // Sends one datagram on a connected socket, waiting at most timeoutMs for room.
 bool SendDatagram(const SocketHandle& socket, const void* data, std::size_t size, int timeoutMs,
-                  std::string& error);
+                  std::string& error, int* errorNumber = nullptr);
 
 // True when the peer of a stream socket has closed or reset the connection, as far as this side
 // has learned by now (without waiting). Bytes the peer sent are read and discarded.

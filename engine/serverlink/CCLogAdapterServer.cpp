@@ -1,16 +1,26 @@
 #include "engine/serverlink/CCLogAdapterServer.h"
 
+#include <algorithm>
+
 #include "engine/logging/ConfigRead.h"
 
-CCLogAdapterServer::CCLogAdapterServer(const CCLogAdapterArgs& args) : CCLogAdapter(args) {
+CCLogAdapterServer::CCLogAdapterServer(const CCLogAdapterArgs& args) : CCLogAdapterRemote(args) {
   CCLogAdapterServer::Reconfigure(args.regions, true);
 }
 
 bool CCLogAdapterServer::Reconfigure(const CCRegionSet& regions, bool construction) {
   const std::string serverChannel =
       ReadString(regions, GetChannelName(), "ServerLogChannelName", "SectionStr");
-  const bool result = CCLogAdapter::Reconfigure(regions, construction);
+  ServerTimeouts timeouts;
+  const auto readMs = [&](const char* key, int fallback) {
+    return std::max(1, ReadInt(regions, GetChannelName(), key, fallback));
+  };
+  timeouts.connectMs = readMs("ServerConnectTimeout", timeouts.connectMs);
+  timeouts.helloMs = readMs("ServerHelloTimeout", timeouts.helloMs);
+  timeouts.replyMs = readMs("ServerReplyTimeout", timeouts.replyMs);
+  const bool result = CCLogAdapterRemote::Reconfigure(regions, construction);
   std::lock_guard<std::mutex> guard(m_namesLock);
+  m_timeouts = timeouts;
   m_serverChannelName = serverChannel;
   m_applicationName = GetApplicationName();
   return result;
@@ -19,6 +29,11 @@ bool CCLogAdapterServer::Reconfigure(const CCRegionSet& regions, bool constructi
 std::string CCLogAdapterServer::ServerChannelName() const {
   std::lock_guard<std::mutex> guard(m_namesLock);
   return m_serverChannelName;
+}
+
+ServerTimeouts CCLogAdapterServer::Timeouts() const {
+  std::lock_guard<std::mutex> guard(m_namesLock);
+  return m_timeouts;
 }
 
 std::string CCLogAdapterServer::ApplicationName() const {
@@ -31,7 +46,8 @@ void CCLogAdapterServer::SetError(std::int16_t code, std::string text) {
   m_errorText = std::move(text);
 }
 
-void CCLogAdapterServer::WritePending() {
-  if (Pending().Count() == 0 || !Connect()) return;
+void CCLogAdapterServer::WriteOwn() {
+  if (Pending().Count() == 0 && !HasUnconfirmed()) return;
+  if (!Connect() || !WriteUnconfirmed()) return;
   WritePendingBatches();
 }

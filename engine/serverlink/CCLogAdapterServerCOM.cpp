@@ -23,7 +23,7 @@ std::string CCLogAdapterServerCOM::NewIdentity() {
 }
 
 bool CCLogAdapterServerCOM::Open(std::int16_t& errorCode, std::string& errorText) {
-  ServerConnection probe;
+  ServerConnection probe(Timeouts());
   Failure failure;
   if (ConnectInto(probe, false, failure)) return true;
   SetError(failure.code, failure.text);
@@ -33,7 +33,7 @@ bool CCLogAdapterServerCOM::Open(std::int16_t& errorCode, std::string& errorText
 }
 
 std::string CCLogAdapterServerCOM::CurrentOutput() {
-  ServerConnection connection;
+  ServerConnection connection(Timeouts());
   Failure ignored;
   if (!ConnectInto(connection, true, ignored)) return {};
   FrameWriter request;
@@ -51,7 +51,16 @@ void CCLogAdapterServerCOM::OnThreadExit() {
   m_connection.Close();
 }
 
+ServerTimeouts CCLogAdapterServerCOM::ChannelTimeouts() const {
+  ServerTimeouts timeouts = Timeouts();
+  timeouts.connectMs = BoundedTimeout(timeouts.connectMs);
+  timeouts.helloMs = BoundedTimeout(timeouts.helloMs);
+  timeouts.replyMs = BoundedTimeout(timeouts.replyMs);
+  return timeouts;
+}
+
 bool CCLogAdapterServerCOM::Connect() {
+  m_connection.SetTimeouts(ChannelTimeouts());
   if (m_connection.IsOpen()) return true;
   Failure failure;
   if (ConnectInto(m_connection, false, failure)) return true;
@@ -65,17 +74,18 @@ bool CCLogAdapterServerCOM::ConnectInto(ServerConnection& connection, bool initi
   std::string error;
   bool malformed = false;
   bool accepted = false;
-  if (!connection.Open(ServerAddress::Default(), error)) {
-    failure = {-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
+  const ServerAddress address = ServerAddress::Default();
+  if (!connection.Open(address, error)) {
+    failure = {-8912, "Cannot initialize OrxLogServer. COM error: " + error + " (" +
+                          address.ToString() + ")"};
     return false;
   }
   // A request of its own: CurrentOutput connects on other threads than the channel's.
   FrameWriter request;
   request.Request(Member::Initialize).String(ApplicationName());
   if (!CallBool(connection, request, accepted, error, malformed)) {
-    failure = malformed
-                  ? Failure{-8911, "Cannot initialize OrxLogServer."}
-                  : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error + "\n"};
+    failure = malformed ? Failure{-8911, "Cannot initialize OrxLogServer."}
+                        : Failure{-8912, "Cannot initialize OrxLogServer. COM error: " + error};
     return false;
   }
   if (!accepted) {
@@ -122,7 +132,7 @@ std::string CCLogAdapterServerCOM::ServerReason(ServerConnection& connection) {
 }
 
 bool CCLogAdapterServerCOM::SendFailed(const std::string& reason) {
-  SetError(-8932, "Cannot send to OrxLogServer. COM error: " + reason + "\n");
+  SetError(-8932, "Cannot send to OrxLogServer. COM error: " + reason);
   m_connection.Close();
   return false;
 }
@@ -130,23 +140,26 @@ bool CCLogAdapterServerCOM::SendFailed(const std::string& reason) {
 bool CCLogAdapterServerCOM::WriteMessage(CCBaseLog& message) {
   CCBaseLog* const one[] = {&message};
   std::size_t written = 0;
-  return WriteBatch(one, written) && written == 1;
+  WriteBatch(one, written);
+  return written == 1;
 }
 
-bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
-  written = 0;
+CCLogAdapterServerCOM::Outcome CCLogAdapterServerCOM::SendBatch(
+    const std::string& identity, std::uint64_t first, std::span<CCBaseLog* const> messages,
+    std::uint32_t& count, std::uint32_t& done) {
+  count = 0;
+  done = 0;
   m_request.Clear();
-  if (m_connection.Version() >= 2) {
+  if (m_connection.Version() >= 2 && !identity.empty()) {
     m_request.Request(Member::QuickLogBatchSequenced)
-        .String(m_identity)
-        .Long(static_cast<std::int64_t>(m_confirmed + 1));
+        .String(identity)
+        .Long(static_cast<std::int64_t>(first));
   } else {
     m_request.Request(Member::QuickLogBatch);
   }
   m_request.String(ServerChannelName());
   const std::size_t countOffset = m_request.PayloadSize();
   m_request.U32(0);
-  std::uint32_t count = 0;
   for (CCBaseLog* message : messages) {
     const std::size_t size = orx::protocol::BatchRecordSize(message->GetModule(),
                                                             message->GetCase(), message->GetText());
@@ -159,15 +172,91 @@ bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std
   }
   m_request.PatchU32(countOffset, count);
   std::string error;
-  std::uint32_t done = 0;
   std::int16_t result = 0;
-  if (!m_connection.Call(m_request, m_reply, error)) return SendFailed(error);
+  if (!m_connection.Call(m_request, m_reply, error)) {
+    SendFailed(error);
+    return Outcome::NoReply;
+  }
   FrameReader reader(m_reply);
-  if (!reader.U32(done) || !reader.Short(result) || !reader.AtEnd() || done > count)
-    return SendFailed("malformed reply");
-  written = done;
-  m_confirmed += done;
+  if (!reader.U32(done) || !reader.Short(result) || !reader.AtEnd() || done > count) {
+    done = 0;
+    SendFailed("malformed reply");
+    return Outcome::NoReply;
+  }
+  if (result == 0) return Outcome::Written;
   // Refused messages (the server channel closed meanwhile) are sent again after a reconnect.
-  if (result != 0) m_connection.Close();
-  return result == 0;
+  m_connection.Close();
+  return Outcome::Refused;
+}
+
+bool CCLogAdapterServerCOM::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  written = 0;
+  if (!m_connection.IsOpen()) return false;
+  m_connection.SetTimeouts(ChannelTimeouts());
+  std::uint32_t count = 0;
+  std::uint32_t done = 0;
+  const Outcome outcome = SendBatch(m_identity, m_lastNumber + 1, messages, count, done);
+  if (outcome == Outcome::NoReply) {
+    // The server may have written any part: the batch keeps its numbers, held here where no
+    // strategy can drop it, and goes again first.
+    for (std::uint32_t i = 0; i < count; ++i) m_unconfirmed.emplace_back(*messages[i]);
+    m_lastNumber += count;
+    written = count;
+    return false;
+  }
+  m_confirmed += done;
+  m_lastNumber = m_confirmed;
+  written = done;
+  return outcome == Outcome::Written;
+}
+
+bool CCLogAdapterServerCOM::WriteUnconfirmed() {
+  std::vector<CCBaseLog*> batch;
+  while (!m_unconfirmed.empty()) {
+    m_connection.SetTimeouts(ChannelTimeouts());
+    batch.clear();
+    for (const PendingLogMsg& entry : m_unconfirmed) batch.push_back(&entry.Message());
+    std::uint32_t count = 0;
+    std::uint32_t done = 0;
+    const Outcome outcome = SendBatch(m_identity, m_confirmed + 1, batch, count, done);
+    m_unconfirmed.erase(m_unconfirmed.begin(), m_unconfirmed.begin() + done);
+    m_confirmed += done;
+    if (outcome != Outcome::Written) return false;
+  }
+  return true;
+}
+
+bool CCLogAdapterServerCOM::WriteSpooled(std::span<SpooledMessage* const> messages,
+                                         std::size_t& written) {
+  written = 0;
+  if (messages.empty()) return true;
+  if (!Connect()) return false;
+  m_connection.SetTimeouts(ChannelTimeouts());
+  // One batch is one run of a stream: the same identity, consecutive numbers.
+  const SpoolRecord& head = messages.front()->Record();
+  std::size_t run = 1;
+  while (run < messages.size() && messages[run]->Record().identity == head.identity &&
+         messages[run]->Record().sequence == head.sequence + run)
+    ++run;
+  std::vector<CCBaseLog*> batch(messages.begin(), messages.begin() + run);
+  std::uint32_t count = 0;
+  std::uint32_t done = 0;
+  const Outcome outcome = SendBatch(head.identity, head.sequence, batch, count, done);
+  written = done;
+  return outcome == Outcome::Written;
+}
+
+void CCLogAdapterServerCOM::TakeUnconfirmed(std::vector<SpoolRecord>& out) {
+  std::uint64_t number = m_confirmed;
+  for (const PendingLogMsg& entry : m_unconfirmed) {
+    out.push_back(RecordOf(entry.Message()));
+    out.back().identity = m_identity;
+    out.back().sequence = ++number;
+  }
+  m_unconfirmed.clear();
+}
+
+void CCLogAdapterServerCOM::Number(SpoolRecord& record) {
+  record.identity = m_identity;
+  record.sequence = ++m_lastNumber;
 }

@@ -1,5 +1,6 @@
 #include "engine/serverlink/ServerConnection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -8,14 +9,13 @@
 
 namespace {
 
-// A batch is answered once the server has written it out, which may take a disk's while.
-constexpr int kReplyTimeoutMs = 30000;
-constexpr int kSendTimeoutMs = 30000;
-// A server behind a network that drops the connection request is given up after this long.
-constexpr int kConnectTimeoutMs = 5000;
-// How long a client waits for a server it started itself.
-constexpr auto kStartWait = std::chrono::seconds(5);
 constexpr auto kStartPoll = std::chrono::milliseconds(20);
+
+int MsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
 
 }  // namespace
 
@@ -32,7 +32,7 @@ bool ServerConnection::Connect(const ServerAddress& address, std::string& error,
                                bool startRegistered) {
   if (address.tcp) {
     return orx::platform::ConnectTcp(address.host, address.port, m_socket, error,
-                                     kConnectTimeoutMs);
+                                     m_timeouts.connectMs);
   }
   int errorNumber = 0;
   if (orx::platform::ConnectUnix(address.path, m_socket, error, &errorNumber)) return true;
@@ -41,7 +41,8 @@ bool ServerConnection::Connect(const ServerAddress& address, std::string& error,
 }
 
 // A registered server that is not running is started on demand, serving this address; it ends
-// again with its last client. A failed start keeps the original reason.
+// again with its last client. It is waited for within the connect timeout. A failed start keeps
+// the original reason.
 bool ServerConnection::StartRegisteredServer(const ServerAddress& address, std::string& error) {
   const std::string program = orx::serverlink::RegisteredServerProgram();
   if (program.empty()) return false;
@@ -50,7 +51,8 @@ bool ServerConnection::StartRegisteredServer(const ServerAddress& address, std::
   if (orx::platform::StartProgram(program, {"--on-demand", "--address", address.ToString()},
                                   startError) == 0)
     return false;
-  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeouts.connectMs);
   std::string retryError;
   while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kStartPoll);
@@ -67,8 +69,8 @@ bool ServerConnection::Hello(const ServerAddress& address, std::string& error) {
   orx::protocol::WriteClientHello(frame, hello);
   const auto bytes = frame.Frame();
   std::vector<std::uint8_t> payload;
-  if (!orx::platform::SendAll(m_socket, bytes.data(), bytes.size(), kSendTimeoutMs, error) ||
-      !Receive(payload, error))
+  if (!orx::platform::SendAll(m_socket, bytes.data(), bytes.size(), m_timeouts.helloMs, error) ||
+      !Receive(payload, m_timeouts.helloMs, error))
     return false;
   orx::protocol::FrameReader reader(payload);
   orx::protocol::ServerHello answer;
@@ -101,16 +103,20 @@ bool ServerConnection::Call(orx::protocol::FrameWriter& request, std::vector<std
     error = "not connected";
     return false;
   }
-  if (orx::platform::SendAll(m_socket, bytes.data(), bytes.size(), kSendTimeoutMs, error) &&
-      Receive(reply, error))
+  if (orx::platform::SendAll(m_socket, bytes.data(), bytes.size(), m_timeouts.replyMs, error) &&
+      Receive(reply, m_timeouts.replyMs, error))
     return true;
   Close();
   return false;
 }
 
-bool ServerConnection::Receive(std::vector<std::uint8_t>& payload, std::string& error) {
+// The timeout bounds the whole frame: a peer that announces a large reply and sends it piece by
+// piece, or not at all, does not hold the caller longer.
+bool ServerConnection::Receive(std::vector<std::uint8_t>& payload, int timeoutMs,
+                               std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::uint8_t header[orx::protocol::kFrameHeaderSize];
-  if (!orx::platform::ReceiveExact(m_socket, header, sizeof(header), kReplyTimeoutMs, error))
+  if (!orx::platform::ReceiveExact(m_socket, header, sizeof(header), timeoutMs, error))
     return false;
   std::uint32_t size = 0;
   if (orx::protocol::PeekFrame(header, size) == orx::protocol::FrameStatus::Oversized) {
@@ -118,5 +124,17 @@ bool ServerConnection::Receive(std::vector<std::uint8_t>& payload, std::string& 
     return false;
   }
   payload.resize(size);
-  return orx::platform::ReceiveExact(m_socket, payload.data(), size, kReplyTimeoutMs, error);
+  std::size_t received = 0;
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
+  while (received < size) {
+    const std::size_t piece = std::min(kPiece, size - received);
+    const int left = MsLeft(deadline);
+    if (left == 0 ||
+        !orx::platform::ReceiveExact(m_socket, payload.data() + received, piece, left, error)) {
+      if (left == 0) error = "timed out";
+      return false;
+    }
+    received += piece;
+  }
+  return true;
 }

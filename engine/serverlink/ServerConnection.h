@@ -8,10 +8,22 @@
 #include "engine/serverlink/ServerAddress.h"
 #include "engine/serverlink/ServerProtocol.h"
 
+// How long a connection waits, in milliseconds: for the server to accept, for its answer to the
+// first exchange, and for each reply (a batch is answered once the server has written it).
+struct ServerTimeouts {
+  int connectMs = 3000;
+  int helloMs = 3000;
+  int replyMs = 5000;
+};
+
 // The client's end of one connection to the log server, which is one Application object on the
-// server's side. Used by one thread at a time.
+// server's side. Used by one thread at a time. Every wait is bounded by its timeout: a reply
+// (header and payload together) that does not arrive in time fails with "timed out".
 class ServerConnection {
  public:
+  explicit ServerConnection(ServerTimeouts timeouts = {}) : m_timeouts(timeouts) {}
+  void SetTimeouts(const ServerTimeouts& timeouts) { m_timeouts = timeouts; }
+
   // Connects and makes the first exchange (version, and the token for TCP). When nobody listens
   // on a Unix address and a server program is registered, starts it and tries again for a few
   // seconds, unless startRegistered is false. False with a reason in the transport's words
@@ -30,8 +42,9 @@ class ServerConnection {
   bool Connect(const ServerAddress& address, std::string& error, bool startRegistered);
   bool StartRegisteredServer(const ServerAddress& address, std::string& error);
   bool Hello(const ServerAddress& address, std::string& error);
-  bool Receive(std::vector<std::uint8_t>& payload, std::string& error);
+  bool Receive(std::vector<std::uint8_t>& payload, int timeoutMs, std::string& error);
 
+  ServerTimeouts m_timeouts;
   orx::platform::SocketHandle m_socket;
   std::uint16_t m_version = 0;
 };

@@ -21,7 +21,7 @@ bool CCLogAdapterJournal::Reconfigure(const CCRegionSet& regions, bool construct
   m_socketPath =
       ReadString(regions, GetChannelName(), "JournalSocket", "/run/systemd/journal/socket");
   SetCurrentOutput(m_socketPath);
-  return CCLogAdapter::Reconfigure(regions, construction);
+  return CCLogAdapterRemote::Reconfigure(regions, construction);
 }
 
 bool CCLogAdapterJournal::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
@@ -45,14 +45,14 @@ bool CCLogAdapterJournal::SendEntry() {
   std::string error;
   int errorNumber = 0;
   if (orx::platform::SendUnixDatagram(m_socket, m_socketPath, m_entry.data(), m_entry.size(), -1,
-                                      kSendTimeoutMs, error, &errorNumber))
+                                      BoundedTimeout(kSendTimeoutMs), error, &errorNumber))
     return true;
   if (errorNumber == EMSGSIZE || errorNumber == ENOBUFS) {
     orx::platform::SocketHandle file;
     if (orx::platform::CreateSealedMemoryFile("orxlog-journal", m_entry.data(), m_entry.size(),
                                               file, error) &&
         orx::platform::SendUnixDatagram(m_socket, m_socketPath, nullptr, 0, file.Fd(),
-                                        kSendTimeoutMs, error))
+                                        BoundedTimeout(kSendTimeoutMs), error))
       return true;
   }
   m_errorText = "Cannot send to the journal at " + m_socketPath + ": " + error;

@@ -1,6 +1,6 @@
 #include "engine/shipping/CCLogAdapterShipping.h"
 
-void CCLogAdapterShipping::WritePending() {
+void CCLogAdapterShipping::WriteOwn() {
   if (Pending().Count() > 0) WritePendingBatches();
 }
 

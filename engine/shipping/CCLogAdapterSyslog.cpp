@@ -1,5 +1,7 @@
 #include "engine/shipping/CCLogAdapterSyslog.h"
 
+#include <cerrno>
+
 #include "engine/logging/ConfigRead.h"
 #include "engine/platform/DatagramSocket.h"
 #include "engine/platform/HostName.h"
@@ -12,6 +14,14 @@ constexpr std::size_t kMaxDatagram = 65000;
 // they come (rsyslog's default maxMessageSize), so that the cut marker reaches the log instead
 // of the daemon cutting the message silently (rsyslog takes 8096 bytes; a little room is left).
 constexpr std::size_t kMaxLocalTraditional = 8000;
+// The UDP send buffer: room for a write period's burst of messages, so that the kernel takes
+// them instead of refusing them (it caps the size at net.core.wmem_max).
+constexpr int kUdpSendBuffer = 8 << 20;
+
+// A datagram's text that does not fit ends in this marker, with the text's whole size.
+std::string CutMarker(std::size_t textSize) {
+  return " [cut: the text had " + std::to_string(textSize) + " bytes]";
+}
 // Bytes framed for one stream write: many messages per system call, bounded memory.
 constexpr std::size_t kStreamBatchBytes = std::size_t{256} * 1024;
 constexpr int kSendTimeoutMs = 5000;
@@ -63,7 +73,7 @@ bool CCLogAdapterSyslog::ReadSettings(const CCRegionSet& regions, const std::str
 }
 
 bool CCLogAdapterSyslog::Reconfigure(const CCRegionSet& regions, bool construction) {
-  const bool result = CCLogAdapter::Reconfigure(regions, construction);
+  const bool result = CCLogAdapterRemote::Reconfigure(regions, construction);
   m_origin.appName = GetApplicationName();
   const std::string computer = ReadString(regions, "LoggingApplication", "ComputerName", "");
   m_origin.hostName = computer.empty() ? orx::platform::HostName() : computer;
@@ -101,6 +111,17 @@ bool CCLogAdapterSyslog::Open(std::int16_t&, std::string& errorText) {
   return false;
 }
 
+bool CCLogAdapterSyslog::WriteMessage(CCBaseLog& message) {
+  m_writingNote = true;
+  const bool written = CCLogAdapterShipping::WriteMessage(message);
+  m_writingNote = false;
+  return written;
+}
+
+bool CCLogAdapterSyslog::SpoolsAtClose() const {
+  return m_settings.transport != Transport::Udp;
+}
+
 bool CCLogAdapterSyslog::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
   written = 0;
   m_origin.processId = orx::platform::CurrentProcessId();
@@ -127,11 +148,12 @@ bool CCLogAdapterSyslog::Connect() {
       connected = orx::platform::OpenUnixDatagram(m_socket, error);
       break;
     case Transport::Udp:
-      connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error);
+      connected = orx::platform::ConnectUdp(m_settings.host, m_settings.port, m_socket, error,
+                                            kUdpSendBuffer);
       break;
     case Transport::Tcp:
       connected = orx::platform::ConnectTcp(m_settings.host, m_settings.port, m_socket, error,
-                                            kConnectTimeoutMs);
+                                            BoundedTimeout(kConnectTimeoutMs));
       break;
   }
   return connected || Fail(error);
@@ -145,7 +167,7 @@ bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::s
   for (CCBaseLog* message : messages) {
     if (!m_frameEnds.empty() && m_buffer.size() >= kStreamBatchBytes) break;
     body.clear();
-    AppendMessage(body, *message, 0);
+    AppendMessage(body, ShippedMessage::From(*message), 0);
     m_buffer += std::to_string(body.size());
     m_buffer += ' ';
     m_buffer += body;
@@ -154,37 +176,64 @@ bool CCLogAdapterSyslog::SendStream(std::span<CCBaseLog* const> messages, std::s
   std::size_t sent = 0;
   std::string error;
   const bool complete = orx::platform::SendCounted(m_socket, m_buffer.data(), m_buffer.size(),
-                                                   kSendTimeoutMs, sent, error);
+                                                   BoundedTimeout(kSendTimeoutMs), sent, error);
   while (written < m_frameEnds.size() && m_frameEnds[written] <= sent) ++written;
   return complete || Fail(error);
+}
+
+void CCLogAdapterSyslog::FormatDatagram(CCBaseLog& message) {
+  const std::size_t limit = m_settings.traditional && m_settings.transport == Transport::Local
+                                ? kMaxLocalTraditional
+                                : kMaxDatagram;
+  ShippedMessage shipped = ShippedMessage::From(message);
+  m_buffer.clear();
+  AppendMessage(m_buffer, shipped, 0);
+  if (m_buffer.size() <= limit) return;
+  // Too large for a datagram: the text is cut (at a character's start) and marked as cut.
+  const std::string marker = CutMarker(shipped.text.size());
+  const std::size_t excess = m_buffer.size() - limit + marker.size();
+  std::size_t keep = shipped.text.size() > excess ? shipped.text.size() - excess : 0;
+  while (keep > 0 && (static_cast<unsigned char>(shipped.text[keep]) & 0xC0) == 0x80) --keep;
+  m_cutText.assign(shipped.text.substr(0, keep));
+  m_cutText += marker;
+  shipped.text = m_cutText;
+  m_buffer.clear();
+  AppendMessage(m_buffer, shipped, limit);
 }
 
 bool CCLogAdapterSyslog::SendDatagrams(std::span<CCBaseLog* const> messages, std::size_t& written) {
   if (!Connect()) return false;
   for (CCBaseLog* message : messages) {
-    m_buffer.clear();
-    AppendMessage(m_buffer, *message,
-                  m_settings.traditional && m_settings.transport == Transport::Local
-                      ? kMaxLocalTraditional
-                      : kMaxDatagram);
+    FormatDatagram(*message);
     std::string error;
+    int errorNumber = 0;
     const bool sent =
         m_settings.transport == Transport::Local
             ? orx::platform::SendUnixDatagram(m_socket, m_settings.socketPath, m_buffer.data(),
-                                              m_buffer.size(), -1, kSendTimeoutMs, error)
+                                              m_buffer.size(), -1, BoundedTimeout(kSendTimeoutMs),
+                                              error)
             : orx::platform::SendDatagram(m_socket, m_buffer.data(), m_buffer.size(),
-                                          kSendTimeoutMs, error);
-    if (!sent) return Fail(error);
+                                          BoundedTimeout(kSendTimeoutMs), error, &errorNumber);
+    // UDP: a datagram the socket refuses (no buffer room, the collector's port closed) is lost,
+    // and counted in the next dropped-messages note; waiting would not bring it back.
+    const bool refused = !sent && (errorNumber == ENOBUFS || errorNumber == ECONNREFUSED);
+    // A refused dropped-messages note keeps its count for the next note instead.
+    if (refused && m_writingNote) return false;
+    if (refused) {
+      Pending().ReturnDropped(1);
+    } else if (!sent) {
+      return Fail(error);
+    }
     ++written;
   }
   return true;
 }
 
-void CCLogAdapterSyslog::AppendMessage(std::string& out, CCBaseLog& message,
+void CCLogAdapterSyslog::AppendMessage(std::string& out, const ShippedMessage& message,
                                        std::size_t maxBytes) const {
   if (m_settings.traditional) {
-    AppendTraditionalSyslogMessage(out, m_origin, ShippedMessage::From(message), maxBytes);
+    AppendTraditionalSyslogMessage(out, m_origin, message, maxBytes);
   } else {
-    AppendSyslogMessage(out, m_origin, ShippedMessage::From(message), maxBytes);
+    AppendSyslogMessage(out, m_origin, message, maxBytes);
   }
 }

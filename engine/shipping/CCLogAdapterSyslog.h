@@ -16,7 +16,10 @@
 //   UDP    datagrams to "SyslogHost":"SyslogPort"
 //   TCP    a stream to "SyslogHost":"SyslogPort", RFC 6587 octet-counting framing
 // Datagrams are bounded to 65000 bytes, traditional messages on the local socket to 8000 bytes
-// (what local daemons take by default); SyslogFormat cuts them.
+// (what local daemons take by default): a longer text is cut and ends in
+// " [cut: the text had <n> bytes]". Over UDP a datagram the socket refuses (ENOBUFS, or
+// ECONNREFUSED after the collector's port was found closed) counts as dropped, in the next
+// dropped-messages note; what the network loses is not seen. UDP never spools.
 //
 // Messages the transport did not take stay pending (under the channel's buffering strategy) and
 // go first at the next write, after connecting again. A TCP connect waits at most 5 s for the
@@ -40,8 +43,12 @@ class CCLogAdapterSyslog : public CCLogAdapterShipping {
   // Fails with the reason when the settings are invalid; an unreachable collector is not a
   // failure (the messages wait).
   bool Open(std::int16_t& errorCode, std::string& errorText) override;
+  // Writes the dropped-messages note (the batch loop's only single write).
+  bool WriteMessage(CCBaseLog& message) override;
 
  protected:
+  // UDP keeps nothing: a datagram is never confirmed, so the spool would promise nothing more.
+  bool SpoolsAtClose() const override;
   bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override;
 
  private:
@@ -63,12 +70,16 @@ class CCLogAdapterSyslog : public CCLogAdapterShipping {
   bool Fail(const std::string& reason);
   bool SendStream(std::span<CCBaseLog* const> messages, std::size_t& written);
   bool SendDatagrams(std::span<CCBaseLog* const> messages, std::size_t& written);
-  // Appends the message in the configured form.
-  void AppendMessage(std::string& out, CCBaseLog& message, std::size_t maxBytes) const;
+  // Appends the message in the configured form, bounded to maxBytes when not 0.
+  void AppendMessage(std::string& out, const ShippedMessage& message, std::size_t maxBytes) const;
+  // The message as one datagram into m_buffer, its text cut and marked when too large.
+  void FormatDatagram(CCBaseLog& message);
 
   Settings m_settings;
   std::string m_settingsError;
   SyslogOrigin m_origin;
   std::string m_buffer;
+  std::string m_cutText;
+  bool m_writingNote = false;
   std::vector<std::size_t> m_frameEnds;  // end offset in m_buffer of each framed message
 };

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/logging/CCLogObject.h"
+#include "engine/spool/SpooledMessage.h"
 
 ShippedMessage ShippedMessage::From(CCBaseLog& message) {
   ShippedMessage shipped;
@@ -11,11 +11,9 @@ ShippedMessage ShippedMessage::From(CCBaseLog& message) {
   shipped.time = message.GetTime();
   shipped.module = message.GetModule();
   shipped.logCase = message.GetCase();
-  shipped.text = message.GetText();
-  if (auto* object = dynamic_cast<CCLogObject*>(&message)) {
-    shipped.text = object->PlainText();
-    shipped.parameters = object->Parameters();
-  }
+  const MessageBody body = MessageBody::Of(message);
+  shipped.text = body.plainText;
+  shipped.parameters = body.parameters;
   return shipped;
 }
 

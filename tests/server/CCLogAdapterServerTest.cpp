@@ -56,6 +56,7 @@ class FakeServerAdapter : public CCLogAdapterServer {
   }
 
  protected:
+  bool WriteUnconfirmed() override { return true; }
   bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override {
     std::lock_guard<std::mutex> guard(Server().lock);
     Server().batchSizes.push_back(messages.size());

@@ -109,6 +109,8 @@ def env(tmp_path):
     environment["ORX_USER_SETTINGS_DIR"] = str(tmp_path / "user")
     environment["ORXLOGSERVER_ADDRESS"] = "unix:" + str(tmp_path / "run" / "socket")
     environment["TMPDIR"] = str(tmp_path)
+    # Spools of remote channels stay in the test's directory.
+    environment["XDG_STATE_HOME"] = str(tmp_path / "state")
     return environment
 
 

@@ -145,7 +145,7 @@ def test_the_channels_current_file_is_the_servers(server, env, client_config, tm
 
 OPEN_FAILURES = [
     ("no server", None, "", "Cannot initialize OrxLogServer. COM error: no such file or "
-     "directory\n"),
+     "directory (unix:{socket})"),
     ("server without configuration", dict(with_config=False), "",
      "Cannot initialize OrxLogServer: "),
     ("server channel not configured", {}, "ServerLogChannelName = Missing\n",
@@ -173,4 +173,5 @@ def test_a_channel_the_server_cannot_serve_fails_to_open_with_the_reason(
     for client in held:
         client.close()
     assert run.returncode == 1
-    assert run.stderr.startswith("-1102 Cannot open logchannel 'ToServer': " + reason)
+    assert run.stderr.startswith("-1102 Cannot open logchannel 'ToServer': " +
+                                 reason.format(socket=server.socket))

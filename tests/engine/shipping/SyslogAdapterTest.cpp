@@ -187,7 +187,7 @@ TEST_F(SyslogAdapterTest, StockRsyslogReadsTheTraditionalForm) {
   const auto big = ParseRfc5424(lines[kCount]);
   ASSERT_TRUE(big) << lines[kCount].substr(0, 200);
   EXPECT_EQ(big->text.rfind(" [Big/Large] LLL", 0), 0u);
-  EXPECT_TRUE(big->text.ends_with("L [...]"))
+  EXPECT_TRUE(big->text.ends_with("L [cut: the text had 70000 bytes]"))
       << big->text.size() << ": " << big->text.substr(big->text.size() - 20);
 }
 
