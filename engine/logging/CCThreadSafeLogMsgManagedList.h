@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -12,12 +16,17 @@
 
 // The pending list of a channel: handles of sent messages waiting to be written, oldest first.
 // Senders push from their own threads; the channel's thread takes them. Every operation is atomic.
+// A sender may wait for room (WaitForRoom): whatever the taking thread does to the list wakes it.
 class CCThreadSafeLogMsgManagedList {
  public:
   // Appends a holder count of message; returns the number of handles in the list afterwards
   // (taken ones not counted).
   std::size_t PushBack(CCBaseLog& message);
   std::size_t Count() const;
+  // Handles waiting and not taken.
+  std::size_t WaitingCount() const;
+  // Whether the taking thread holds taken entries now (a write is under way).
+  bool IsWriting() const { return m_taken.load(std::memory_order_relaxed) > 0; }
   // Appends message after dropping as many of the oldest handles as needed for the list to hold
   // at most limit entries afterwards; returns how many were dropped. Taken entries are neither
   // dropped nor counted here, so Count may exceed limit by those. The dropped messages are let
@@ -48,10 +57,27 @@ class CCThreadSafeLogMsgManagedList {
   // out to have failed). Leaves the entries empty.
   void PutBackFront(std::span<PendingLogMsg> entries);
 
+  // The taking thread has ended a write: counts it (WritesEnded), remembers how many handles
+  // were left waiting (WaitingAfterLastWrite) and wakes the waiting senders.
+  void WriteEnded();
+  std::uint64_t WritesEnded() const { return m_writesEnded.load(); }
+  std::size_t WaitingAfterLastWrite() const { return m_waitingAfterWrite.load(); }
+  // Waits until ready() holds or timeout has passed, woken whenever entries are taken, written
+  // or returned and whenever a write ends; returns ready(). ready runs without this list's lock.
+  bool WaitForRoom(const std::function<bool()>& ready, std::chrono::milliseconds timeout);
+
  private:
+  void WakeWaiters();
+
   mutable CCLock m_lock;
   std::deque<PendingLogMsg> m_messages;
   std::atomic<std::uint32_t> m_dropped{0};
+  std::atomic<std::uint64_t> m_writesEnded{0};
+  std::atomic<std::size_t> m_waitingAfterWrite{0};
+  // Senders waiting for room; the taking thread touches the lock only while there are some.
+  std::atomic<int> m_roomWaiters{0};
+  std::mutex m_roomLock;
+  std::condition_variable m_roomMade;
   void AddTaken(std::ptrdiff_t change);
 
   // Taken, neither written nor returned yet. Only the taking thread changes it (so a plain load
