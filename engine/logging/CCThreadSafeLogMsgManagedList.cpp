@@ -10,7 +10,8 @@
 
 CCThreadSafeLogMsgManagedList::CCThreadSafeLogMsgManagedList()
     : m_ring(std::make_unique<Slot[]>(kRingSize)) {
-  for (std::uint64_t i = 0; i < kRingSize; ++i) m_ring[i].sequence.store(i);
+  for (std::uint64_t ticket = 0; ticket < kRingSize; ++ticket)
+    m_ring[SlotIndex(ticket)].sequence.store(ticket);
 }
 
 CCThreadSafeLogMsgManagedList::~CCThreadSafeLogMsgManagedList() {
@@ -21,10 +22,16 @@ CCThreadSafeLogMsgManagedList::~CCThreadSafeLogMsgManagedList() {
 ORX_HOT_PATH std::size_t CCThreadSafeLogMsgManagedList::PushBack(CCBaseLog& message) {
   message.AddRef();
   const std::uint64_t ticket = m_tickets.fetch_add(1);
-  Slot& slot = m_ring[ticket & (kRingSize - 1)];
+  Slot& slot = m_ring[SlotIndex(ticket)];
   if (slot.sequence.load(std::memory_order_acquire) != ticket) AwaitSlot(slot, ticket);
   slot.message = &message;
   slot.sequence.store(ticket + 1, std::memory_order_release);
+  // Every half ring one sender moves the finished slots on, unless the lock's holder is at it:
+  // while the channel's thread writes a large batch, senders then seldom find their slot taken.
+  if ((ticket & (kRingSize / 2 - 1)) == kRingSize / 2 - 1 && m_lock.Lock(false)) {
+    DrainRing(false);
+    m_lock.Unlock();
+  }
   const std::uint64_t head = m_ringHead.load(std::memory_order_relaxed);
   return m_queued.load(std::memory_order_relaxed) +
          static_cast<std::size_t>(head > ticket ? 0 : ticket + 1 - head);
@@ -44,7 +51,7 @@ void CCThreadSafeLogMsgManagedList::DrainRing(bool all) {
   const std::uint64_t end = all ? m_tickets.load() : std::numeric_limits<std::uint64_t>::max();
   std::uint64_t head = m_ringHead.load(std::memory_order_relaxed);
   while (head != end) {
-    Slot& slot = m_ring[head & (kRingSize - 1)];
+    Slot& slot = m_ring[SlotIndex(head)];
     if (slot.sequence.load(std::memory_order_acquire) != head + 1) {
       if (!all) break;
       std::this_thread::yield();

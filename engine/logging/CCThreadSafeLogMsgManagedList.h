@@ -88,6 +88,13 @@ class CCThreadSafeLogMsgManagedList {
     CCBaseLog* message = nullptr;
   };
   static constexpr std::uint64_t kRingSize = 8192;  // a power of two
+  // Consecutive tickets, which senders on different cores fill at the same moment, are spread
+  // over kSpread parts of the ring, so that no two of them share a cache line.
+  static constexpr std::uint64_t kSpread = 16;
+  static constexpr std::size_t SlotIndex(std::uint64_t ticket) {
+    return static_cast<std::size_t>((ticket % kSpread) * (kRingSize / kSpread) +
+                                    (ticket / kSpread) % (kRingSize / kSpread));
+  }
 
   void WakeWaiters();
   // Under m_lock: moves finished slots into m_messages in ticket order, up to the first one not
