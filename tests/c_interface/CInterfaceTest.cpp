@@ -182,7 +182,8 @@ TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
   // Each run restarts the numbers; a sender's numbers only ever continue or start again at 0.
   std::vector<int> next(kThreads, 0);
   for (const LoggedEntry& record : records) {
-    if (record.module == "S0") continue;
+    // A message Deinitialize found created and not yet filled is sent as forgotten, text-less.
+    if (record.module == "S0" || record.text == kForgotten) continue;
     int& expected = next[record.module[1] - '0'];
     const int number = std::stoi(record.text);
     if (number == 0) expected = 0;
