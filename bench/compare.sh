@@ -92,7 +92,10 @@ for round in $(seq 1 "$rounds"); do
   for threads in $threads_list; do
     for logger in "${order[@]}"; do run_one "$logger" throughput "$threads" "$messages"; done
   done
-  for logger in "${order[@]}"; do run_one "$logger" latency 1 "$latency_messages"; done
+  # The caller's cost with one sender, and while eight send at once.
+  for senders in 1 8; do
+    for logger in "${order[@]}"; do run_one "$logger" latency "$senders" "$latency_messages"; done
+  done
   echo "round $round done after $((SECONDS - start)) s" >&2
 done
 

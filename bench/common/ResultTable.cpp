@@ -80,7 +80,7 @@ std::string ResultTable::Render() const {
   std::string text;
   for (const auto& [scenario, runs] : m_scenarios) {
     text += scenario.mode == "throughput" ? RenderThroughput(scenario.threads, runs)
-                                          : RenderLatency(runs);
+                                          : RenderLatency(scenario.threads, runs);
   }
   return text + RenderScaling() + RenderGoals();
 }
@@ -165,12 +165,15 @@ std::string ResultTable::RenderThroughput(std::uint64_t threads,
   return text;
 }
 
-std::string ResultTable::RenderLatency(const ScenarioRuns& scenario) const {
-  const Runs* referenceRuns = FindRuns("latency", 1, m_reference);
+std::string ResultTable::RenderLatency(std::uint64_t threads, const ScenarioRuns& scenario) const {
+  const Runs* referenceRuns = FindRuns("latency", threads, m_reference);
   const double referenceP50 = referenceRuns ? FigureOf(*referenceRuns, "p50_ns").median : 0;
   const double referenceP99 = referenceRuns ? FigureOf(*referenceRuns, "p99_ns").median : 0;
+  const std::string senders =
+      threads == 1 ? "" : ", " + std::to_string(threads) + " threads sending at once";
   std::string text =
-      "\n### Caller's cost per call, ns (medians over the runs)\n\n"
+      "\n### Caller's cost per call, ns (medians over the runs" + senders +
+      ")\n\n"
       "| logger | runs | p50 | p50 min–max | p90 | p99 | p99 min–max | p99.9 | max | p50 vs " +
       m_reference + " | p99 vs " + m_reference + " | output |\n" +
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
@@ -247,6 +250,12 @@ std::string ResultTable::RenderGoals() const {
   text += mineP99 ? Format("%.0f ns", *mineP99) +
                         " (goal under 1000 ns): " + Verdict(*mineP99 < 1000) + "\n"
                   : "not measured\n";
+  const auto busyP99 = median("latency", 8, m_reference, "p99_ns");
+  if (busyP99) {
+    text += "- " + m_reference +
+            " 99th percentile per call while 8 threads send: " + Format("%.0f ns", *busyP99) +
+            " (goal at most 2000 ns): " + Verdict(*busyP99 <= 2000) + "\n";
+  }
   double worstLoss = 0;
   for (const auto& [scenario, runs] : m_scenarios) {
     for (const auto& [logger, loggerRuns] : runs.runs) {

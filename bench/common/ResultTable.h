@@ -47,7 +47,7 @@ class ResultTable {
   };
 
   std::string RenderThroughput(std::uint64_t threads, const ScenarioRuns& scenario) const;
-  std::string RenderLatency(const ScenarioRuns& scenario) const;
+  std::string RenderLatency(std::uint64_t threads, const ScenarioRuns& scenario) const;
   // Per logger its median rate at every thread count, and the ratio to its rate at the fewest.
   std::string RenderScaling() const;
   std::string RenderGoals() const;
