@@ -122,6 +122,17 @@ struct AccountingCase {
   bool mayDrop;
 };
 
+// Each strategy, and whether it may drop messages.
+const AccountingCase kStrategies[] = {
+    {"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
+    {"BlockSend", "UseStrategyBlockSend = true\n", false},
+    {"Nothing", "UseStrategyNothing = true\n", false},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<AccountingCase>& info) {
+  return info.param.name;
+}
+
 class ExactAccounting : public LibraryFixture,
                         public ::testing::WithParamInterface<AccountingCase> {};
 
@@ -177,12 +188,7 @@ TEST_P(ExactAccounting, WrittenAndNotedDropsAddUpToSent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, ExactAccounting,
-    ::testing::Values(AccountingCase{"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
-                      AccountingCase{"BlockSend", "UseStrategyBlockSend = true\n", false},
-                      AccountingCase{"Nothing", "UseStrategyNothing = true\n", false}),
-    [](const ::testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Strategies, ExactAccounting, ::testing::ValuesIn(kStrategies), CaseName);
 
 class StrategyStress : public LibraryFixture,
                        public ::testing::WithParamInterface<AccountingCase> {};
@@ -252,11 +258,6 @@ TEST_P(StrategyStress, SixteenSendersIntoFourForwardingChannelsLoseNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, StrategyStress,
-    ::testing::Values(AccountingCase{"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
-                      AccountingCase{"BlockSend", "UseStrategyBlockSend = true\n", false},
-                      AccountingCase{"Nothing", "UseStrategyNothing = true\n", false}),
-    [](const ::testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Strategies, StrategyStress, ::testing::ValuesIn(kStrategies), CaseName);
 
 }  // namespace
