@@ -71,7 +71,8 @@ std::size_t CCThreadSafeLogMsgManagedList::Count() const {
 }
 
 std::size_t CCThreadSafeLogMsgManagedList::WaitingCount() const {
-  // Head first: a ticket counted by both readings is counted once, never below zero.
+  // The head first, then the list's count, which a move stores before the head: a handle being
+  // moved may be counted twice for a moment, but is never missed, and no difference goes below 0.
   const std::uint64_t head = m_ringHead.load();
   const std::size_t queued = m_queued.load();
   return queued + static_cast<std::size_t>(m_tickets.load() - head);
