@@ -3,18 +3,20 @@
 # instead, each run in a process of its own, loggers interleaved, several rounds; then prints the
 # table of medians, ranges and ratios to OrxLog with a KLF channel (bench/tools/BenchTable.cpp).
 #
-# Usage: bench/compare.sh [--rounds N] [--messages N] [--latency-messages N] [--threads "1 2 4"]
+# Usage: bench/compare.sh [--rounds N] [--messages N] [--latency-messages N] [--threads "1 2 4 8"]
 #                         [--loggers "orxlog-klf spdlog-sync ..."] [--results FILE] [--no-build]
 # Builds the release preset first (unless --no-build). Output files go to a fresh directory under
-# $TMPDIR (default /tmp), which is removed after each run.
+# $TMPDIR (default /tmp), which is removed after each run. By default the throughput runs use 1, 2,
+# 4 and 8 producer threads, and 16 where the machine has more than 16 cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=3
 messages=1000000
 latency_messages=100000
-threads_list="1 2 4"
-loggers="orxlog-klf orxlog-txt spdlog-sync spdlog-async log4cxx-buffered log4cxx-async
+threads_list="1 2 4 8"
+[ "$(nproc)" -gt 16 ] && threads_list="$threads_list 16"
+loggers="orxlog-klf orxlog-klf-channels orxlog-txt spdlog-sync spdlog-async log4cxx-buffered log4cxx-async
          boost-log-sync boost-log-async glog plain-write plain-fwrite"
 results_copy=""
 build=1
@@ -90,7 +92,10 @@ for round in $(seq 1 "$rounds"); do
   for threads in $threads_list; do
     for logger in "${order[@]}"; do run_one "$logger" throughput "$threads" "$messages"; done
   done
-  for logger in "${order[@]}"; do run_one "$logger" latency 1 "$latency_messages"; done
+  # The caller's cost with one sender, and while eight send at once.
+  for senders in 1 8; do
+    for logger in "${order[@]}"; do run_one "$logger" latency "$senders" "$latency_messages"; done
+  done
   echo "round $round done after $((SECONDS - start)) s" >&2
 done
 

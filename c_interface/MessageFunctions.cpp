@@ -1,6 +1,8 @@
 // The OrxLogMsg... exports: look the handle up in the table of active messages, then forward to
-// the OrxLogMsg outside the table's lock. Unregistered handles give the documented defaults.
+// the OrxLogMsg outside the table's lock, under the message's own. Unregistered handles give the
+// documented defaults.
 #include <memory>
+#include <mutex>
 
 #include "c_interface/CHandles.h"
 
@@ -21,13 +23,18 @@ namespace {
 
 template <typename Result, typename Operation>
 Result WithMessage(OrxLogMsgHandle handle, Result fallback, Operation operation) {
-  const std::shared_ptr<OrxLogMsg> msg = ActiveLogMsgs().Find(ToKey(handle));
-  return msg ? operation(*msg) : fallback;
+  const std::shared_ptr<CCActiveLogMsgMap::Active> active = ActiveLogMsgs().Find(ToKey(handle));
+  if (!active) return fallback;
+  std::lock_guard<std::mutex> use(active->use);
+  return operation(active->msg);
 }
 
 template <typename Operation>
 void OnMessage(OrxLogMsgHandle handle, Operation operation) {
-  if (const std::shared_ptr<OrxLogMsg> msg = ActiveLogMsgs().Find(ToKey(handle))) operation(*msg);
+  WithMessage(handle, 0, [&](OrxLogMsg& msg) {
+    operation(msg);
+    return 0;
+  });
 }
 
 template <typename Value>
@@ -41,9 +48,10 @@ int AddParam(OrxLogMsgHandle handle, const char* name, const Value& value, int c
 // Unregisters the handle and runs the final operation; 1 whenever the handle was registered.
 template <typename Operation>
 int Finish(OrxLogMsgHandle handle, Operation operation) {
-  const std::shared_ptr<OrxLogMsg> msg = ActiveLogMsgs().Take(ToKey(handle));
-  if (!msg) return 0;
-  operation(*msg);
+  const std::shared_ptr<CCActiveLogMsgMap::Active> active = ActiveLogMsgs().Take(ToKey(handle));
+  if (!active) return 0;
+  std::lock_guard<std::mutex> use(active->use);
+  operation(active->msg);
   return 1;
 }
 
@@ -55,10 +63,10 @@ OrxLogMsgHandle OrxLogMsgCreate(const char* Module, const char* Case) {
 
 OrxLogMsgHandle OrxLogMsgCreateEx(const char* Module, const char* Case, int LogLevel,
                                   const char* LogChannel) {
-  auto msg = std::make_shared<OrxLogMsg>(OrEmpty(Module), OrEmpty(Case), ToLevel(LogLevel),
-                                         OrEmpty(LogChannel));
-  if (!msg->WillBeLogged()) return ToHandle(CCActiveLogMsgMap::kNullMsgKey);
-  return ToHandle(ActiveLogMsgs().Register(std::move(msg)));
+  auto active = std::make_shared<CCActiveLogMsgMap::Active>(OrEmpty(Module), OrEmpty(Case),
+                                                            ToLevel(LogLevel), OrEmpty(LogChannel));
+  if (!active->msg.WillBeLogged()) return ToHandle(CCActiveLogMsgMap::kNullMsgKey);
+  return ToHandle(ActiveLogMsgs().Register(std::move(active)));
 }
 
 void OrxLogMsgAddTextStr(OrxLogMsgHandle msg, const char* Text) {

@@ -50,17 +50,26 @@ void MeasureThroughput(BenchLogger& logger, const BenchOptions& options, ResultL
   result.Add("rate", static_cast<double>(options.messages) / seconds);
 }
 
-// One thread sends bursts; each call is timed on its own. Closing is not part of the figures.
+// Each producer thread sends bursts of its share of the ids, pausing after each; every call is
+// timed on its own. Closing is not part of the figures.
 void MeasureLatency(BenchLogger& logger, const BenchOptions& options, ResultLine& result) {
   std::vector<std::uint64_t> costs(options.messages);
-  for (std::uint32_t id = 0; id < options.messages;) {
-    const std::uint32_t burstEnd = std::min(options.messages, id + options.burst);
-    for (; id < burstEnd; ++id) {
-      const Clock::time_point before = Clock::now();
-      logger.Log(id);
-      costs[id] = Nanoseconds(Clock::now() - before);
+  {
+    std::vector<std::jthread> producers;
+    for (std::uint32_t t = 0; t < options.threads; ++t) {
+      producers.emplace_back([&logger, &costs, &options, t] {
+        const IdRange ids = IdsOfThread(options.messages, options.threads, t);
+        for (std::uint32_t id = ids.first; id < ids.end;) {
+          const std::uint32_t burstEnd = std::min(ids.end, id + options.burst);
+          for (; id < burstEnd; ++id) {
+            const Clock::time_point before = Clock::now();
+            logger.Log(id);
+            costs[id] = Nanoseconds(Clock::now() - before);
+          }
+          std::this_thread::sleep_for(std::chrono::microseconds(options.pauseMicroseconds));
+        }
+      });
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(options.pauseMicroseconds));
   }
   logger.Close();
   const LatencySummary summary = SummariseLatencies(std::move(costs));

@@ -59,7 +59,6 @@ std::string ParseBenchOptions(int argc, const char* const* argv, BenchOptions& o
   if (options.messages == 0) {
     options.messages = options.mode == BenchMode::Throughput ? 1'000'000 : 100'000;
   }
-  if (options.mode == BenchMode::Latency) options.threads = 1;
   return {};
 }
 

@@ -11,7 +11,7 @@ enum class BenchMode { Throughput, Latency };
 struct BenchOptions {
   std::string logger;  // the logger configuration to run; "" for the program's first one
   BenchMode mode = BenchMode::Throughput;
-  std::uint32_t threads = 1;               // producer threads (throughput)
+  std::uint32_t threads = 1;               // producer threads (throughput and latency)
   std::uint32_t messages = 0;              // 0: 1,000,000 for throughput, 100,000 for latency
   std::uint32_t burst = 100;               // latency: messages sent back to back
   std::uint32_t pauseMicroseconds = 1000;  // latency: pause after each burst

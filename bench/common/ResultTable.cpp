@@ -9,6 +9,7 @@ namespace {
 
 constexpr const char* kSpdlogSync = "spdlog-sync";
 constexpr const char* kOrxTxt = "orxlog-txt";
+constexpr const char* kOrxChannels = "orxlog-klf-channels";
 
 std::string Format(const char* format, double value) {
   char text[64];
@@ -79,9 +80,51 @@ std::string ResultTable::Render() const {
   std::string text;
   for (const auto& [scenario, runs] : m_scenarios) {
     text += scenario.mode == "throughput" ? RenderThroughput(scenario.threads, runs)
-                                          : RenderLatency(runs);
+                                          : RenderLatency(scenario.threads, runs);
   }
-  return text + RenderGoals();
+  return text + RenderScaling() + RenderGoals();
+}
+
+std::vector<std::uint64_t> ResultTable::ThreadCounts() const {
+  std::vector<std::uint64_t> counts;
+  for (const auto& [scenario, runs] : m_scenarios) {
+    if (scenario.mode == "throughput") counts.push_back(scenario.threads);
+  }
+  return counts;
+}
+
+std::optional<double> ResultTable::MedianRate(std::uint64_t threads,
+                                              const std::string& logger) const {
+  const Runs* runs = FindRuns("throughput", threads, logger);
+  if (runs == nullptr || Values(*runs, "rate").empty()) return std::nullopt;
+  return FigureOf(*runs, "rate").median;
+}
+
+std::string ResultTable::RenderScaling() const {
+  const std::vector<std::uint64_t> counts = ThreadCounts();
+  if (counts.size() < 2) return "";
+  std::string text =
+      "\n### Scaling: M msg/s (median) and the ratio to the logger's own rate with " +
+      std::to_string(counts.front()) + " thread" + (counts.front() == 1 ? "" : "s") +
+      "\n\n| logger |";
+  std::string rule = "|---|";
+  for (std::uint64_t threads : counts) {
+    text += " " + std::to_string(threads) + " |";
+    rule += "---:|";
+  }
+  text += "\n" + rule + "\n";
+  const auto& loggers = m_scenarios.find({"throughput", counts.front()})->second;
+  for (const std::string& logger : OrderedLoggers(loggers)) {
+    const std::optional<double> first = MedianRate(counts.front(), logger);
+    text += "| " + logger + " |";
+    for (std::uint64_t threads : counts) {
+      const std::optional<double> rate = MedianRate(threads, logger);
+      text +=
+          rate ? " " + Millions(*rate) + " (" + Ratio(*rate, first.value_or(0)) + ") |" : " – |";
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 std::vector<std::string> ResultTable::OrderedLoggers(const ScenarioRuns& scenario) const {
@@ -122,12 +165,15 @@ std::string ResultTable::RenderThroughput(std::uint64_t threads,
   return text;
 }
 
-std::string ResultTable::RenderLatency(const ScenarioRuns& scenario) const {
-  const Runs* referenceRuns = FindRuns("latency", 1, m_reference);
+std::string ResultTable::RenderLatency(std::uint64_t threads, const ScenarioRuns& scenario) const {
+  const Runs* referenceRuns = FindRuns("latency", threads, m_reference);
   const double referenceP50 = referenceRuns ? FigureOf(*referenceRuns, "p50_ns").median : 0;
   const double referenceP99 = referenceRuns ? FigureOf(*referenceRuns, "p99_ns").median : 0;
+  const std::string senders =
+      threads == 1 ? "" : ", " + std::to_string(threads) + " threads sending at once";
   std::string text =
-      "\n### Caller's cost per call, ns (medians over the runs)\n\n"
+      "\n### Caller's cost per call, ns (medians over the runs" + senders +
+      ")\n\n"
       "| logger | runs | p50 | p50 min–max | p90 | p99 | p99 min–max | p99.9 | max | p50 vs " +
       m_reference + " | p99 vs " + m_reference + " | output |\n" +
       "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
@@ -161,9 +207,9 @@ std::string ResultTable::RenderGoals() const {
     return FigureOf(*runs, key).median;
   };
   const auto throughputGoal = [&](const std::string& logger, double factor) {
-    for (std::uint64_t threads : {1, 2, 4}) {
-      const auto mine = median("throughput", threads, logger, "rate");
-      const auto peer = median("throughput", threads, kSpdlogSync, "rate");
+    for (std::uint64_t threads : {1, 2, 4, 8}) {
+      const auto mine = MedianRate(threads, logger);
+      const auto peer = MedianRate(threads, kSpdlogSync);
       text += "- " + logger + " end to end vs " + kSpdlogSync + ", " + std::to_string(threads) +
               " thread(s): ";
       text += mine && peer ? Ratio(*mine, *peer) + " (goal at least " + Format("%.1fx", factor) +
@@ -171,8 +217,28 @@ std::string ResultTable::RenderGoals() const {
                            : "not measured\n";
     }
   };
-  throughputGoal(m_reference, 1.5);
-  throughputGoal(kOrxTxt, 1.0);
+  throughputGoal(m_reference, 2.5);
+  throughputGoal(kOrxTxt, 2.5);
+  // Scaling against the logger's own rate with one thread, in the same run.
+  const auto scalingGoal = [&](const std::string& logger, std::uint64_t threads, double factor) {
+    const auto one = MedianRate(1, logger);
+    const auto many = MedianRate(threads, logger);
+    if (!one || !many) return;
+    text += "- " + logger + ", " + std::to_string(threads) +
+            " threads vs 1 thread: " + Ratio(*many, *one) + " (goal at least " +
+            Format("%.1fx", factor) + "): " + Verdict(*many >= factor * *one) + "\n";
+  };
+  for (std::uint64_t threads : ThreadCounts()) {
+    if (threads > 1) scalingGoal(m_reference, threads, 1.0);
+  }
+  scalingGoal(kOrxChannels, 8, 3.0);
+  const auto txt = MedianRate(1, kOrxTxt);
+  const auto klf = MedianRate(1, m_reference);
+  if (txt && klf) {
+    text += "- " + std::string(kOrxTxt) + " vs " + m_reference +
+            ", 1 thread: " + Ratio(*txt, *klf) +
+            " (goal at least 0.9x): " + Verdict(*txt >= 0.9 * *klf) + "\n";
+  }
   const auto mineP50 = median("latency", 1, m_reference, "p50_ns");
   const auto peerP50 = median("latency", 1, kSpdlogSync, "p50_ns");
   text += "- " + m_reference + " median cost per call vs " + kSpdlogSync + ": ";
@@ -184,6 +250,12 @@ std::string ResultTable::RenderGoals() const {
   text += mineP99 ? Format("%.0f ns", *mineP99) +
                         " (goal under 1000 ns): " + Verdict(*mineP99 < 1000) + "\n"
                   : "not measured\n";
+  const auto busyP99 = median("latency", 8, m_reference, "p99_ns");
+  if (busyP99) {
+    text += "- " + m_reference +
+            " 99th percentile per call while 8 threads send: " + Format("%.0f ns", *busyP99) +
+            " (goal at most 2000 ns): " + Verdict(*busyP99 <= 2000) + "\n";
+  }
   double worstLoss = 0;
   for (const auto& [scenario, runs] : m_scenarios) {
     for (const auto& [logger, loggerRuns] : runs.runs) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ Spread SpreadOf(std::vector<double> values);
 // Collects the result lines of a comparison (several loggers, scenarios and rounds) and renders
 // them as Markdown tables: per scenario one row per logger with the median, the min–max range,
 // the ratio to the reference logger measured in the same run, peak memory and the count of
-// messages written and lost; then where the goals stand.
+// messages written and lost; then how each logger scales with threads, and where the goals stand.
 class ResultTable {
  public:
   explicit ResultTable(std::string reference = "orxlog-klf");
@@ -46,8 +47,12 @@ class ResultTable {
   };
 
   std::string RenderThroughput(std::uint64_t threads, const ScenarioRuns& scenario) const;
-  std::string RenderLatency(const ScenarioRuns& scenario) const;
+  std::string RenderLatency(std::uint64_t threads, const ScenarioRuns& scenario) const;
+  // Per logger its median rate at every thread count, and the ratio to its rate at the fewest.
+  std::string RenderScaling() const;
   std::string RenderGoals() const;
+  std::vector<std::uint64_t> ThreadCounts() const;  // of the throughput scenarios, ascending
+  std::optional<double> MedianRate(std::uint64_t threads, const std::string& logger) const;
   std::vector<std::string> OrderedLoggers(const ScenarioRuns& scenario) const;
   const Runs* FindRuns(const std::string& mode, std::uint64_t threads,
                        const std::string& logger) const;

@@ -69,10 +69,12 @@ constexpr std::array kKeys = {
     "time between two writes of the pending messages"},
   ConfigKey{Section::Channel, "UseStrategyDelOldMsg", Type::Boolean, 0, 0, "",
     "false", "false", "true", "false", "",
-    "at the buffer limit the oldest pending messages are dropped, and a note counts them"},
+    "at the buffer limit the channel writes at once; while that write has not made room the "
+    "oldest pending messages are dropped, and a note counts them"},
   ConfigKey{Section::Channel, "UseStrategyBlockSend", Type::Boolean, 0, 0, "",
     "false", "false", "false", "false", "",
-    "at the buffer limit a sender waits until the pending messages are written"},
+    "at the buffer limit the channel writes at once, and its senders (only this channel's) "
+    "wait until that write has made room"},
   ConfigKey{Section::Channel, "UseStrategyNothing", Type::Boolean, 0, 0, "",
     "false", "true", "false", "false", "",
     "the limit is ignored (also when neither other strategy is set)"},

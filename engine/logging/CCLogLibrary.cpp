@@ -19,7 +19,6 @@
 #include "engine/platform/ForkHandlers.h"
 #include "engine/platform/ProcessLauncher.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/runtime/CCAutoLock.h"
 #include "engine/runtime/CCModuleConfiguration.h"
 #include "engine/runtime/CCModuleMap.h"
 #include "engine/runtime/CCModuleTimer.h"
@@ -71,8 +70,6 @@ void CCLogLibrary::ReleaseInParent() {
 void CCLogLibrary::ReleaseInChild() {
   CCLogLibrary& library = Instance();
   library.ForgetRunAfterFork();
-  // A sender of the parent may have held the send lock; nobody holds it in the child.
-  CCGlobalAutoLocker::EngineLock().Unlock();
   CCThread::ReleaseStartsAfterFork();
   MessageArena::ReleaseAfterFork();
   CCModuleMap::Instance().ReleaseAfterFork(true);

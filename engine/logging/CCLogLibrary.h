@@ -22,7 +22,7 @@ class CCRegionSet;
 // modules, the table of channels (open and closed) and the last error.
 //
 // Facade calls may come from several threads at once: they are serialised by one lock of the
-// library (sending messages takes the send lock, never this one).
+// library (sending a message never takes it).
 //
 // Senders reach channels without that lock. Each one works inside a scope of the process's
 // RunState; Deinitialize first ends the run there, which waits until every scope has ended, and

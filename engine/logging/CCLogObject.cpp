@@ -8,7 +8,6 @@
 #include "engine/logging/CCLogTarget.h"
 #include "engine/logging/LogValueFormat.h"
 #include "engine/logging/RunState.h"
-#include "engine/runtime/CCAutoLock.h"
 #include "engine/time/CCTime.h"
 
 namespace {
@@ -159,11 +158,13 @@ std::string_view CCLogObject::PlainText() const {
 }
 
 ORX_HOT_PATH bool CCLogObject::Send() {
-  // A done message answers at once: the last handle of a sent message calls Send on its way
-  // out, possibly while the send lock is held by the thread that lets it go.
+  // A done message answers at once: the last handle of a sent message calls Send on its way out.
   if (IsDone()) return false;
   RunState::Scope scope;
-  CCGlobalAutoLocker sendLock;
+  // No lock spans the targets: each channel's pending list orders what its senders append, so
+  // senders of different channels never meet, and each sender's messages keep their order in
+  // every channel. Two senders' messages may interleave differently in a channel and in its
+  // forward target.
   if (m_done.exchange(true)) return false;
   if (!scope.Entered() || !IsDeliverable()) return true;
   AppendParameterBlock();

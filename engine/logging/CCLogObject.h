@@ -56,8 +56,9 @@ class CCLogObject : public CCBaseLog {
   bool AddParamChar(const char* name, char value, bool copyValueToMsgText,
                     bool copyParamNameToMsgText) override;
 
-  // Under the process-wide send lock: appends the parameter block and hands the message to each
-  // target (each takes a holder count of its own). False when already sent or cancelled.
+  // Appends the parameter block and hands the message to each target (each takes a holder count
+  // of its own), taking no lock of the process: only the targets' own short ones, and the wait
+  // of a target whose strategy waits for room. False when already sent or cancelled.
   bool Send() override;
   bool Cancel() override;
   bool WillBeLogged() override;

@@ -23,18 +23,21 @@ void CCMsgLogWrite::Execute() {
     case Trigger::Immediate:
       module.LoggingHandler().ImmediateWriteStarted();
       if (adapter != nullptr) adapter->WriteIfImmediate();
-      return;
+      break;
     case Trigger::Early:
       module.LoggingHandler().EarlyWriteStarted();
+      if (adapter != nullptr) adapter->WritePending();
       break;
     case Trigger::Final:
       if (adapter != nullptr) adapter->WriteFinal();
       return;
     case Trigger::Period:
     case Trigger::Requested:
+      if (adapter != nullptr) adapter->WritePending();
       break;
   }
-  if (adapter != nullptr) adapter->WritePending();
+  // Senders waiting for room learn how the write went.
+  if (adapter != nullptr) adapter->Pending().WriteEnded();
   if (m_afterWrite) m_afterWrite();
 }
 

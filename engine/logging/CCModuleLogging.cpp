@@ -27,6 +27,11 @@ constexpr const char* kDeletedMessages = "DELETED LOGMSGS";
 constexpr const char* kForwardNotOpen = "FORWARD NOT OPEN";
 constexpr std::int16_t kLevelInfo = 1;
 constexpr std::int16_t kLevelWarning = 2;
+// How often a sender waiting for room looks again even when nothing woke it (a reconfiguration
+// or the end of the run releases it), and how long at most a sender under UseStrategyDelOldMsg
+// waits for a woken channel thread to take the list.
+constexpr std::chrono::milliseconds kRoomPoll{10};
+constexpr std::chrono::milliseconds kTakingWriteBound{100};
 
 std::string Announcement(bool modules, const std::string& name, unsigned number,
                          const char* ending) {
@@ -296,18 +301,20 @@ ORX_HOT_PATH void CCModuleLogging::AppendSent(CCBaseLog& message) {
 ORX_HOT_PATH void CCModuleLogging::Admit(CCBaseLog& message, bool mayWait) {
   CCLogAdapter* adapter = m_adapter.get();
   if (adapter == nullptr) return;
+  CCThreadSafeLogMsgManagedList& pending = adapter->Pending();
   std::size_t limit = m_pendingLimit;
   if (m_delOldMsg) {
-    adapter->Pending().PushBackDroppingOldest(message, limit);
+    if (pending.WaitingCount() >= limit && mayWait) AwaitTakingWrite(pending, limit);
+    pending.PushBackDroppingOldest(message, limit);
   } else if (m_blockSend) {
     if (mayWait) WaitForRoom(*adapter, limit);
-    adapter->Pending().PushBack(message);
+    pending.PushBack(message);
   } else {
     // Without a strategy the list has no bound. Each time it grows by another limit's worth
     // within one write period, the channel's thread is asked to write at once: a burst is
     // written as it comes instead of piling up in memory until the period ends. Once per
     // limit's worth, so that an output that keeps failing is not retried for every message.
-    if (adapter->Pending().PushBack(message) % limit == 0) LoggingHandler().RequestEarlyWrite();
+    if (pending.PushBack(message) % limit == 0) LoggingHandler().RequestEarlyWrite();
   }
   if (adapter->GetWritePeriod() < 1) LoggingHandler().RequestImmediateWrite();
 }
@@ -317,16 +324,41 @@ void CCModuleLogging::AwaitRoom() {
   if (adapter != nullptr) WaitForRoom(*adapter, m_pendingLimit);
 }
 
-void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
+bool CCModuleLogging::MayWaitHere() const {
   // Only this channel's thread makes room, so it never waits for it (notices it queues while
   // reconfiguring would otherwise wait for themselves). A closed channel makes no more room, and
   // a run that is ending takes what its senders hold: its final write follows.
-  if (m_ownThread.load() == std::this_thread::get_id()) return;
-  // The process's wait check may end the wait (an interrupt); the message is queued all the same.
-  const RunState& run = RunState::Process();
-  for (int round = 1;
-       m_blockSend && IsOpen() && run.IsRunning() && adapter.Pending().Count() >= limit; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return m_ownThread.load() != std::this_thread::get_id() && IsOpen() &&
+         RunState::Process().IsRunning();
+}
+
+void CCModuleLogging::AwaitTakingWrite(CCThreadSafeLogMsgManagedList& pending, std::size_t limit) {
+  // Dropping is for an output that cannot keep up. A channel's thread that is idle and whose last
+  // write left less than a limit's worth waiting is woken instead, and the sender waits for that
+  // one write to take the list; while a write is under way, or after one that could not empty
+  // the list (a slow or failing output), the oldest messages are dropped at once.
+  if (pending.IsWriting() || pending.WaitingAfterLastWrite() >= limit || !MayWaitHere()) return;
+  const std::uint64_t writesEnded = pending.WritesEnded();
+  LoggingHandler().RequestEarlyWrite();
+  pending.WaitForRoom(
+      [&] {
+        return pending.WaitingCount() < limit || pending.WritesEnded() != writesEnded ||
+               !MayWaitHere();
+      },
+      kTakingWriteBound);
+}
+
+void CCModuleLogging::WaitForRoom(CCLogAdapter& adapter, std::size_t limit) {
+  CCThreadSafeLogMsgManagedList& pending = adapter.Pending();
+  if (!m_blockSend || pending.Count() < limit || !MayWaitHere()) return;
+  // The channel's thread writes at once instead of at the end of its period; the sender goes on
+  // as soon as that write has made room. The process's wait check may end the wait (an
+  // interrupt); the message is queued all the same.
+  LoggingHandler().RequestEarlyWrite();
+  const auto roomOrRelease = [&] {
+    return pending.Count() < limit || !m_blockSend || !MayWaitHere();
+  };
+  for (int round = 1; !pending.WaitForRoom(roomOrRelease, kRoomPoll); ++round) {
     if (round % 5 == 0 && !SendWaitMayGoOn()) return;
   }
 }

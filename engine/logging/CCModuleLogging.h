@@ -19,6 +19,7 @@ class CCLogAdapter;
 class CCMessageHandlerLogging;
 class CCModuleTimer;
 class CCRegionSet;
+class CCThreadSafeLogMsgManagedList;
 
 // The logging module of one channel: its output adapter, its module and case name registries,
 // its filters, its forward targets and its buffering strategy. It runs one handler thread that
@@ -26,11 +27,15 @@ class CCRegionSet;
 //
 // Buffering ("LogWriteBufferSize" L and the strategy keys): the pending list counts the messages
 // waiting and those the channel's thread has taken to write (at most CCLogAdapter::kTakeChunk,
-// 256, at a time). BlockSend holds a sender while that count is L or more, so it exceeds L only
-// by senders admitted at the same moment. DelOldMsg drops the oldest waiting messages so that
-// at most L wait, and never drops one being written: the list holds up to L + 256 while a chunk
-// is written, and after a failed write returns its batch to the front, up to L + that batch,
-// until the next message trims it to L again. Without a strategy the list is unbounded.
+// 256, at a time). Under either strategy a list that reaches L wakes the channel's thread to
+// write at once; the strategy acts only while that write has not made room. BlockSend holds a
+// sender while that count is L or more, so it exceeds L only by senders admitted at the same
+// moment; a held sender stalls no sender of another channel. DelOldMsg drops the oldest waiting
+// messages so that at most L wait, and never drops one being written: a sender at L waits for
+// an idle channel thread to take the list (one write at most), and drops at once while a write
+// is under way or after one that left L waiting. The list holds up to L + 256 while a chunk is
+// written, and after a failed write returns its batch to the front, up to L + that batch, until
+// the next message trims it to L again. Without a strategy the list is unbounded.
 //
 // Thread-safety: Offer, AppendSent, the forward-target operations and the registries may be used
 // from any thread. Init, Reconfigure and Close are called by the library (Init, Close) or on the
@@ -100,6 +105,8 @@ class CCModuleLogging final : public CCModule, public CCLogTarget {
   void QueueNotice(const char* logCase, std::int16_t level, const std::string& text);
   void Admit(CCBaseLog& message, bool mayWait);
   void AwaitRoom();
+  bool MayWaitHere() const;
+  void AwaitTakingWrite(CCThreadSafeLogMsgManagedList& pending, std::size_t limit);
   void WaitForRoom(CCLogAdapter& adapter, std::size_t limit);
   bool CreateAdapter(const CCRegionSet& regions);
   void ApplyBufferSettings(const CCRegionSet& regions);

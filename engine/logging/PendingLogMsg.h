@@ -11,6 +11,8 @@ class PendingLogMsg {
  public:
   // Takes a count of its own on the message.
   explicit PendingLogMsg(CCBaseLog& message) : m_object(&message) { m_object->AddRef(); }
+  // Takes over a count already taken on the message (a raw handle of the pending list's ring).
+  static PendingLogMsg Adopt(CCBaseLog& message) { return PendingLogMsg(&message); }
   PendingLogMsg(PendingLogMsg&& other) noexcept
       : m_object(std::exchange(other.m_object, nullptr)) {}
   PendingLogMsg& operator=(PendingLogMsg&& other) noexcept {
@@ -27,6 +29,8 @@ class PendingLogMsg {
   CCBaseLog& Message() const { return *m_object; }
 
  private:
+  explicit PendingLogMsg(CCBaseLog* adopted) : m_object(adopted) {}
+
   // A message reaches the pending list by being sent, so unlike an application's last handle the
   // last count here has nothing to send: it only lets the message go.
   void Release() {

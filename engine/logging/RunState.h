@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // Whether the library is running, and which run it is. Messages and channels ask it on every
@@ -18,16 +19,17 @@ class RunState {
    public:
     // Counted before the run is checked: End clears the run before it waits for the count, so
     // either it sees this scope or this scope sees the run ended.
-    Scope() {
-      Process().m_scopes.fetch_add(1);
+    Scope() : m_scopes(Process().ScopesOfThisThread()) {
+      m_scopes.fetch_add(1);
       m_entered = Process().m_running.load();
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
-    ~Scope() { Process().m_scopes.fetch_sub(1); }
+    ~Scope() { m_scopes.fetch_sub(1); }
     bool Entered() const { return m_entered; }
 
    private:
+    std::atomic<long>& m_scopes;
     bool m_entered;
   };
 
@@ -48,11 +50,22 @@ class RunState {
   void ForgetAfterFork();
 
  private:
+  // Scopes alive, entered or not, counted in stripes: each thread counts in one stripe of its
+  // own cache line, so that senders on different cores never pass a line back and forth.
+  static constexpr std::size_t kStripes = 64;
+  struct alignas(64) Stripe {
+    std::atomic<long> scopes{0};
+  };
+
   constexpr RunState() = default;
+  std::atomic<long>& ScopesOfThisThread();
+  long ScopesAlive() const;
 
   static constinit RunState s_process;
 
-  std::atomic<bool> m_running{false};
-  std::atomic<long> m_scopes{0};  // scopes alive, entered or not
+  // Read by every sender, written once per run: on a line of its own.
+  alignas(64) std::atomic<bool> m_running{false};
   std::atomic<std::uint64_t> m_generation{0};
+  std::atomic<std::size_t> m_threadsSeen{0};
+  Stripe m_stripes[kStripes];
 };

@@ -14,12 +14,3 @@ class CCAutoLock {
  private:
   CCLock& m_lock;
 };
-
-// Holds the engine's single process-wide lock for its lifetime; the send of a log message runs
-// entirely under it. The lock is not recursive: a thread must not nest two of these.
-class CCGlobalAutoLocker : public CCAutoLock {
- public:
-  CCGlobalAutoLocker();
-  // The process-wide lock itself; it lives until the process ends.
-  static CCLock& EngineLock();
-};

@@ -22,7 +22,7 @@ TEST(BenchOptions, DefaultsFollowTheMode) {
       Parse({"--mode", "latency", "--threads", "4", "--dir", "d", "--logger", "glog"}, latency),
       "");
   EXPECT_EQ(latency.messages, 100'000u);
-  EXPECT_EQ(latency.threads, 1u);  // latency is measured on one thread
+  EXPECT_EQ(latency.threads, 4u);  // every thread sends paced bursts, each call timed
   EXPECT_EQ(latency.logger, "glog");
   EXPECT_EQ(latency.burst, 100u);
   EXPECT_EQ(latency.pauseMicroseconds, 1000u);

@@ -59,8 +59,19 @@ TEST_F(ResultTableRender, RatiosAgainstTheReferenceFromMedians) {
   EXPECT_TRUE(Shows("| spdlog-sync | 1 | 1.00 | 1.00–1.00 | 0.40x | 1 | 10 | complete |"));
   EXPECT_TRUE(
       Shows("orxlog-klf end to end vs spdlog-sync, 1 thread(s): 2.50x (goal at least "
-            "1.5x): met"));
+            "2.5x): met"));
   EXPECT_TRUE(Shows("orxlog-klf end to end vs spdlog-sync, 2 thread(s): not measured"));
+}
+
+TEST_F(ResultTableRender, ScalingAgainstTheLoggersOwnOneThreadRate) {
+  Add("logger=orxlog-klf mode=throughput threads=1 rate=2000000 written=10 lost=0");
+  Add("logger=orxlog-klf mode=throughput threads=8 rate=1000000 written=10 lost=0");
+  Add("logger=orxlog-klf-channels mode=throughput threads=1 rate=2000000 written=10 lost=0");
+  Add("logger=orxlog-klf-channels mode=throughput threads=8 rate=7000000 written=10 lost=0");
+  EXPECT_TRUE(Shows("| logger | 1 | 8 |"));
+  EXPECT_TRUE(Shows("| orxlog-klf | 2.00 (1.00x) | 1.00 (0.50x) |"));
+  EXPECT_TRUE(Shows("orxlog-klf, 8 threads vs 1 thread: 0.50x (goal at least 1.0x): NOT met"));
+  EXPECT_TRUE(Shows("orxlog-klf-channels, 8 threads vs 1 thread: 3.50x (goal at least 3.0x): met"));
 }
 
 TEST_F(ResultTableRender, ALoggerThatLosesMessagesGetsNoRatio) {

@@ -179,11 +179,18 @@ TEST_F(CInterfaceTest, DeinitializeWhileSendersRunIsSafe) {
   EXPECT_GE(records.size(), static_cast<std::size_t>(sentBefore));
   // Each run restarts the numbers; a sender's numbers only ever continue or start again at 0.
   std::vector<int> next(kThreads, 0);
+  constexpr int kAnyNumber = -1;
   for (const LoggedEntry& record : records) {
     if (record.module == "S0") continue;
     int& expected = next[record.module[1] - '0'];
+    // A message Deinitialize found created and not yet filled is sent as forgotten, without its
+    // number; the sender's next message may be the first of the next run, or its next number.
+    if (record.text == kForgotten) {
+      expected = kAnyNumber;
+      continue;
+    }
     const int number = std::stoi(record.text);
-    if (number == 0) expected = 0;
+    if (number == 0 || expected == kAnyNumber) expected = number;
     EXPECT_EQ(number, expected) << record;
     expected = number + 1;
   }

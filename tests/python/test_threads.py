@@ -12,7 +12,8 @@ import time
 import logged_entries
 from orxloglib2 import OrxLogLib
 
-# One message fits into this channel's list; a further sender waits for the next write.
+# One message fits into this channel's list; while its directory is blocked, a further sender
+# waits for a write that makes room.
 SLOW_CHANNEL = """
 [Slow]
 LogDestination = KLF
@@ -30,6 +31,8 @@ def test_a_sender_waiting_for_room_lets_other_threads_run(config):
     assert lib.Initialize("ThreadTests", str(config)), lib.LastErrorDescription
     channel = lib.OpenLogChannel("Slow")
     assert channel is not None
+    directory = config.parent / "log" / "Slow"
+    unblock = block_directory(directory)
 
     ticks = []
     stop = threading.Event()
@@ -41,18 +44,35 @@ def test_a_sender_waiting_for_room_lets_other_threads_run(config):
 
     ticker = threading.Thread(target=tick)
     ticker.start()
-    # The first message fills the list; each further one waits for the channel's next write,
-    # which comes once a second.
+    # The first message fills the list; the next one waits: the write it wakes fails. A second
+    # later the directory is back, and the channel's next periodic write makes room.
+    restorer = threading.Timer(1.0, unblock)
+    restorer.start()
     start = time.monotonic()
     for i in range(3):
         assert channel.QuickLog("Mod", "Case", f"m{i}")
     end = time.monotonic()
     stop.set()
     ticker.join()
+    restorer.join()
 
     assert end - start > 0.5
     assert len([t for t in ticks if start + 0.1 < t < end - 0.1]) > 10
     assert lib.Deinitialize()
+
+
+def block_directory(directory):
+    """Puts a file where the channel's directory was, so that its writes fail; returns the
+    function that puts the directory back."""
+    moved = directory.with_name(directory.name + ".moved")
+    directory.rename(moved)
+    directory.touch()
+
+    def unblock():
+        directory.unlink()
+        moved.rename(directory)
+
+    return unblock
 
 
 # A small list: senders soon wait for room. (OrxLogMsg.Send waits holding the interpreter lock;
@@ -177,13 +197,18 @@ def test_ctrl_c_ends_a_wait_for_room_and_the_message_is_still_written(config, tm
     with config.open("a") as file:
         file.write(STUCK_CHANNEL.format(log=tmp_path / "log"))
     code = textwrap.dedent("""
-        import sys, time, orxloglib2
+        import pathlib, sys, time, orxloglib2
         lib = orxloglib2.OrxLogLib()
         assert lib.Initialize("Interrupted", sys.argv[1]), lib.LastErrorDescription
         channel = lib.OpenLogChannel("Stuck")
         # The period's first write comes when the timer thread takes up the period, within about
         # a second of the opening; it must not make room while the parent interrupts the wait.
         time.sleep(2)
+        # A blocked directory makes no room: the wait lasts until the interrupt.
+        directory = pathlib.Path(sys.argv[2])
+        moved = directory.with_name("Stuck.moved")
+        directory.rename(moved)
+        directory.touch()
         sent = 0
         print("sending", flush=True)
         try:
@@ -192,6 +217,8 @@ def test_ctrl_c_ends_a_wait_for_room_and_the_message_is_still_written(config, tm
                 sent += 1
         except KeyboardInterrupt:
             print("interrupted", sent, flush=True)
+        directory.unlink()
+        moved.rename(directory)
         lib.Deinitialize()
     """)
     calls = {
@@ -201,7 +228,8 @@ def test_ctrl_c_ends_a_wait_for_room_and_the_message_is_still_written(config, tm
     }
     for name, call in calls.items():
         shutil.rmtree(tmp_path / "log", ignore_errors=True)
-        proc = subprocess.Popen([sys.executable, "-c", code.format(call=call), str(config)],
+        proc = subprocess.Popen([sys.executable, "-c", code.format(call=call), str(config),
+                                 str(tmp_path / "log" / "Stuck")],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         assert proc.stdout.readline() == "sending\n", name
         time.sleep(1)

@@ -142,8 +142,15 @@ TEST_F(ServerAdapterTest, DroppedMessagesNoteGoesFirst) {
                                              "PreRegisteredModules = M\nPreRegisteredCases = C\n"
                                              "LogWriteBufferSize = 3\nUseStrategyDelOldMsg = true\n"
                                              "ServerLogChannelName = Central")));
+  // An unreachable server makes the strategy drop: a reachable one is written at the limit.
+  const auto setConnectFails = [](bool fails) {
+    std::lock_guard<std::mutex> guard(Server().lock);
+    Server().connectFails = fails;
+  };
+  setConnectFails(true);
   ASSERT_NE(Lib().OpenLogChannel("Ch"), nullptr);
   Send(0, 5);
+  setConnectFails(false);
   Lib().CloseLogChannel("Ch");
   std::vector<std::string> expected = {"LOG/DELETED LOGMSGS/Number of deleted logmessages: 2."};
   for (const auto& text : Texts(2, 5)) expected.push_back(text);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/logging/CCThreadSafeLogMsgManagedList.h"
@@ -65,6 +66,50 @@ TEST(PendingList, ChunksKeepOrderCountAndOwnership) {
     EXPECT_EQ(g_alive.load(), 4);
     // The remaining ones go with the chunk and with the list.
     Push(list, "7");
+  }
+  EXPECT_EQ(g_alive.load(), 0);
+}
+
+// Pushes "t:i" for i = 0..count-1 from each of threads threads at once.
+void PushFromThreads(CCThreadSafeLogMsgManagedList& list, int threads, int count) {
+  std::vector<std::thread> senders;
+  for (int t = 0; t < threads; ++t) {
+    senders.emplace_back([&list, t, count] {
+      for (int i = 0; i < count; ++i) Push(list, std::to_string(t) + ":" + std::to_string(i));
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+}
+
+// Senders of several threads fill the list far past its ring while nobody takes, and one of
+// them drops the oldest meanwhile: every push is counted, each sender's order is kept, and the
+// drop takes the oldest of all that were pushed before it.
+TEST(PendingList, ConcurrentPushesPastTheRingKeepCountAndEachSendersOrder) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 6000;
+  {
+    CCThreadSafeLogMsgManagedList list;
+    PushFromThreads(list, kThreads, kPerThread);
+    EXPECT_EQ(list.Count(), std::size_t{kThreads} * kPerThread);
+    EXPECT_EQ(list.PushBackDroppingOldest(*new CountedLog("last"), 10), kThreads * kPerThread - 9u);
+    std::vector<PendingLogMsg> chunk;
+    ASSERT_EQ(list.TakeFront(chunk, 100), 10u);
+    EXPECT_EQ(Texts(chunk).back(), "last");
+  }
+  EXPECT_EQ(g_alive.load(), 0);
+  {
+    CCThreadSafeLogMsgManagedList list;
+    PushFromThreads(list, kThreads, kPerThread);
+    std::vector<PendingLogMsg> all;
+    while (list.TakeFront(all, 1000) > 0) {
+    }
+    ASSERT_EQ(all.size(), std::size_t{kThreads} * kPerThread);
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& text : Texts(all)) {
+      const int t = text[0] - '0';
+      EXPECT_EQ(text.substr(2), std::to_string(next[t]));
+      ++next[t];
+    }
   }
   EXPECT_EQ(g_alive.load(), 0);
 }

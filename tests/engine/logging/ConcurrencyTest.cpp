@@ -1,4 +1,5 @@
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,17 @@ struct AccountingCase {
   bool mayDrop;
 };
 
+// Each strategy, and whether it may drop messages.
+const AccountingCase kStrategies[] = {
+    {"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
+    {"BlockSend", "UseStrategyBlockSend = true\n", false},
+    {"Nothing", "UseStrategyNothing = true\n", false},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<AccountingCase>& info) {
+  return info.param.name;
+}
+
 class ExactAccounting : public LibraryFixture,
                         public ::testing::WithParamInterface<AccountingCase> {};
 
@@ -176,11 +188,76 @@ TEST_P(ExactAccounting, WrittenAndNotedDropsAddUpToSent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, ExactAccounting,
-    ::testing::Values(AccountingCase{"DelOldMsg", "UseStrategyDelOldMsg = true\n", true},
-                      AccountingCase{"BlockSend", "UseStrategyBlockSend = true\n", false},
-                      AccountingCase{"Nothing", "UseStrategyNothing = true\n", false}),
-    [](const ::testing::TestParamInfo<AccountingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Strategies, ExactAccounting, ::testing::ValuesIn(kStrategies), CaseName);
+
+class StrategyStress : public LibraryFixture,
+                       public ::testing::WithParamInterface<AccountingCase> {};
+
+// Sixteen senders, four channels, two of which forward to the other two, a small limit: every
+// channel accounts for every message addressed to it (written or noted as dropped), and keeps
+// each sender's order.
+TEST_P(StrategyStress, SixteenSendersIntoFourForwardingChannelsLoseNothing) {
+  constexpr int kThreads = 16;
+  constexpr int kPerThread = 500;
+  const std::vector<std::string> names{"A", "B", "C", "D"};
+  std::string modules = "PreRegisteredModules = ";
+  for (int t = 0; t < kThreads; ++t) modules += (t ? ",T" : "T") + std::to_string(t);
+  const std::string common =
+      modules + "\nPreRegisteredCases = C\nLogWriteBufferSize = 20\n" + GetParam().strategy;
+  ASSERT_TRUE(Init(Channel("StdLog") + Channel("A", common + "ForwardTo = B\n", "1") +
+                   Channel("B", common, "1") + Channel("C", common + "ForwardTo = D\n", "1") +
+                   Channel("D", common, "1")));
+  std::vector<OrxOutputLogChannel*> channels;
+  for (const std::string& name : names) channels.push_back(Lib().OpenLogChannel(name.c_str()));
+  for (OrxOutputLogChannel* channel : channels) ASSERT_NE(channel, nullptr);
+  // B and C open after A: their forwarding starts with the reload that follows.
+  for (int source : {0, 2}) {
+    ASSERT_TRUE(Eventually([&] {
+      OrxLogMsg probe = channels[source]->CreateLogMsg("T0", "C", LEVEL_INFO);
+      const bool forwarded = probe.WillBeLoggedTo(names[source + 1].c_str());
+      probe.Cancel();
+      return forwarded;
+    }));
+  }
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&channels, t] {
+      const std::string module = "T" + std::to_string(t);
+      for (int i = 0; i < kPerThread; ++i) {
+        channels[t % 4]->QuickLog(module.c_str(), "C", std::to_string(i).c_str(), LEVEL_INFO);
+      }
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  Lib().Deinitialize();
+
+  // Senders of A reach A and B; senders of C reach C and D.
+  const std::vector<long> expected{4L * kPerThread, 8L * kPerThread, 4L * kPerThread,
+                                   8L * kPerThread};
+  const std::string notePrefix = "Number of deleted logmessages: ";
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    long accounted = 0;
+    long dropped = 0;
+    std::vector<int> last(kThreads, -1);
+    for (const RecordedMessage& message : Sink(names[c]).Messages()) {
+      if (message.module == "LOG") {
+        ASSERT_EQ(message.text.rfind(notePrefix, 0), 0u) << message.text;
+        dropped += std::stol(message.text.substr(notePrefix.size()));
+        continue;
+      }
+      const int t = std::stoi(message.module.substr(1));
+      const int number = std::stoi(message.text);
+      EXPECT_GT(number, last[t]) << names[c] << ", thread " << t;
+      last[t] = number;
+      ++accounted;
+    }
+    EXPECT_EQ(accounted + dropped, expected[c]) << names[c];
+    if (!GetParam().mayDrop) {
+      EXPECT_EQ(dropped, 0) << names[c];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, StrategyStress, ::testing::ValuesIn(kStrategies), CaseName);
 
 }  // namespace

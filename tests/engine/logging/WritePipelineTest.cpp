@@ -108,6 +108,65 @@ TEST_F(WritePipelineTest, BlockedSenderGoesOnAsTheWriterMakesRoom) {
   EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 6));
 }
 
+// A sender waiting for room in one channel holds up nobody who sends to another.
+TEST_F(WritePipelineTest, FullBlockingChannelStallsOnlyItsOwnSenders) {
+  ASSERT_TRUE(
+      Init(Channel("StdLog") +
+           Channel("Stuck", kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = 1") +
+           Channel("Free", kKnownNames)));
+  // A failing output makes no room.
+  Sink("Stuck").SetFailing(true);
+  OrxOutputLogChannel* stuck = Lib().OpenLogChannel("Stuck");
+  OrxOutputLogChannel* free = Lib().OpenLogChannel("Free");
+  ASSERT_NE(stuck, nullptr);
+  ASSERT_NE(free, nullptr);
+  BlockedSender waiting(*stuck);
+  // The sender of the second message waits once the early write it asked for has failed.
+  Eventually([&] { return Sink("Stuck").WriteBatchCount() >= 2; });
+  std::atomic<bool> freeDone{false};
+  std::thread other([&] {
+    SendNumbered(*free, 1, 100);
+    freeDone = true;
+  });
+  EXPECT_TRUE(Eventually([&] { return freeDone.load(); }));
+  EXPECT_FALSE(waiting.done.load());
+  ASSERT_TRUE(Lib().CloseLogChannel("Stuck"));
+  other.join();
+  waiting.thread.join();
+  ASSERT_TRUE(Lib().CloseLogChannel("Free"));
+  EXPECT_EQ(Sink("Free").Texts(), Numbered(1, 100));
+}
+
+class WritesAtTheLimit : public LibraryFixture,
+                         public ::testing::WithParamInterface<const char*> {};
+
+// A list that reaches its limit wakes the channel's thread long before its period (an hour)
+// ends; on an output that keeps up, the strategy then neither drops nor holds anyone for long.
+TEST_P(WritesAtTheLimit, AHealthyOutputLosesNothingAndWritesBeforeThePeriod) {
+  constexpr int kLimit = 50;
+  ASSERT_TRUE(Init(Channel("StdLog") +
+                   Channel("Ch", kKnownNames + "LogWriteBufferSize = " + std::to_string(kLimit) +
+                                     "\n" + GetParam())));
+  OrxOutputLogChannel* channel = Lib().OpenLogChannel("Ch");
+  ASSERT_NE(channel, nullptr);
+  // The period's first write goes by first, so that the channel's thread is idle at the limit.
+  ASSERT_TRUE(Eventually([&] { return Sink("Ch").WriteBatchCount() == 1; }));
+  std::atomic<bool> sent{false};
+  std::thread sender([&] {
+    SendNumbered(*channel, 1, 2 * kLimit);
+    sent = true;
+  });
+  EXPECT_TRUE(Sink("Ch").WaitForCount(kLimit, 5000));
+  EXPECT_TRUE(Eventually([&] { return sent.load(); }));
+  ASSERT_TRUE(Lib().CloseLogChannel("Ch"));
+  sender.join();
+  EXPECT_EQ(Sink("Ch").Texts(), Numbered(1, 2 * kLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, WritesAtTheLimit,
+                         ::testing::Values("UseStrategyDelOldMsg = true",
+                                           "UseStrategyBlockSend = true"));
+
 TEST_F(WritePipelineTest, ReconfigurationReleasesABlockedSender) {
   std::string blocking = kKnownNames + "LogWriteBufferSize = 1\nUseStrategyBlockSend = true";
   ASSERT_TRUE(Init(Channel("StdLog") + Channel("Ch", blocking) + Channel("Other")));

@@ -88,15 +88,6 @@ TEST(CCThreadLock, AnUnmatchedUnlockDoesNotUnbalanceLaterUse) {
   EXPECT_TRUE(taken);
 }
 
-TEST(CCGlobalAutoLocker, HoldsTheEngineLockForItsScope) {
-  {
-    CCGlobalAutoLocker locker;
-    EXPECT_FALSE(CCGlobalAutoLocker::EngineLock().Lock(false));
-  }
-  EXPECT_TRUE(CCGlobalAutoLocker::EngineLock().Lock(false));
-  CCGlobalAutoLocker::EngineLock().Unlock();
-}
-
 TEST(CCSemaphore, CountsSignalsAcrossThreads) {
   CCSemaphore semaphore(1);
   std::atomic<int> passed{0};
