@@ -35,6 +35,12 @@ void CCLogAdapterConsole::WritePending() {
   Flush();
 }
 
+bool CCLogAdapterConsole::WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) {
+  const bool sent = CCLogAdapter::WriteBatch(messages, written);
+  Flush();
+  return sent;
+}
+
 bool CCLogAdapterConsole::WriteMessage(CCBaseLog& message) {
   m_format->Append(m_buffer, message);
   if (m_buffer.size() >= kFlushSize) Flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/console/ConsoleFormat.h"
@@ -25,6 +26,11 @@ class CCLogAdapterConsole : public CCLogAdapter {
   bool Reconfigure(const CCRegionSet& regions, bool construction) override;
   void WritePending() override;
   bool WriteMessage(CCBaseLog& message) override;
+
+ protected:
+  // Writes the batch's lines before the batch counts as written, so that senders see a write
+  // under way while the console stream holds it (a full pipe) and the strategy acts.
+  bool WriteBatch(std::span<CCBaseLog* const> messages, std::size_t& written) override;
 
  private:
   void Flush();

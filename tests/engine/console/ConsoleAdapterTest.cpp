@@ -19,10 +19,14 @@ struct WriterRun {
 };
 
 // Runs the writer with the configuration; its stream `fd` goes to a pseudo-terminal or a pipe,
-// the other standard stream to /dev/null. noColor sets NO_COLOR=1.
-WriterRun RunWriter(const std::string& config, int fd, bool terminal, bool noColor) {
+// the other standard stream to /dev/null. noColor sets NO_COLOR=1. With flood > 0 the writer
+// first sends that many messages, and its pipe is read only once it has sent everything: the
+// full pipe holds the channel's write, so that its buffering strategy has to act.
+WriterRun RunWriter(const std::string& config, int fd, bool terminal, bool noColor, int flood = 0) {
   int reader = -1;
   int pipeEnds[2] = {-1, -1};
+  int sentEnds[2] = {-1, -1};
+  if (flood > 0 && pipe(sentEnds) != 0) return {};
   pid_t child = -1;
   if (terminal) {
     child = forkpty(&reader, nullptr, nullptr, nullptr);
@@ -40,10 +44,23 @@ WriterRun RunWriter(const std::string& config, int fd, bool terminal, bool noCol
     } else {
       unsetenv("NO_COLOR");
     }
-    execl(ORX_CONSOLE_WRITER, ORX_CONSOLE_WRITER, config.c_str(), nullptr);
+    const std::string count = std::to_string(flood);
+    if (flood > 0) {
+      dup2(sentEnds[1], 3);
+      execl(ORX_CONSOLE_WRITER, ORX_CONSOLE_WRITER, config.c_str(), count.c_str(), nullptr);
+    } else {
+      execl(ORX_CONSOLE_WRITER, ORX_CONSOLE_WRITER, config.c_str(), nullptr);
+    }
     _exit(127);
   }
   if (!terminal) close(pipeEnds[1]);
+  if (flood > 0) {
+    close(sentEnds[1]);
+    char sent = 0;
+    while (read(sentEnds[0], &sent, 1) < 0 && errno == EINTR) {
+    }
+    close(sentEnds[0]);
+  }
   WriterRun run;
   char buffer[4096];
   for (;;) {
@@ -149,7 +166,7 @@ TEST_F(ConsoleAdapterTest, TextLayoutIsTheTemplateBody) {
 TEST_F(ConsoleAdapterTest, DroppedMessagesAreCountedByANote) {
   const WriterRun run = RunWriter(
       Config("LogWriteBufferSize = 2\nUseStrategyDelOldMsg = true\nLogWritePeriod = 3600\n"),
-      STDERR_FILENO, false, false);
+      STDERR_FILENO, false, false, 100000);
   ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
   EXPECT_NE(run.output.find("LOG/DELETED LOGMSGS  Number of deleted logmessages: "),
             std::string::npos)
