@@ -280,11 +280,26 @@ def test_demo_klf_files_print_as_its_text_channel_wrote_them(tmp_path):
     assert printed.returncode == 0, printed.stderr
     assert printed.stdout.decode().count(" of 25, ") == 75  # every step of the three workers
     # Each channel announces a new name when it first meets it, so against other threads'
-    # messages the two channels' announcements may stand at different places.
+    # messages the two channels' announcements may stand at different places; and a channel and
+    # its forward target keep each sending thread's order, not one order across the threads (each
+    # worker logs under a module of its own).
     printed_rest, printed_notices = split_name_notices(printed.stdout.decode())
     written_rest, written_notices = split_name_notices(written)
-    assert printed_rest == written_rest
+    assert lines_by_module(printed_rest) == lines_by_module(written_rest)
     assert printed_notices == written_notices and printed_notices
+
+
+def lines_by_module(text):
+    """The entries of a print (a line of level letters and what continues it) grouped by their
+    module (the third field), each group in order."""
+    groups, entry = {}, None
+    for line in text.splitlines(keepends=True):
+        if re.match(r"^[I-][W-][E-][A-]\t", line):
+            entry = [line]
+            groups.setdefault(line.split("\t")[2], []).append(entry)
+        else:
+            entry.append(line)
+    return groups
 
 
 def split_name_notices(text):
