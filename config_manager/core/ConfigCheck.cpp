@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "config_manager/core/CConfigFile.h"
+#include "config_manager/core/CheckTargets.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
 #include "engine/platform/ChildProcess.h"
@@ -66,7 +67,7 @@ void ReadWorkerLines(const std::string& output, const std::vector<std::string>& 
     std::size_t index = 0;
     if (!(fields >> verdict >> index) || index >= channels.size()) continue;
     if (verdict != kOpens && verdict != kFails) continue;
-    ChannelCheck check{channels[index], verdict == kOpens, ""};
+    ChannelCheck check{channels[index], verdict == kOpens, "", ""};
     std::getline(fields >> std::ws, check.error);
     report.channels.push_back(std::move(check));
   }
@@ -79,6 +80,38 @@ std::vector<std::string> ChannelsOf(const CCRegionSet& config) {
     if (IsChannelSection(name)) channels.push_back(std::move(name));
   }
   return channels;
+}
+
+// The configuration the worker opens: every channel writes below `scratch`, and a SVRCOM
+// channel writes a file there instead of connecting.
+CCRegionSet RedirectedCopy(const CCRegionSet& config, const std::vector<std::string>& channels,
+                           const std::string& scratch) {
+  CCRegionSet copy = config;
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const char* channel = channels[i].c_str();
+    if (IsServerChannel(config, channels[i])) copy.SetValue(channel, "LogDestination", "NOTHING");
+    copy.SetValue(channel, "LogDirectory", (scratch + "/logs/" + std::to_string(i)).c_str());
+  }
+  return copy;
+}
+
+// Adds what the worker could not see from inside the scratch directory: the real log
+// directories and the log server.
+void CheckRealTargets(const CCRegionSet& config, CheckReport& report) {
+  std::optional<std::string> serverProblem;
+  for (ChannelCheck& check : report.channels) {
+    if (IsServerChannel(config, check.channel)) {
+      if (!serverProblem) serverProblem = ProbeLogServer();
+      check.note = serverProblem->empty() ? "the log server answered its first exchange"
+                                          : "the log server does not answer now: " + *serverProblem;
+      continue;
+    }
+    const std::string directory = RealLogDirectory(config, check.channel);
+    const std::string problem = LogDirectoryProblem(directory);
+    if (problem.empty() || !check.opens) continue;
+    check.opens = false;
+    check.error = "log directory '" + directory + "': " + problem;
+  }
 }
 
 }  // namespace
@@ -98,6 +131,7 @@ std::string CheckReport::Text() const {
   for (const ChannelCheck& check : channels) {
     text += "channel '" + check.channel + "': ";
     text += check.opens ? "opens" : "does not open: " + check.error;
+    if (!check.note.empty()) text += " (" + check.note + ")";
     text += "\n";
     failed += check.opens ? 0 : 1;
   }
@@ -138,18 +172,20 @@ CheckReport CheckConfiguration(const CCRegionSet& config, const std::string& wor
     return report;
   }
   const std::string file = *scratch + "/check.kcf";
+  const std::vector<std::string> channels = ChannelsOf(config);
   CCConfigWriter writer;
-  if (!writer.Write(config, file.c_str())) {
+  if (!writer.Write(RedirectedCopy(config, channels, *scratch), file.c_str())) {
     report.failure = writer.GetErrorDescription().Text();
   } else {
     const orx::platform::ChildResult result = orx::platform::RunChildProcess(
         {workerProgram, "--check-worker", file}, {{"TEMP", *scratch}}, *scratch, kWorkerTimeoutMs);
-    ReadWorkerLines(result.output, ChannelsOf(config), report);
+    ReadWorkerLines(result.output, channels, report);
+    CheckRealTargets(config, report);
     if (!result.started)
       report.failure = result.output;
     else if (result.timedOut)
       report.failure = "the check process did not finish in time";
-    else if (report.channels.size() != ChannelsOf(config).size())
+    else if (report.channels.size() != channels.size())
       report.failure = "the check process ended early: " + OneLine(result.output);
   }
   std::error_code ignored;
