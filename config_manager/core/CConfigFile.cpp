@@ -1,12 +1,14 @@
 #include "config_manager/core/CConfigFile.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string_view>
 
 #include "engine/config/CCConfigAdapterFile.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
 #include "engine/logging/CommaList.h"
+#include "engine/platform/FileReplace.h"
 
 namespace {
 
@@ -24,9 +26,61 @@ int DisplayDefaultInt(ConfigSection section, const char* key) {
   return value;
 }
 
+// The file's bytes, at most one more than the reader takes.
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(CCConfigAdapterFile::kMaxFileBytes) + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
 std::vector<std::string> SortedList(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
   return items;
+}
+
+struct KeyValue {
+  const char* key;
+  std::string value;
+};
+
+// The channel keys a form stores, with their values for `settings`.
+std::vector<KeyValue> KeyValues(const ChannelSettings& settings) {
+  auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  std::vector<KeyValue> values = {
+      {"LogDestination", DestinationValue(settings)},
+      {"LogDirectory", settings.directory},
+      {"LogFileTemplateTXT", settings.templateTXT},
+      {"LogFileTemplateHTML", settings.templateHTML},
+      {"LogFileTemplateXML", settings.templateXML},
+      {"LogMaxFiles", std::to_string(settings.maxFiles)},
+      {"LogMaxFileSizeKB", std::to_string(settings.maxFileSizeKB)},
+      {"LogMaxOldRunsToSave", std::to_string(settings.maxOldRunsToSave)},
+      {"LogWritePeriod", std::to_string(settings.writePeriod)},
+      {"LogWriteBufferSize", std::to_string(settings.writeBufferSize)},
+      {"UseStrategyDelOldMsg", flag(settings.strategy == BufferStrategy::ThrowAwayOldest)},
+      {"UseStrategyBlockSend", flag(settings.strategy == BufferStrategy::BlockSender)},
+      {"UseStrategyNothing", flag(settings.strategy == BufferStrategy::IgnoreLimit)},
+      {"ServerLogChannelName", settings.serverChannelName},
+      {"PreRegisteredModules", JoinList(settings.preRegisteredModules)},
+      {"PreRegisteredCases", JoinList(settings.preRegisteredCases)},
+      {"ForwardTo", JoinList(settings.forwardTo)},
+      {"UseCreationFilter", flag(settings.useCreationFilter)},
+      {"UseWriteOutFilter", flag(settings.useWriteOutFilter)},
+  };
+  // The shipping keys only where they apply, so that file channels stay free of them.
+  if (settings.outputType == OutputType::Syslog) {
+    values.push_back({"SyslogTransport", settings.syslogTransport});
+    values.push_back({"SyslogSocket", settings.syslogSocket});
+    values.push_back({"SyslogHost", settings.syslogHost});
+    values.push_back({"SyslogPort", std::to_string(settings.syslogPort)});
+    values.push_back({"SyslogFacility", std::to_string(settings.syslogFacility)});
+  }
+  if (settings.outputType == OutputType::Journal) {
+    values.push_back({"JournalSocket", settings.journalSocket});
+  }
+  return values;
 }
 
 }  // namespace
@@ -47,6 +101,7 @@ CConfigFile::CConfigFile() {
 
 void CConfigFile::New() {
   m_config = CCRegionSet();
+  m_text = ConfigText();
   AddChannel(kStdLog);
   m_path.clear();
   m_modified = false;
@@ -63,17 +118,40 @@ bool CConfigFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   m_config = std::move(config);
+  m_text.Load(FileBytes(path));
   m_path = path;
   m_modified = false;
   return true;
 }
 
-bool CConfigFile::Save(const std::string& path, std::string& error) {
+bool CConfigFile::SavedText(std::string& text, std::string& error) const {
+  // The writer's checks refuse names the format cannot hold, kept lines or not.
   CCConfigWriter writer;
-  if (!writer.Write(m_config, path.c_str())) {
+  if (!writer.Format(m_config, text)) {
     error = writer.GetErrorDescription().Text();
     return false;
   }
+  if (!m_text.IsEmpty()) text = m_text.Merge(m_config);
+  if (static_cast<std::int64_t>(text.size()) > CCConfigAdapterFile::kMaxFileBytes) {
+    error = "The configuration would be " + std::to_string(text.size()) +
+            " bytes; the logging engine reads configuration files of at most 1 MiB (" +
+            std::to_string(CCConfigAdapterFile::kMaxFileBytes) + " bytes). Nothing was saved.";
+    return false;
+  }
+  return true;
+}
+
+bool CConfigFile::Save(const std::string& path, std::string& error, bool allowOwnerChange) {
+  std::string text;
+  if (!SavedText(text, error)) return false;
+  orx::platform::WriteOptions options;
+  options.allowOwnerChange = allowOwnerChange;
+  std::string reason;
+  if (!orx::platform::WriteUserFile(path, text, options, reason)) {
+    error = "Cannot write config file: '" + path + "' (" + reason + ")";
+    return false;
+  }
+  m_text.Load(text);
   m_path = path;
   m_modified = false;
   return true;
@@ -106,12 +184,14 @@ bool CConfigFile::RenameChannel(const std::string& channel, const std::string& n
     }
   }
   m_config = std::move(renamed);
+  m_text.RenameSection(channel, newName);
   m_modified = true;
   return true;
 }
 
 bool CConfigFile::DeleteChannel(const std::string& channel) {
   if (!m_config.RemoveSection(channel.c_str())) return false;
+  m_text.RemoveSection(channel);
   m_modified = true;
   return true;
 }
@@ -149,6 +229,7 @@ ChannelSettings CConfigFile::LoadChannelSettings(const std::string& channel) con
   };
   ChannelSettings settings;
   settings.outputType = OutputTypeOf(text("LogDestination"));
+  if (settings.outputType == OutputType::Other) settings.otherDestination = text("LogDestination");
   settings.directory = text("LogDirectory");
   settings.templateTXT = text("LogFileTemplateTXT");
   settings.templateHTML = text("LogFileTemplateHTML");
@@ -180,39 +261,22 @@ ChannelSettings CConfigFile::LoadChannelSettings(const std::string& channel) con
 
 void CConfigFile::StoreChannelSettings(const std::string& channel,
                                        const ChannelSettings& settings) {
-  auto set = [&](const char* key, const std::string& value) {
-    m_config.SetValue(channel.c_str(), key, value.c_str());
-  };
-  auto setFlag = [&](const char* key, bool value) { set(key, value ? "true" : "false"); };
-  set("LogDestination", DestinationValue(settings.outputType));
-  set("LogDirectory", settings.directory);
-  set("LogFileTemplateTXT", settings.templateTXT);
-  set("LogFileTemplateHTML", settings.templateHTML);
-  set("LogFileTemplateXML", settings.templateXML);
-  set("LogMaxFiles", std::to_string(settings.maxFiles));
-  set("LogMaxFileSizeKB", std::to_string(settings.maxFileSizeKB));
-  set("LogMaxOldRunsToSave", std::to_string(settings.maxOldRunsToSave));
-  set("LogWritePeriod", std::to_string(settings.writePeriod));
-  set("LogWriteBufferSize", std::to_string(settings.writeBufferSize));
-  setFlag("UseStrategyDelOldMsg", settings.strategy == BufferStrategy::ThrowAwayOldest);
-  setFlag("UseStrategyBlockSend", settings.strategy == BufferStrategy::BlockSender);
-  setFlag("UseStrategyNothing", settings.strategy == BufferStrategy::IgnoreLimit);
-  set("ServerLogChannelName", settings.serverChannelName);
-  // The shipping keys only where they apply, so that file channels stay free of them.
-  if (settings.outputType == OutputType::Syslog) {
-    set("SyslogTransport", settings.syslogTransport);
-    set("SyslogSocket", settings.syslogSocket);
-    set("SyslogHost", settings.syslogHost);
-    set("SyslogPort", std::to_string(settings.syslogPort));
-    set("SyslogFacility", std::to_string(settings.syslogFacility));
+  // A key the section does not have is added only when its value differs from the one shown for
+  // it, so that storing a form adds no key the user did not set.
+  const ChannelSettings shown = LoadChannelSettings(channel);
+  const std::vector<KeyValue> before = KeyValues(shown);
+  const CCPropertySet* section = m_config.FindSection(channel.c_str());
+  for (const KeyValue& entry : KeyValues(settings)) {
+    const bool present = section != nullptr && section->Find(entry.key) != nullptr;
+    const auto old = std::find_if(before.begin(), before.end(),
+                                  [&](const KeyValue& item) { return item.key == entry.key; });
+    if (!present && old != before.end() && old->value == entry.value) continue;
+    m_config.SetValue(channel.c_str(), entry.key, entry.value.c_str());
   }
-  if (settings.outputType == OutputType::Journal) set("JournalSocket", settings.journalSocket);
-  set("PreRegisteredModules", JoinList(settings.preRegisteredModules));
-  set("PreRegisteredCases", JoinList(settings.preRegisteredCases));
-  set("ForwardTo", JoinList(settings.forwardTo));
-  setFlag("UseCreationFilter", settings.useCreationFilter);
-  setFlag("UseWriteOutFilter", settings.useWriteOutFilter);
-  StoreReloadPeriod(settings.configReloadPeriod);
+  if (settings.configReloadPeriod != shown.configReloadPeriod) {
+    StoreReloadPeriod(settings.configReloadPeriod);
+  }
+  m_modified = true;
 }
 
 void CConfigFile::StoreReloadPeriod(int period) {

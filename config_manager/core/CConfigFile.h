@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "config_manager/core/ChannelSettings.h"
+#include "config_manager/core/ConfigText.h"
 #include "engine/config/CCRegionSet.h"
 
 // The configuration editor's document: one configuration file held as a CCRegionSet, read by the
-// engine's file reader and written by its writer. Every section except "StdConfig" and
-// "Application" is a log channel. Keeps the document's path and whether it was modified since it
-// was created, opened or saved. Not thread-safe.
+// engine's file reader, and the file's lines (ConfigText), so that a save changes only the lines
+// whose values were edited; a new document is written by the engine's writer. Every section
+// except "StdConfig" and "Application" is a log channel. Keeps the document's path and whether it
+// was modified since it was created, opened or saved. Not thread-safe.
 class CConfigFile {
  public:
   CConfigFile();
@@ -20,9 +22,13 @@ class CConfigFile {
   // "ConfigReloadPeriod" with the default value "1"). False with `error` when the file cannot be
   // read; the document is then unchanged.
   bool Open(const std::string& path, std::string& error);
-  // Writes the configuration to `path` with the engine's writer; on success the document is
-  // unmodified and takes `path`. False with `error` otherwise (the document stays as it was).
-  bool Save(const std::string& path, std::string& error);
+  // Writes the configuration to `path` (orx::platform::WriteUserFile: a link's target written,
+  // owner, group and mode kept; `allowOwnerChange` as there); on success the document is
+  // unmodified and takes `path`. False with `error` otherwise (the document stays as it was),
+  // also when the text would be larger than the engine's reader takes (1 MiB).
+  bool Save(const std::string& path, std::string& error, bool allowOwnerChange = false);
+  // Exactly the bytes Save would write; false with `error` when it would refuse them.
+  bool SavedText(std::string& text, std::string& error) const;
 
   // Applies the new-channel template to the section `name`, appended when missing.
   void AddChannel(const std::string& name);
@@ -58,6 +64,7 @@ class CConfigFile {
 
  private:
   CCRegionSet m_config;
+  ConfigText m_text;
   std::string m_path;
   bool m_modified = false;
 };

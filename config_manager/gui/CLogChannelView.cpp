@@ -54,6 +54,7 @@ const std::pair<OutputType, const char*> kOutputTypes[] = {
     {OutputType::Syslog, "Syslog"},
     {OutputType::Journal, "Journal"},
     {OutputType::Nothing, "Nothing"},
+    {OutputType::Other, "Other"},
 };
 
 QStringList ToQt(const std::vector<std::string>& items) {
@@ -261,7 +262,7 @@ QWidget* CLogChannelView::BuildOutputTypeGroup() {
   for (const auto& [type, text] : kOutputTypes) {
     auto* button = new QRadioButton(text);
     button->setObjectName(QString("output") + text);
-    button->setVisible(type != OutputType::Nothing);
+    button->setVisible(type != OutputType::Nothing && type != OutputType::Other);
     m_outputTypes->addButton(button, static_cast<int>(type));
     layout->addWidget(button);
   }
@@ -387,6 +388,11 @@ void CLogChannelView::LoadFields() {
   m_useCreationFilter->setChecked(m_settings.useCreationFilter);
   m_useWriteFilter->setChecked(m_settings.useWriteOutFilter);
   m_strategy->setCurrentIndex(m_strategy->findData(static_cast<int>(m_settings.strategy)));
+  // A destination of no type (one the editor does not offer, or a misspelt one) shows as it
+  // stands and is kept until another type is chosen.
+  QAbstractButton* other = m_outputTypes->button(static_cast<int>(OutputType::Other));
+  other->setText("other: " + QString::fromStdString(m_settings.otherDestination));
+  other->setVisible(m_settings.outputType == OutputType::Other);
   m_outputTypes->button(static_cast<int>(m_settings.outputType))->setChecked(true);
   m_directory->setText(QString::fromStdString(m_settings.directory));
   UpdateOutputGroups();

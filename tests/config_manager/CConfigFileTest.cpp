@@ -1,9 +1,13 @@
 #include "config_manager/core/CConfigFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/config/CCConfigAdapterFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,33 +64,29 @@ TEST(CConfigFile, NewThenSaveWritesTheStdLogTemplateOnly) {
   EXPECT_EQ(document.Path(), dir / "saved.kcf");
 }
 
-TEST(CConfigFile, StoringSettingsAppendsStdConfigAndMarksModified) {
+// Storing a form adds only the keys whose values the user changed.
+TEST(CConfigFile, StoringSettingsAddsOnlyChangedKeysAndMarksModified) {
   TempDir dir;
   CConfigFile document;
   ChannelSettings settings = document.LoadChannelSettings("StdLog");
   EXPECT_EQ(settings.configReloadPeriod, 1);
   document.StoreChannelSettings("StdLog", settings);
   EXPECT_TRUE(document.IsModified());
-  EXPECT_EQ(SaveText(document, dir),
-            StdLogSectionText("%TEMP%\\StdLog") +
-                "[StdConfig]\r\n   ConfigReloadPeriod             = 1\r\n\r\n");
+  EXPECT_EQ(SaveText(document, dir), StdLogSectionText("%TEMP%\\StdLog"));
   EXPECT_FALSE(document.IsModified());
+  settings.configReloadPeriod = 7;
+  document.StoreChannelSettings("StdLog", settings);
+  EXPECT_EQ(SaveText(document, dir),
+            StdLogSectionText("%TEMP%\\StdLog") + "[StdConfig]\r\nConfigReloadPeriod = 7\r\n");
 }
 
-TEST(CConfigFile, OpenShowsReloadPeriodOneAndWritesStdConfigFirstWithEmptyPeriod) {
+TEST(CConfigFile, OpenShowsReloadPeriodOneAndSavesTheFileUnchanged) {
   TempDir dir;
-  CConfigFile document = Opened(dir,
-                                "[StdLog]\nLogDirectory = .\\Log\\StdLog\n"
-                                "[StdConfig]\nSourceType = FILE\nOther = x\n");
+  const std::string content =
+      "[StdLog]\nLogDirectory = .\\Log\\StdLog\n[StdConfig]\nSourceType = FILE\nOther = x\n";
+  CConfigFile document = Opened(dir, content);
   EXPECT_EQ(document.LoadChannelSettings("StdLog").configReloadPeriod, 1);
-  EXPECT_EQ(SaveText(document, dir),
-            "[StdConfig]\r\n"
-            "   ConfigReloadPeriod             = \r\n"
-            "   Other                          = x\r\n"
-            "\r\n"
-            "[StdLog]\r\n"
-            "   LogDirectory                   = .\\Log\\StdLog\r\n"
-            "\r\n");
+  EXPECT_EQ(SaveText(document, dir), content);
 }
 
 TEST(CConfigFile, ApplicationSectionIsKeptButNotListed) {
@@ -94,7 +94,7 @@ TEST(CConfigFile, ApplicationSectionIsKeptButNotListed) {
   CConfigFile document =
       Opened(dir, "[Application]\nA = 1\n[LoggingApplication]\nApplicationName = x\n[StdLog]\n");
   EXPECT_EQ(document.ChannelNames(), (std::vector<std::string>{"LoggingApplication", "StdLog"}));
-  EXPECT_NE(SaveText(document, dir).find("[Application]\r\n   A "), std::string::npos);
+  EXPECT_NE(SaveText(document, dir).find("[Application]\nA = 1\n"), std::string::npos);
 }
 
 TEST(CConfigFile, OpenFailureKeepsThePreviousDocument) {
@@ -162,7 +162,8 @@ TEST(CConfigFile, LoadsDisplayValuesAndStoresThemBack) {
                                 "PreRegisteredModules = b, a,,c\nForwardTo = Z, Y\n"
                                 "LogMaxFiles = 12abc\n");
   ChannelSettings settings = document.LoadChannelSettings("C");
-  EXPECT_EQ(settings.outputType, OutputType::Nothing);
+  EXPECT_EQ(settings.outputType, OutputType::Other);
+  EXPECT_EQ(settings.otherDestination, "XLS");
   EXPECT_EQ(settings.strategy, BufferStrategy::BlockSender);
   EXPECT_EQ(settings.preRegisteredModules, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(settings.forwardTo, (std::vector<std::string>{"Z", "Y"}));
@@ -180,7 +181,7 @@ TEST(CConfigFile, LoadsDisplayValuesAndStoresThemBack) {
   EXPECT_EQ(document.Value("C", "UseStrategyDelOldMsg") +
                 document.Value("C", "UseStrategyBlockSend") +
                 document.Value("C", "UseStrategyNothing"),
-            "falsefalsetrue");
+            "falsetrue");  // UseStrategyDelOldMsg was not set and stays unset
   EXPECT_EQ(document.Value("StdConfig", "ConfigReloadPeriod"), "9");
   EXPECT_EQ(document.LoadChannelSettings("C").outputType, OutputType::LogServer);
 }
@@ -230,7 +231,7 @@ TEST(CConfigFile, ShippingDestinationsKeepTheirKeys) {
   }
   EXPECT_EQ(document.Value("S", "SyslogHost") + " " + document.Value("S", "SyslogPort") + " " +
                 document.Value("S", "SyslogFacility") + " " + document.Value("S", "SyslogSocket"),
-            "::1 6514 17 /dev/log");
+            "::1 6514 17 ");  // SyslogSocket was not set and stays unset
 }
 
 TEST(CConfigFile, FindsAnotherChannelWithTheSameDirectory) {
@@ -243,6 +244,114 @@ TEST(CConfigFile, FindsAnotherChannelWithTheSameDirectory) {
   EXPECT_EQ(document.SectionWithDirectory("A", "/x"), "");
   // An absent key counts as empty; [StdConfig] is no channel.
   EXPECT_EQ(document.SectionWithDirectory("A", ""), "NoDir");
+}
+
+// A file as people write them: comments, lines before the first section, odd spacing, a comment
+// after a value, a repeated key and a repeated section, unknown keys and sections, a destination
+// the editor does not offer, mixed line ends.
+std::string HandWritten(const std::string& end) {
+  return "' OrxLog configuration, kept by hand" + end + "Owner = ops team" + end + end +
+         "[StdLog]" + end + "   LogDestination=KLF    ' KLF for the viewer" + end +
+         "LogMaxFiles   =   3\r\n" + "LogMaxFiles = 4" + end + "Unknown Key = x" + end + end +
+         "[Custom Section]" + end + "anything = goes" + end + "[StdLog]" + end +
+         "\tLogDirectory\t= /var/log/app" + end + "[Xls]" + end + "LogDestination = XLS";
+}
+
+class HandWrittenFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(HandWrittenFile, SavesByteForByteAndChangesOnlyEditedLines) {
+  const std::string end = GetParam();
+  const std::string original = HandWritten(end);
+  TempDir dir;
+  CConfigFile document = Opened(dir, original);
+  EXPECT_EQ(SaveText(document, dir), original) << "nothing edited: byte for byte";
+
+  // An unrelated edit of another channel leaves every line of this one alone; XLS is kept.
+  ChannelSettings xls = document.LoadChannelSettings("Xls");
+  EXPECT_EQ(xls.outputType, OutputType::Other);
+  xls.maxFiles = 42;
+  document.StoreChannelSettings("Xls", xls);
+  std::string expected = original + end + "LogMaxFiles = 42" + end;
+  EXPECT_EQ(SaveText(document, dir), expected);
+
+  // One value changed: only its effective (last) line, keeping its spacing, comment and end.
+  ChannelSettings stdLog = document.LoadChannelSettings("StdLog");
+  EXPECT_EQ(stdLog.maxFiles, 4);
+  stdLog.maxFiles = 9;
+  stdLog.outputType = OutputType::TXT;
+  document.StoreChannelSettings("StdLog", stdLog);
+  expected.replace(expected.find("LogMaxFiles = 4"), 15, "LogMaxFiles = 9");
+  expected.replace(expected.find("LogDestination=KLF"), 18, "LogDestination=TXT");
+  EXPECT_EQ(SaveText(document, dir), expected);
+
+  // A renamed channel keeps its lines; a deleted one takes only its own lines along.
+  ASSERT_TRUE(document.RenameChannel("Xls", "Sheet"));
+  ASSERT_TRUE(document.DeleteChannel("Custom Section"));
+  expected.replace(expected.find("[Xls]"), 5, "[Sheet]");
+  expected.erase(expected.find("[Custom Section]"),
+                 ("[Custom Section]" + end).size() + ("anything = goes" + end).size());
+  EXPECT_EQ(SaveText(document, dir), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, HandWrittenFile, testing::Values("\n", "\r\n"),
+                         [](const auto& info) { return info.param == "\n" ? "LF" : "CRLF"; });
+
+// A leading UTF-8 byte-order mark: the engine and the editor both read the first section, and a
+// save keeps the mark.
+TEST(CConfigFile, ByteOrderMarkIsReadByEngineAndEditorAndKept) {
+  TempDir dir;
+  const std::string content = "\xEF\xBB\xBF[Db]\nLogMaxFiles = 3\n";
+  const std::string path = dir.Write("bom.kcf", content);
+  CCRegionSet engineSet;
+  engineSet.SetValue("StdConfig", "SourceName", path.c_str());
+  CCConfigAdapterFile reader(engineSet);
+  int maxFiles = 0;
+  engineSet.GetInt("Db", "LogMaxFiles", maxFiles, 0);
+  EXPECT_EQ(maxFiles, 3);
+
+  CConfigFile document = Opened(dir, content);
+  EXPECT_EQ(document.ChannelNames(), std::vector<std::string>{"Db"});
+  EXPECT_EQ(document.LoadChannelSettings("Db").maxFiles, 3);
+  EXPECT_EQ(SaveText(document, dir), content);
+}
+
+// A save never writes what the engine's reader would refuse; the file stays as it was.
+TEST(CConfigFile, SaveRefusesAFileBeyondTheReadersLimit) {
+  TempDir dir;
+  const std::string content =
+      "'" + std::string(1048000, 'x') + "\n[StdLog]\nLogDirectory = short\n";
+  CConfigFile document = Opened(dir, content);
+  document.StoreValue("StdLog", "LogDirectory", std::string(1000, 'y'));
+  std::string error;
+  EXPECT_FALSE(document.Save(dir / "in.kcf", error));
+  EXPECT_NE(error.find("at most 1 MiB (1048576 bytes)"), std::string::npos) << error;
+  EXPECT_EQ(dir.Read("in.kcf"), content);
+  EXPECT_TRUE(document.IsModified());
+}
+
+// Saving through a symbolic link writes its target; the target keeps owner, group and mode.
+TEST(CConfigFile, SaveWritesALinksTargetAndKeepsOwnerAndMode) {
+  TempDir dir;
+  const std::string target = dir.Write("real.kcf", "[StdLog]\nLogMaxFiles = 3\n");
+  std::filesystem::create_symlink("real.kcf", dir / "link.kcf");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
+  CConfigFile document;
+  std::string error;
+  ASSERT_TRUE(document.Open(dir / "link.kcf", error)) << error;
+  document.StoreValue("StdLog", "LogMaxFiles", "8");
+  ASSERT_TRUE(document.Save(dir / "link.kcf", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.kcf"));
+  EXPECT_EQ(dir.Read("real.kcf"), "[StdLog]\nLogMaxFiles = 8\n");
+  struct stat status {};
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (!root) GTEST_SKIP() << "the owner test needs root";
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
 }
 
 }  // namespace
