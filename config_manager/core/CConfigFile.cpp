@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "config_manager/core/CheckTargets.h"
 #include "engine/config/CCConfigAdapterFile.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
@@ -292,12 +293,13 @@ void CConfigFile::StoreValue(const std::string& channel, const char* key,
 
 std::string CConfigFile::SectionWithDirectory(const std::string& channel,
                                               const std::string& directory) const {
+  // Compared as the engine resolves them, so that "a/", "a\\", "a//" and %TEMP% against its value
+  // are found to be one directory.
+  const std::string resolved = ResolvedLogDirectory(channel, directory);
   for (const CCPropertySet& section : m_config) {
     const std::string name(section.GetName().View());
     if (name == channel || !IsChannelSection(name)) continue;
-    const CCProperty* entry = section.Find("LogDirectory");
-    const std::string_view other = entry ? entry->GetValue().View() : std::string_view();
-    if (other == directory) return name;
+    if (RealLogDirectory(m_config, name) == resolved) return name;
   }
   return "";
 }

@@ -53,8 +53,9 @@ class CConfigFile {
   // The channel's value of `key` as GetString reads it (caller's default "").
   std::string Value(const std::string& channel, const char* key) const;
 
-  // The first other channel whose "LogDirectory" (absent counts as empty) equals `directory`,
-  // or "" when there is none.
+  // The first other channel whose log directory is the one `directory` names for `channel`, both
+  // resolved as the engine does (separators, "%TEMP%", a relative path, the default for an
+  // empty value), or "" when there is none.
   std::string SectionWithDirectory(const std::string& channel, const std::string& directory) const;
 
   const CCRegionSet& Configuration() const { return m_config; }

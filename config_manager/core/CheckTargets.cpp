@@ -18,13 +18,17 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-std::string RealLogDirectory(const CCRegionSet& config, const std::string& channel) {
+std::string ResolvedLogDirectory(const std::string& channel, const std::string& configured) {
   // The same default the engine's file channels take.
   std::string fallback = "%TEMP%";
   if (channel != "StdLog") fallback += "/" + channel;
+  return ResolveLogDirectory(DropTrailingSeparator(configured.empty() ? fallback : configured));
+}
+
+std::string RealLogDirectory(const CCRegionSet& config, const std::string& channel) {
   CCStrStream configured;
-  config.GetString(channel.c_str(), "LogDirectory", configured, fallback.c_str());
-  return ResolveLogDirectory(DropTrailingSeparator(configured.Text()));
+  config.GetString(channel.c_str(), "LogDirectory", configured, "");
+  return ResolvedLogDirectory(channel, configured.Text());
 }
 
 std::string LogDirectoryProblem(const std::string& directory) {

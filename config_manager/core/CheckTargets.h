@@ -11,6 +11,8 @@
 // or %TEMP% and the channel's name), resolved in this process's environment and working
 // directory.
 std::string RealLogDirectory(const CCRegionSet& config, const std::string& channel);
+// The same for a "LogDirectory" value `configured` of channel `channel` ("" takes the default).
+std::string ResolvedLogDirectory(const std::string& channel, const std::string& configured);
 
 // Why `directory` could not be created or written, "" when it could: its nearest existing level
 // must be a directory this process may write into, on a file system with free space. Creates

@@ -12,8 +12,8 @@ void CIntegerField::SetValue(int value) {
   setText(QString::number(value));
 }
 
-void CIntegerField::Check() {
-  if (m_reporting) return;  // the message box takes the focus and finishes editing again
+bool CIntegerField::Check() {
+  if (m_reporting) return false;  // the message box takes the focus and finishes editing again
   bool ok = false;
   const qint64 value = text().trimmed().toLongLong(&ok);
   if (!ok || value < m_minimum || value > m_maximum) {
@@ -24,9 +24,10 @@ void CIntegerField::Check() {
     m_reporting = false;
     setFocus();
     selectAll();
-    return;
+    return false;
   }
-  if (value == m_value) return;
+  if (value == m_value) return true;
   m_value = static_cast<int>(value);
   emit committed(m_value);
+  return true;
 }

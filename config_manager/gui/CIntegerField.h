@@ -13,12 +13,14 @@ class CIntegerField : public QLineEdit {
   // Shows `value` as the committed value without emitting committed().
   void SetValue(int value);
   int Value() const { return m_value; }
+  // Checks and commits the text as leaving the field does; false when it was refused.
+  bool Commit() { return Check(); }
 
  signals:
   void committed(int value);
 
  private:
-  void Check();
+  bool Check();
 
   qint64 m_minimum;
   qint64 m_maximum;

@@ -1,5 +1,6 @@
 #include "config_manager/gui/CLogChannelView.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,6 +398,15 @@ void CLogChannelView::LoadFields() {
   m_directory->setText(QString::fromStdString(m_settings.directory));
   UpdateOutputGroups();
   UpdateForwardButtons();
+}
+
+bool CLogChannelView::CommitPendingEdit() {
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (edit == nullptr || !isAncestorOf(edit)) return true;
+  if (auto* field = qobject_cast<CIntegerField*>(edit)) return field->Commit();
+  emit edit->editingFinished();
+  // A refused directory goes back to the stored one.
+  return edit != m_directory || m_directory->text().toStdString() == m_settings.directory;
 }
 
 void CLogChannelView::Store() {

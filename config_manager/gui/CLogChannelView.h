@@ -27,6 +27,9 @@ class CLogChannelView : public QWidget {
   // Fills the channel list from the document and selects its first channel.
   void ShowDocument();
   QString Channel() const { return m_channel; }
+  // Commits the field being edited, as leaving it would (Save, Check and Close come first to
+  // this); false when the field refused its text, which it then shows with the range message.
+  bool CommitPendingEdit();
 
   // What the folder chooser does with a chosen folder: puts it, without a trailing separator,
   // into "Log-Channel Dir" and checks it like a typed directory.

@@ -16,6 +16,7 @@
 #include "config_manager/core/ConfigCheck.h"
 #include "config_manager/gui/CLogChannelView.h"
 #include "config_manager/gui/ProgramSettings.h"
+#include "engine/platform/FileReplace.h"
 
 namespace {
 
@@ -104,8 +105,20 @@ bool CMainWindow::OpenFile(const QString& path) {
 }
 
 bool CMainWindow::SaveFile(const QString& path) {
+  orx::platform::WriteTarget target;
   std::string error;
-  if (!m_document.Save(path.toStdString(), error)) {
+  bool allowOwnerChange = false;
+  if (orx::platform::ResolveWriteTarget(path.toStdString(), {}, target, error) &&
+      !target.ownerKept) {
+    const auto answer = QMessageBox::question(
+        this, "OrxConfigManager",
+        "'" + QString::fromStdString(target.path) +
+            "' belongs to another user or group. The saved file will belong to you, and "
+            "programs running as that user may no longer read it. Save anyway?");
+    if (answer != QMessageBox::Yes) return false;
+    allowOwnerChange = true;
+  }
+  if (!m_document.Save(path.toStdString(), error, allowOwnerChange)) {
     QMessageBox::critical(this, "OrxConfigManager", QString::fromStdString(error));
     return false;
   }
@@ -115,11 +128,13 @@ bool CMainWindow::SaveFile(const QString& path) {
 }
 
 bool CMainWindow::Save() {
+  if (!m_view->CommitPendingEdit()) return false;
   if (m_document.Path().empty()) return SaveAs();
   return SaveFile(QString::fromStdString(m_document.Path()));
 }
 
 bool CMainWindow::SaveAs() {
+  if (!m_view->CommitPendingEdit()) return false;
   QFileDialog dialog(this, "Save As", QString::fromStdString(m_document.Path()), kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("kcf");
@@ -129,6 +144,7 @@ bool CMainWindow::SaveAs() {
 }
 
 bool CMainWindow::MaybeSave() {
+  if (!m_view->CommitPendingEdit()) return false;
   if (!m_document.IsModified()) return true;
   const QString name = windowTitle().section("[*]", 0, 0);
   const auto answer =
@@ -200,6 +216,7 @@ QString CMainWindow::Check() {
 }
 
 void CMainWindow::ShowCheck() {
+  if (!m_view->CommitPendingEdit()) return;
   QDialog dialog(this);
   dialog.setWindowTitle("Check");
   auto* text = new QPlainTextEdit(Check());

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/config/CCConfigAdapterFile.h"
@@ -234,16 +236,31 @@ TEST(CConfigFile, ShippingDestinationsKeepTheirKeys) {
             "::1 6514 17 ");  // SyslogSocket was not set and stays unset
 }
 
+// Directories are compared as the engine resolves them.
 TEST(CConfigFile, FindsAnotherChannelWithTheSameDirectory) {
+  TempDir dir;
+  const char* before = getenv("TEMP");
+  const std::optional<std::string> oldTemp =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("TEMP", dir.Path().c_str(), 1);
   CConfigFile document;
   document.AddChannel("A");
-  document.StoreValue("A", "LogDirectory", "/x");
-  document.StoreValue("NoDir", "LogFileUseSubDirectory", "true");
+  document.StoreValue("A", "LogDirectory", "/x/logs");
+  document.StoreValue("StdLog", "LogDirectory", "");  // the default: %TEMP%
   document.StoreReloadPeriod(1);
-  EXPECT_EQ(document.SectionWithDirectory("StdLog", "/x"), "A");
-  EXPECT_EQ(document.SectionWithDirectory("A", "/x"), "");
-  // An absent key counts as empty; [StdConfig] is no channel.
-  EXPECT_EQ(document.SectionWithDirectory("A", ""), "NoDir");
+  for (const char* same : {"/x/logs", "/x/logs/", "\\x\\logs", "//x//logs", "/x/logs\\"}) {
+    EXPECT_EQ(document.SectionWithDirectory("B", same), "A") << same;
+  }
+  EXPECT_EQ(document.SectionWithDirectory("A", "/x/logs"), "");
+  EXPECT_EQ(document.SectionWithDirectory("B", "/x/log"), "");
+  EXPECT_EQ(document.SectionWithDirectory("B", "%TEMP%"), "StdLog");
+  EXPECT_EQ(document.SectionWithDirectory("B", dir.Path() + "/"), "StdLog");
+  EXPECT_EQ(document.SectionWithDirectory("B", ""), "") << "B's default is %TEMP%/B";
+  if (oldTemp) {
+    setenv("TEMP", oldTemp->c_str(), 1);
+  } else {
+    unsetenv("TEMP");
+  }
 }
 
 // A file as people write them: comments, lines before the first section, odd spacing, a comment

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <tuple>
 
 #include "config_manager/core/ConfigCheck.h"
 #include "config_manager/gui/CEditValueDlg.h"
@@ -209,12 +210,12 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(Find<QLineEdit>("LogDirectory")->text(), QString("%TEMP%\\Db"));
     QCOMPARE(Doc().Value("Db", "LogDirectory"), std::string("%TEMP%\\Db"));
 
-    // A channel without the key counts as having an empty directory.
-    Doc().StoreValue("NoDir", "LogDestination", "KLF");
+    // Directories are compared as the engine resolves them.
+    Doc().StoreValue("Other", "LogDirectory", "/srv/logs/");
     AnswerNextBox(QMessageBox::Ok, &error);
-    Enter("LogDirectory", "");
-    QCOMPARE(error, QString("Two logchannels 'Db' and 'NoDir' may not have the same log "
-                            "directory.\n()"));
+    Enter("LogDirectory", "\\srv\\logs");
+    QCOMPARE(error, QString("Two logchannels 'Db' and 'Other' may not have the same log "
+                            "directory.\n(\\srv\\logs)"));
     // The folder chooser drops a trailing separator.
     View()->ChooseDirectory(m_dir.Path().c_str() + QString("/logs/"));
     QCOMPARE(QString::fromStdString(Doc().Value("Db", "LogDirectory")),
@@ -384,6 +385,95 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(CMainWindow(ORX_EDITOR_PROGRAM).OpenFile(path), true);
     QVERIFY(m_dir.Read("saved.kcf").find("LogMaxFiles                    = 8") !=
             std::string::npos);
+  }
+
+  // Save, Check and Exit first commit the value still being typed, or refuse it as leaving the
+  // field does.
+  void pendingValueIsCommittedFirst() {
+    const std::string path = m_dir.Write("pending.kcf", "[StdLog]\nLogMaxFiles = 3\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* field = Find<QLineEdit>("LogMaxFiles");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "42");
+    m_window->findChild<QAction*>("cmd_save")->trigger();
+    QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
+    QVERIFY(!m_window->isWindowModified());
+
+    field->selectAll();
+    QTest::keyClicks(field, "0");
+    QString message;
+    AnswerNextBox(QMessageBox::Ok, &message);
+    m_window->findChild<QAction*>("cmd_exit")->trigger();
+    QCOMPARE(message, QString("Enter an integer between 1 and 2147483647."));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
+  }
+
+  // A mouse click on a name enables Rename and Delete (a click makes the item current before it
+  // selects it).
+  void mouseClickEnablesRenameAndDelete() {
+    AddChannel("A");
+    AddChannel("B");
+    AnswerNextName("Net");
+    Click(m_window.get(), "moduleNew");
+    AnswerNextName("Db");
+    Click(m_window.get(), "moduleNew");
+    for (const auto& [list, name, prefix] :
+         {std::tuple{"moduleList", "Net", "module"}, std::tuple{"channelList", "A", "channel"}}) {
+      auto* widget = Find<QListWidget>(list);
+      QListWidgetItem* item = widget->findItems(name, Qt::MatchExactly).value(0);
+      QVERIFY(item != nullptr);
+      QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                        widget->visualItemRect(item).center());
+      QCOMPARE(widget->currentItem(), item);
+      QVERIFY2(Find<QPushButton>((std::string(prefix) + "Rename").c_str())->isEnabled(), list);
+      QVERIFY2(Find<QPushButton>((std::string(prefix) + "Delete").c_str())->isEnabled(), list);
+    }
+    QCOMPARE(View()->Channel(), QString("A"));
+  }
+
+  // Names the file cannot hold as meant are refused in the dialog with a clear text.
+  void namesTheFileCannotHoldAreRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bracket") << "channelNew"
+                             << "x]y"
+                             << "A log-channel name cannot contain ']'.";
+    for (const char* reserved : {"StdConfig", "LoggingApplication"}) {
+      QTest::newRow(reserved) << "channelNew" << reserved
+                              << QString(
+                                     "'%1' is a section of the engine's own settings, not a "
+                                     "log-channel.")
+                                     .arg(reserved);
+    }
+    QTest::newRow("comma") << "moduleNew"
+                           << "Net, Db"
+                           << "A module name cannot contain ',': the names are stored as a "
+                              "comma-separated list.";
+  }
+  void namesTheFileCannotHoldAreRefused() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const std::vector<std::string> channels = Doc().ChannelNames();
+    QString error;
+    OnNextModal([&error, name](QWidget* dialog) {
+      dialog->findChild<QLineEdit*>("valueEdit")->setText(name);
+      AnswerNextBox(QMessageBox::Ok, &error);
+      qobject_cast<QDialog*>(dialog)->accept();
+      QTimer::singleShot(200, dialog, [dialog] {
+        QVERIFY(dialog->isVisible());
+        qobject_cast<QDialog*>(dialog)->reject();
+      });
+    });
+    Click(m_window.get(), button.toUtf8().constData());
+    QCOMPARE(error, message);
+    QCOMPARE(Doc().ChannelNames(), channels);
+    QCOMPARE(Doc().Value("StdLog", "PreRegisteredModules"), std::string());
   }
 
   void droppedConfigFilesAreOpened() {
