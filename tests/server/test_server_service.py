@@ -2,6 +2,7 @@
 manager, socket activation, the on-demand end, and the command line."""
 
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -48,8 +49,52 @@ def test_units_for_packaging_register_nothing(env, tmp_path):
 
 
 def test_a_unit_directory_that_cannot_be_written_fails_the_registration(env, tmp_path):
-    result = run_server(env, "-Service", "--unit-dir", str(tmp_path / "missing"))
+    """Nothing of a failed registration stays: no settings, no account or socket files."""
+    root = tmp_path / "root"
+    result = run_server(env, "-Service", "--unit-dir", str(tmp_path / "missing"),
+                        "--system-config-dir", str(root))
     assert result.returncode == 1 and "Couldn't create service" in result.stderr
+    assert not os.path.exists(env["ORX_MACHINE_SETTINGS_DIR"])
+    assert [path for path in root.rglob("*") if path.is_file()] == []
+
+
+def exposure(unit):
+    analysis = subprocess.run(["systemd-analyze", "security", "--offline=true", str(unit)],
+                              capture_output=True, text=True, timeout=60)
+    match = re.search(r"Overall exposure level for \S+: ([0-9.]+)", analysis.stdout)
+    assert match, analysis.stdout + analysis.stderr
+    return float(match.group(1))
+
+
+def test_service_runs_unprivileged_and_sandboxed(env, tmp_path):
+    """The written service runs as the account orxlog (declared in sysusers.d below the given
+    root, never added to this machine), in its state directory, may write the configuration's
+    absolute log directories, keeps its socket directory, and systemd-analyze rates it at most
+    3.0."""
+    units, root = tmp_path / "units", tmp_path / "root"
+    units.mkdir()
+    config = tmp_path / "server.kcf"
+    config.write_text("[StdLog]\nLogDirectory = /srv/orxlog\n[Rel]\nLogDirectory = ./Log\n"
+                      "[Win]\nLogDirectory = \\\\data\\logs\n")
+    assert run_server(env, "-Service", "--unit-dir", str(units), "--system-config-dir", str(root),
+                      "--config", str(config)).returncode == 0
+    service = (units / "orxlogserver.service").read_text()
+    for line in ["User=orxlog", "Group=orxlog", "StateDirectory=orxlogserver",
+                 "WorkingDirectory=/var/lib/orxlogserver", "Environment=TEMP=/var/lib/orxlogserver",
+                 "NoNewPrivileges=yes", "ProtectSystem=strict", "PrivateTmp=yes",
+                 "CapabilityBoundingSet=\n", 'ReadWritePaths=-"/srv/orxlog"',
+                 'ReadWritePaths=-"//data/logs"']:
+        assert line in service, line
+    assert "./Log" not in service and "RuntimeDirectory" not in service
+    assert "SocketUser=orxlog" in (units / "orxlogserver.socket").read_text()
+    assert (root / "sysusers.d" / "orxlogserver.conf").read_text().splitlines()[-1] == \
+        'u orxlog - "OrxLog log server" /var/lib/orxlogserver'
+    assert "d /run/orxlogserver 0750 orxlog orxlog -" in \
+        (root / "tmpfiles.d" / "orxlogserver.conf").read_text()
+    assert exposure(units / "orxlogserver.service") <= 3.0
+    assert run_server(env, "-UnregServer", "--unit-dir", str(units), "--system-config-dir",
+                      str(root)).returncode == 0
+    assert [path for path in root.rglob("*") if path.is_file()] == []
 
 
 def test_help_version_and_bad_options(env):
