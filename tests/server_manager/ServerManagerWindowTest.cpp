@@ -16,7 +16,11 @@
 #include <memory>
 #include <queue>
 
+#include <signal.h>
+#include <QElapsedTimer>
+#include <QStatusBar>
 #include "engine/serverlink/ServerConnection.h"
+
 #include "server_manager/core/ConfigFileSetting.h"
 #include "server_manager/core/PidfileServiceController.h"
 #include "server_manager/gui/ServerManagerWindow.h"
@@ -117,6 +121,7 @@ class ServerManagerWindowTest : public QObject {
   void FindRecordsTheChosenFile();
   void ProgramsGetTheChosenFiles();
   void AboutShowsTheServersVersion();
+  void KeepsAnsweringWhileTheServerIsStopped();
   void StopGreysTheWindow();
   void FailuresShowTheirMessages();
 
@@ -170,6 +175,7 @@ void ServerManagerWindowTest::initTestCase() {
   ManagerPrograms programs;
   programs.configManager = RecordingProgram("configmanager");
   programs.logBook = RecordingProgram("logbook");
+  programs.documentOpener = RecordingProgram("opener");
   m_window = std::make_unique<ServerManagerWindow>(Controller(ORX_TEST_SERVER),
                                                    ServerAddress::Default(), programs);
   m_window->show();
@@ -278,11 +284,17 @@ void ServerManagerWindowTest::ProgramsGetTheChosenFiles() {
   Button("BtnConfigFileEdit")->click();
   QTRY_COMPARE(m_dir.Read("configmanager.args"), m_dir / "other.kcf\n");
 
+  // A TXT channel's file goes to the desktop's program for it, a KLF channel's to the viewer.
   List()->setCurrentRow(2);
   Button("BtnLogFileView")->click();
+  QTRY_VERIFY(!m_dir.Read("opener.args").empty());
+  const std::string textFile = m_dir.Read("opener.args");
+  QVERIFY2(textFile.starts_with(m_dir / "log/Beta/"), textFile.c_str());
+  List()->setCurrentRow(0);
+  Button("BtnLogFileView")->click();
   QTRY_VERIFY(!m_dir.Read("logbook.args").empty());
-  const std::string logFile = m_dir.Read("logbook.args");
-  QVERIFY2(logFile.starts_with(m_dir / "log/Beta/"), logFile.c_str());
+  const std::string klfFile = m_dir.Read("logbook.args");
+  QVERIFY2(klfFile.starts_with(m_dir / "log/StdLog/"), klfFile.c_str());
 }
 
 void ServerManagerWindowTest::AboutShowsTheServersVersion() {
@@ -297,6 +309,28 @@ void ServerManagerWindowTest::AboutShowsTheServersVersion() {
       [&] { m_window->findChild<QAction*>(QStringLiteral("menuAbout"))->trigger(); }, read));
   QCOMPARE(title, QStringLiteral("About OrxLogServer Manager"));
   QCOMPARE(serverLine, QStringLiteral("(OrxLogServer Version 2.6.10.0)"));
+}
+
+// A server that stops answering (SIGSTOP) never blocks the window: every server request runs on
+// the monitor's thread, which waits for it, while the window handles its events and says so.
+void ServerManagerWindowTest::KeepsAnsweringWhileTheServerIsStopped() {
+  const pid_t pid = std::stoi(m_dir.Read("run/orxlogserver.pid"));
+  QVERIFY(pid > 0);
+  QCOMPARE(::kill(pid, SIGSTOP), 0);
+  auto* status = m_window->statusBar();
+  QTRY_COMPARE_WITH_TIMEOUT(status->currentMessage(), QStringLiteral("OrxLogServer not answering"),
+                            10000);
+  // An event while a request waits for the stopped server: handled at once.
+  QElapsedTimer handled;
+  handled.start();
+  std::remove((m_dir / "configmanager.args").c_str());
+  Button("BtnConfigFileNew")->click();
+  QTRY_COMPARE(m_dir.Read("configmanager.args"), std::string("\n"));
+  qInfo("event handled %lld ms after it was posted, while the server was stopped",
+        static_cast<long long>(handled.elapsed()));
+  QVERIFY(Button("BtnStop")->isEnabled());
+  QCOMPARE(::kill(pid, SIGCONT), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().isEmpty(), 40000);
 }
 
 void ServerManagerWindowTest::StopGreysTheWindow() {
