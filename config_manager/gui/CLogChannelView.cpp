@@ -259,15 +259,23 @@ QWidget* CLogChannelView::BuildBufferingGroup() {
 
 QWidget* CLogChannelView::BuildOutputTypeGroup() {
   m_outputTypes = new QButtonGroup(this);
-  auto* layout = new QHBoxLayout;
+  // Two rows, so that the window fits a 1024 pixel wide screen.
+  auto* layout = new QGridLayout;
+  constexpr int kColumns = 4;
+  int index = 0;
   for (const auto& [type, text] : kOutputTypes) {
     auto* button = new QRadioButton(text);
     button->setObjectName(QString("output") + text);
     button->setVisible(type != OutputType::Nothing && type != OutputType::Other);
     m_outputTypes->addButton(button, static_cast<int>(type));
-    layout->addWidget(button);
+    if (type == OutputType::Nothing) {
+      layout->addWidget(button, 2, 0);  // never shown: a row of its own that takes no room
+      continue;
+    }
+    layout->addWidget(button, index / kColumns, index % kColumns);
+    ++index;
   }
-  layout->addStretch(1);
+  layout->setColumnStretch(kColumns, 1);
   connect(m_outputTypes, &QButtonGroup::idClicked, this, [this](int id) {
     m_settings.outputType = static_cast<OutputType>(id);
     UpdateOutputGroups();

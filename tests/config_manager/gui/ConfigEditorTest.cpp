@@ -536,6 +536,22 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(process.exitCode(), 2);
   }
 
+  // The window fits a 1024x768 screen with every control reachable.
+  void windowFits1024x768() {
+    QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
+    const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    qInfo("minimum size %dx%d", minimum.width(), minimum.height());
+    QVERIFY2(minimum.width() <= 1024 && minimum.height() <= 740,
+             qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    m_window->resize(1024, 740);
+    QTest::qWait(50);
+    for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(m_window.get())) continue;
+      const QRect shown(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
+      QVERIFY2(m_window->rect().contains(shown), qPrintable(button->objectName()));
+    }
+  }
+
   // Screenshots for the documentation when ORX_SCREENSHOT_DIR names a directory.
   void screenshots() {
     const QString directory = qEnvironmentVariable("ORX_SCREENSHOT_DIR");
