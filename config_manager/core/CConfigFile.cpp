@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config_manager/core/CheckTargets.h"
+#include "config_manager/core/TextDiff.h"
 #include "engine/config/CCConfigAdapterFile.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
@@ -103,6 +104,7 @@ CConfigFile::CConfigFile() {
 void CConfigFile::New() {
   m_config = CCRegionSet();
   m_text = ConfigText();
+  m_diskStatus.reset();
   AddChannel(kStdLog);
   m_path.clear();
   m_modified = false;
@@ -121,7 +123,24 @@ bool CConfigFile::Open(const std::string& path, std::string& error) {
   m_config = std::move(config);
   m_text.Load(FileBytes(path));
   m_path = path;
+  m_diskStatus = orx::platform::GetFileStatus(path);
   m_modified = false;
+  return true;
+}
+
+bool CConfigFile::ChangedOnDisk() const {
+  if (m_path.empty() || !m_diskStatus) return false;
+  const auto now = orx::platform::GetFileStatus(m_path);
+  return !now || now->size != m_diskStatus->size ||
+         now->modificationTime != m_diskStatus->modificationTime;
+}
+
+bool CConfigFile::SaveDiff(const std::string& path, std::string& diff, std::string& error) const {
+  std::string text;
+  if (!SavedText(text, error)) return false;
+  const std::string name = path.empty() ? std::string("(new file)") : path;
+  diff = UnifiedDiff(path.empty() ? std::string() : FileBytes(path), text, name + " (on disk)",
+                     name + " (as Save writes it)");
   return true;
 }
 
@@ -154,6 +173,7 @@ bool CConfigFile::Save(const std::string& path, std::string& error, bool allowOw
   }
   m_text.Load(text);
   m_path = path;
+  m_diskStatus = orx::platform::GetFileStatus(path);
   m_modified = false;
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config_manager/core/ChannelSettings.h"
 #include "config_manager/core/ConfigText.h"
 #include "engine/config/CCRegionSet.h"
+#include "engine/platform/FileSystem.h"
 
 // The configuration editor's document: one configuration file held as a CCRegionSet, read by the
 // engine's file reader, and the file's lines (ConfigText), so that a save changes only the lines
@@ -58,6 +60,13 @@ class CConfigFile {
   // empty value), or "" when there is none.
   std::string SectionWithDirectory(const std::string& channel, const std::string& directory) const;
 
+  // Whether the file at Path() differs (size or modification time) from when it was opened or
+  // last saved: someone else changed it meanwhile.
+  bool ChangedOnDisk() const;
+  // A unified diff of the file at `path` (nothing when missing) against what Save would write;
+  // "" when they are equal. False with `error` when Save would refuse.
+  bool SaveDiff(const std::string& path, std::string& diff, std::string& error) const;
+
   const CCRegionSet& Configuration() const { return m_config; }
   const std::string& Path() const { return m_path; }
   bool IsModified() const { return m_modified; }
@@ -67,6 +76,7 @@ class CConfigFile {
   CCRegionSet m_config;
   ConfigText m_text;
   std::string m_path;
+  std::optional<orx::platform::FileStatus> m_diskStatus;  // of m_path when read or written
   bool m_modified = false;
 };
 

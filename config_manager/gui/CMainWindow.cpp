@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -65,6 +66,8 @@ void CMainWindow::BuildMenus() {
   add(file, "E&xit", "cmd_exit", QKeySequence::Quit, &QWidget::close);
   QMenu* tools = menuBar()->addMenu("&Tools");
   add(tools, "&Check", "cmd_check", QKeySequence(Qt::Key_F7), &CMainWindow::ShowCheck);
+  add(tools, "&Preview Save...", "cmd_preview_save", QKeySequence(Qt::CTRL | Qt::Key_D),
+      &CMainWindow::ShowSavePreview);
   UpdateRecentMenu();
 }
 
@@ -105,6 +108,14 @@ bool CMainWindow::OpenFile(const QString& path) {
 }
 
 bool CMainWindow::SaveFile(const QString& path) {
+  if (path.toStdString() == m_document.Path() && m_document.ChangedOnDisk()) {
+    const auto answer = QMessageBox::question(
+        this, "OrxConfigManager",
+        "'" + path +
+            "' was changed on disk since it was opened. Saving replaces those changes. Save "
+            "anyway?");
+    if (answer != QMessageBox::Yes) return false;
+  }
   orx::platform::WriteTarget target;
   std::string error;
   bool allowOwnerChange = false;
@@ -223,6 +234,32 @@ void CMainWindow::ShowCheck() {
   text->setObjectName("checkReport");
   text->setReadOnly(true);
   text->setMinimumSize(560, 240);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(text);
+  layout->addWidget(buttons);
+  dialog.exec();
+}
+
+QString CMainWindow::SavePreview() {
+  std::string diff;
+  std::string error;
+  if (!m_document.SaveDiff(m_document.Path(), diff, error)) return QString::fromStdString(error);
+  if (diff.empty()) return "Save would write the file exactly as it is on disk.";
+  return QString::fromStdString(diff);
+}
+
+void CMainWindow::ShowSavePreview() {
+  if (!m_view->CommitPendingEdit()) return;
+  QDialog dialog(this);
+  dialog.setWindowTitle("Preview Save");
+  auto* text = new QPlainTextEdit(SavePreview());
+  text->setObjectName("saveDiff");
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text->setMinimumSize(640, 360);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "config_manager/core/TextDiff.h"
 #include "engine/config/CCConfigAdapterFile.h"
 #include "support/TempDir.h"
 
@@ -369,6 +370,15 @@ TEST(CConfigFile, SaveWritesALinksTargetAndKeepsOwnerAndMode) {
   if (!root) GTEST_SKIP() << "the owner test needs root";
   EXPECT_EQ(status.st_uid, 65534u);
   EXPECT_EQ(status.st_gid, 65534u);
+}
+
+TEST(TextDiff, ShowsChangedLinesWithTheirContextAndLineEnds) {
+  EXPECT_EQ(UnifiedDiff("a\nb\n", "a\nb\n", "x", "y"), "");
+  const std::string before = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+  EXPECT_EQ(UnifiedDiff(before, "1\n2\nthree\n4\n5\n6\n7\n8\nnine\r\nten", "old", "new"),
+            "--- old\n+++ new\n"
+            "@@ -1,5 +1,5 @@\n 1\n 2\n-3\n+three\n 4\n 5\n"
+            "@@ -7,3 +7,4 @@\n 7\n 8\n-9\n+nine\\r\n+ten (no line end)\n");
 }
 
 }  // namespace

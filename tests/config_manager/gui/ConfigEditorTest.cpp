@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <tuple>
 
 #include "config_manager/core/ConfigCheck.h"
@@ -22,6 +24,11 @@
 #include "support/TempDir.h"
 
 namespace {
+
+std::string ReadFile(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 // Runs `action` on the next modal window as soon as it shows (a dialog or a message box).
 void OnNextModal(std::function<void(QWidget*)> action) {
@@ -536,6 +543,31 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(process.exitCode(), 2);
   }
 
+  // The preview shows exactly what Save changes; Save asks before it replaces a file that was
+  // changed on disk since it was opened.
+  void previewShowsTheSaveAndChangesOnDiskAreNotOverwritten() {
+    const std::string path = m_dir.Write("preview.kcf", "' kept\n[StdLog]\nLogMaxFiles = 3\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    QCOMPARE(m_window->SavePreview(),
+             QString("Save would write the file exactly as it is on disk."));
+    Enter("LogMaxFiles", "9");
+    QCOMPARE(m_window->SavePreview(),
+             QString::fromStdString("--- " + path + " (on disk)\n+++ " + path +
+                                    " (as Save writes it)\n"
+                                    "@@ -1,3 +1,3 @@\n"
+                                    " ' kept\n"
+                                    " [StdLog]\n"
+                                    "-LogMaxFiles = 3\n"
+                                    "+LogMaxFiles = 9\n"));
+    m_dir.Write("preview.kcf", "[StdLog]\nLogMaxFiles = 4 ' changed by someone else\n");
+    QString question;
+    AnswerNextBox(QMessageBox::No, &question);
+    QVERIFY(!m_window->SaveFile(QString::fromStdString(path)));
+    QVERIFY2(question.contains("was changed on disk since it was opened"), qPrintable(question));
+    QCOMPARE(m_dir.Read("preview.kcf"),
+             std::string("[StdLog]\nLogMaxFiles = 4 ' changed by someone else\n"));
+  }
+
   // The window fits a 1024x768 screen with every control reachable.
   void windowFits1024x768() {
     QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
@@ -556,10 +588,23 @@ class ConfigEditorTest : public QObject {
   void screenshots() {
     const QString directory = qEnvironmentVariable("ORX_SCREENSHOT_DIR");
     if (directory.isEmpty()) QSKIP("ORX_SCREENSHOT_DIR not set");
-    QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
+    const std::string demo = m_dir.Write("demo.kcf", ReadFile(ORX_DEMO_CONFIG));
+    QVERIFY(m_window->OpenFile(QString::fromStdString(demo)));
     m_window->findChild<QListWidget*>("channelList")->setCurrentRow(3);
+    m_window->resize(1024, 768);
     QTest::qWait(100);
     QVERIFY(m_window->grab().save(directory + "/config-editor.png"));
+    Enter("LogMaxFiles", "12");
+    Find<QRadioButton>("outputHTML")->click();
+    bool grabbed = false;
+    OnNextModal([&](QWidget* preview) {
+      preview->resize(900, 420);
+      QTest::qWait(100);
+      grabbed = preview->grab().save(directory + "/config-save-preview.png");
+      qobject_cast<QDialog*>(preview)->accept();
+    });
+    m_window->findChild<QAction*>("cmd_preview_save")->trigger();
+    QVERIFY(grabbed);
     CFilterDlg dialog("StdLog", {"Main", "Network", "Storage"}, {"Progress", "Shutdown", "Startup"},
                       FilterColumnOf("Main, Storage", false), FilterColumnOf("Progress", true));
     dialog.show();
