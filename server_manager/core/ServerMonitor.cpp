@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/platform/ListeningSocket.h"
+#include "engine/platform/StreamSocket.h"
+
 namespace {
 
 constexpr auto kReadInterval = std::chrono::milliseconds(100);
@@ -15,7 +18,7 @@ std::int64_t NowMs() {
 }  // namespace
 
 ServerMonitor::ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address)
-    : m_controller(std::move(controller)), m_server(std::move(address)) {
+    : m_controller(std::move(controller)), m_address(address), m_server(std::move(address)) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -53,6 +56,16 @@ bool ServerMonitor::StartService(std::string& error) {
 bool ServerMonitor::StopService(std::string& error) {
   std::lock_guard lock(m_controllerMutex);
   return m_controller->StopService(error);
+}
+
+std::string ServerMonitor::ForeignServer() const {
+  if (m_address.tcp) return "";
+  orx::platform::SocketHandle socket;
+  std::string error;
+  if (!orx::platform::ConnectUnix(m_address.path, socket, error)) return "";
+  const orx::platform::PeerIdentity peer = orx::platform::GetPeerIdentity(socket);
+  if (!peer.local) return "";
+  return "process " + std::to_string(peer.pid) + " (uid " + std::to_string(peer.uid) + ")";
 }
 
 void ServerMonitor::Post(Job job) {

@@ -58,6 +58,11 @@ class ServerMonitor {
   bool StartService(std::string& error);
   bool StopService(std::string& error);
 
+  // A server that listens at the address while the controller knows of none (started by hand,
+  // on demand or by another manager): "process <pid> (uid <uid>)" from the socket's peer
+  // credentials; "" when there is none. Only connects, makes no request.
+  std::string ForeignServer() const;
+
   // Runs `job` on the monitor's thread with the reader, connected when the service runs.
   void Post(Job job);
   // Reads again at once, and reads lists and report anew even when their counters did not move.
@@ -71,6 +76,7 @@ class ServerMonitor {
 
   std::unique_ptr<ServiceController> m_controller;
   std::mutex m_controllerMutex;
+  ServerAddress m_address;
   LogServerReader m_server;  // the monitor thread's only
 
   mutable std::mutex m_mutex;

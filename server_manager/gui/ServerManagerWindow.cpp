@@ -245,6 +245,14 @@ void ServerManagerWindow::Start() {
     ShowMessage(QStringLiteral("OrxLogServer already running."), kManagerCaption);
     return;
   }
+  // A second server would only find the socket taken and end.
+  if (const std::string foreign = m_monitor->ForeignServer(); !foreign.empty()) {
+    ShowMessage(FromStd("OrxLogServer already runs as " + foreign +
+                        ", not started by this manager. Stop it where it was started before "
+                        "starting it here."),
+                kManagerCaption, QMessageBox::Warning);
+    return;
+  }
   std::string error;
   if (m_monitor->StartService(error)) {
     m_monitor->Refresh();
@@ -256,7 +264,12 @@ void ServerManagerWindow::Start() {
 
 void ServerManagerWindow::Stop() {
   if (!m_monitor->IsServiceRunning()) {
-    ShowMessage(QStringLiteral("OrxLogServer already stopped."), kManagerCaption);
+    const std::string foreign = m_monitor->ForeignServer();
+    ShowMessage(foreign.empty() ? QStringLiteral("OrxLogServer already stopped.")
+                                : FromStd("OrxLogServer runs as " + foreign +
+                                          ", not started by this manager, which cannot stop "
+                                          "it. Stop it where it was started."),
+                kManagerCaption, foreign.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
     return;
   }
   std::string error;

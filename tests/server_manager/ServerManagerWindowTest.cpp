@@ -124,6 +124,7 @@ class ServerManagerWindowTest : public QObject {
   void KeepsAnsweringWhileTheServerIsStopped();
   void StopGreysTheWindow();
   void FailuresShowTheirMessages();
+  void RefusesToStartBesideAServerItDidNotStart();
 
  private:
   template <typename T>
@@ -363,6 +364,26 @@ void ServerManagerWindowTest::FailuresShowTheirMessages() {
   QCOMPARE(click("BtnHelp"), QStringLiteral("OrxLogServer Manager|Unable to display Help "
                                             "Contents. There is no Help associated with this "
                                             "project."));
+}
+
+// A server started by hand (here: another controller with a pidfile of its own) is found through
+// the socket's peer credentials, and Start refuses clearly instead of starting a second one.
+void ServerManagerWindowTest::RefusesToStartBesideAServerItDidNotStart() {
+  PidfileServiceController other(ORX_TEST_SERVER, m_dir / "other.pid",
+                                 {"--persistent", "--address", m_dir / "run/socket"});
+  std::string error;
+  QVERIFY2(other.StartService(error), error.c_str());
+  LogServerReader reader(ServerAddress::Default());
+  QTRY_VERIFY_WITH_TIMEOUT(reader.Connect(), 10000);
+  reader.Disconnect();
+  const std::string pid = m_dir.Read("other.pid").substr(0, m_dir.Read("other.pid").find(' '));
+  const QString message = m_answerer.Message([&] { Button("BtnStart")->click(); });
+  QVERIFY2(message.contains(QStringLiteral("OrxLogServer already runs as process %1 (uid")
+                                .arg(QString::fromStdString(pid))),
+           qPrintable(message));
+  QVERIFY(!Controller(ORX_TEST_SERVER)->IsServiceRunning());
+  QVERIFY(other.StopService(error));
+  QTRY_VERIFY_WITH_TIMEOUT(!other.IsServiceRunning(), 10000);
 }
 
 QTEST_MAIN(ServerManagerWindowTest)
