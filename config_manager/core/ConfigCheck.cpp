@@ -2,6 +2,7 @@
 
 #include <orxloglib2/OrxLogLib.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "config_manager/core/CheckTargets.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
+#include "engine/logging/CommaList.h"
 #include "engine/platform/ChildProcess.h"
 #include "engine/platform/FileSystem.h"
 
@@ -42,11 +44,67 @@ std::string IntegerNote(const ConfigKey& key, const std::string& value) {
   if (number > INT_MAX || number < INT_MIN) {
     return "is clamped to " + std::to_string(number > INT_MAX ? INT_MAX : INT_MIN);
   }
+  if (std::string_view(end).find_first_not_of(" \t") != std::string_view::npos) {
+    return "is read as " + std::to_string(number);
+  }
+  // A documented meaning of 0 and below ("keep every file") is no mistake.
+  if (number <= 0 && std::string_view(key.meaning).find("0 or less") != std::string_view::npos) {
+    return "";
+  }
   if (number < key.minimum || number > key.maximum) {
     return "is outside the range the editor accepts (" + std::to_string(key.minimum) + " to " +
            std::to_string(key.maximum) + ")";
   }
   return "";
+}
+
+std::string Lowercase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "true" and "false" in any letter case, or an integer, as the engine reads booleans.
+bool IsBooleanText(const std::string& value) {
+  const std::string text = Lowercase(value);
+  if (text == "true" || text == "false") return true;
+  char* end = nullptr;
+  std::strtoll(value.c_str(), &end, 10);
+  return end != value.c_str();
+}
+
+// Sections whose names differ from another's, or from a name the engine looks up, only in letter
+// case: the engine takes them as different sections.
+void AddLetterCaseNotes(const CCRegionSet& config, std::vector<std::string>& notes) {
+  std::vector<std::string> names = {"StdConfig", "LoggingApplication", "StdLog"};
+  for (const CCPropertySet& section : config) names.emplace_back(section.GetName().View());
+  for (const CCPropertySet& section : config) {
+    const std::string name(section.GetName().View());
+    for (const std::string& other : names) {
+      if (other == name || Lowercase(other) != Lowercase(name)) continue;
+      notes.push_back("[" + name + "] differs from '" + other +
+                      "' only in letter case; the engine takes them as different sections");
+      break;
+    }
+  }
+}
+
+// Forward targets without a section, and the one thing forwarding needs from the application.
+void AddForwardNotes(const CCRegionSet& config, std::vector<std::string>& notes) {
+  bool forwards = false;
+  for (const CCPropertySet& section : config) {
+    const CCProperty* entry = section.Find("ForwardTo");
+    if (entry == nullptr) continue;
+    for (const std::string& target : SplitCommaList(std::string(entry->GetValue().View()))) {
+      forwards = true;
+      if (config.FindSection(target.c_str()) == nullptr) {
+        notes.push_back("[" + std::string(section.GetName().View()) + "] ForwardTo names '" +
+                        target + "', which has no section");
+      }
+    }
+  }
+  if (forwards) {
+    notes.push_back("forward targets receive messages only while the application has opened them");
+  }
 }
 
 std::string OneLine(std::string text) {
@@ -73,11 +131,12 @@ void ReadWorkerLines(const std::string& output, const std::vector<std::string>& 
   }
 }
 
+// The sections opened as channels: "LoggingApplication" holds the engine's own keys.
 std::vector<std::string> ChannelsOf(const CCRegionSet& config) {
   std::vector<std::string> channels;
   for (const CCPropertySet& section : config) {
     std::string name(section.GetName().View());
-    if (IsChannelSection(name)) channels.push_back(std::move(name));
+    if (IsChannelSection(name) && name != "LoggingApplication") channels.push_back(std::move(name));
   }
   return channels;
 }
@@ -153,12 +212,19 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config) {
         notes.push_back(where + ": unknown key, the engine ignores it");
         continue;
       }
-      if (known->type != ConfigValueType::Integer) continue;
       const std::string value(entry.GetValue().View());
+      if (known->type == ConfigValueType::Boolean && !value.empty() && !IsBooleanText(value)) {
+        notes.push_back(where + " = " + value +
+                        " is not true, false or an integer; the engine uses " +
+                        known->engineDefault);
+      }
+      if (known->type != ConfigValueType::Integer) continue;
       const std::string note = IntegerNote(*known, value);
       if (!note.empty()) notes.push_back(where + " = " + value + " " + note);
     }
   }
+  AddLetterCaseNotes(config, notes);
+  AddForwardNotes(config, notes);
   return notes;
 }
 
@@ -200,7 +266,7 @@ int RunCheckWorker(const std::string& path, std::ostream& out) {
     out << error << "\n";
     return 2;
   }
-  const std::vector<std::string> channels = document.ChannelNames();
+  const std::vector<std::string> channels = ChannelsOf(document.Configuration());
   OrxLogLib& library = GetOrxLogLib();
   if (!library.Initialize("OrxConfigManager", path.c_str())) {
     const std::string reason = OneLine(library.GetLastErrorDescription());

@@ -118,13 +118,16 @@ TEST(ConfigCheck, EditorWrittenChannelsAndTheDemoOpenInTheEngine) {
   EXPECT_TRUE(report.Passed()) << report.Text();
   ASSERT_EQ(report.channels.size(), 2u);
   EXPECT_EQ(report.channels[1].channel, "Db");
-  EXPECT_TRUE(report.notes.empty()) << report.Text();
+  EXPECT_EQ(report.notes, std::vector<std::string>{"forward targets receive messages only while "
+                                                   "the application has opened them"})
+      << report.Text();
 
   std::string error;
   ASSERT_TRUE(document.Open(ORX_DEMO_CONFIG, error)) << error;
   report = CheckConfiguration(document.Configuration(), ORX_CHECK_WORKER);
   EXPECT_TRUE(report.Passed()) << report.Text();
-  EXPECT_EQ(report.channels.size(), document.ChannelNames().size());
+  // Every channel but "LoggingApplication", the engine's own section.
+  EXPECT_EQ(report.channels.size(), document.ChannelNames().size() - 1);
 }
 
 TEST(ConfigCheck, ReportsChannelsThatFailAndKeysTheEngineReadsDifferently) {
@@ -147,6 +150,33 @@ TEST(ConfigCheck, ReportsChannelsThatFailAndKeysTheEngineReadsDifferently) {
                               "[StdLog] LogMaxFiels: unknown key, the engine ignores it"}));
   EXPECT_NE(report.Text().find("channel 'Bad': does not open: " + report.channels[1].error),
             std::string::npos);
+}
+
+// Values and names the engine reads otherwise than a reader of the file would expect.
+TEST(ConfigCheck, NotesWhatTheEngineReadsDifferently) {
+  CCRegionSet config;
+  config.SetValue("StdLog", "LogMaxFileSizeKB", "10MB");
+  config.SetValue("StdLog", "LogMaxFiles", "0");  // documented: keep every file
+  config.SetValue("StdLog", "LogFileAutoSwitch", "yes");
+  config.SetValue("StdLog", "ForwardTo", "Audit, Gone");
+  config.SetValue("Audit", "UseCreationFilter", "1");
+  config.SetValue("Stdconfig", "ConfigReloadPeriod", "5");
+  config.SetValue("LoggingApplication", "ApplicationName", "app");
+  EXPECT_EQ(LintConfiguration(config),
+            (std::vector<std::string>{
+                "[StdLog] LogMaxFileSizeKB = 10MB is read as 10",
+                "[StdLog] LogFileAutoSwitch = yes is not true, false or an integer; the engine "
+                "uses true",
+                "[Stdconfig] ConfigReloadPeriod: unknown key, the engine ignores it",
+                "[Stdconfig] differs from 'StdConfig' only in letter case; the engine takes them "
+                "as different sections",
+                "[StdLog] ForwardTo names 'Gone', which has no section",
+                "forward targets receive messages only while the application has opened them"}));
+  // The engine's own section is no channel to open.
+  const CheckReport report = CheckConfiguration(config, ORX_CHECK_WORKER);
+  std::vector<std::string> checked;
+  for (const ChannelCheck& channel : report.channels) checked.push_back(channel.channel);
+  EXPECT_EQ(checked, (std::vector<std::string>{"StdLog", "Audit", "Stdconfig"})) << report.Text();
 }
 
 TEST(ConfigCheck, AMissingWorkerFailsTheCheck) {

@@ -520,8 +520,8 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(document.Value("Trace", "LogDestination"), std::string("XML"));
     const CheckReport report = CheckConfiguration(document.Configuration(), ORX_EDITOR_PROGRAM);
     QVERIFY2(report.Passed(), report.Text().c_str());
-    QCOMPARE(report.channels.size(), std::size_t(6));
-    QVERIFY(m_window->Check().contains("6 channel(s) checked, 0 failed to open"));
+    QCOMPARE(report.channels.size(), std::size_t(5));  // LoggingApplication is no channel
+    QVERIFY(m_window->Check().contains("5 channel(s) checked, 0 failed to open"));
   }
 
   void commandLineCheckReportsAndFails() {
