@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kStdConfig = "StdConfig";
 constexpr const char* kStdLog = "StdLog";
+constexpr std::size_t kUndoSteps = 50;
 
 const char* DisplayDefault(ConfigSection section, const char* key) {
   const ConfigKey* found = FindConfigKey(section, key);
@@ -106,6 +107,8 @@ void CConfigFile::New() {
   m_text = ConfigText();
   m_diskStatus.reset();
   AddChannel(kStdLog);
+  m_undo.clear();
+  m_redo.clear();
   m_path.clear();
   m_modified = false;
 }
@@ -122,9 +125,37 @@ bool CConfigFile::Open(const std::string& path, std::string& error) {
   }
   m_config = std::move(config);
   m_text.Load(FileBytes(path));
+  m_undo.clear();
+  m_redo.clear();
   m_path = path;
   m_diskStatus = orx::platform::GetFileStatus(path);
   m_modified = false;
+  return true;
+}
+
+void CConfigFile::Checkpoint() {
+  m_undo.push_back({m_config, m_text});
+  if (m_undo.size() > kUndoSteps) m_undo.erase(m_undo.begin());
+  m_redo.clear();
+}
+
+void CConfigFile::Restore(std::vector<State>& from, std::vector<State>& to) {
+  to.push_back({std::move(m_config), std::move(m_text)});
+  m_config = std::move(from.back().config);
+  m_text = std::move(from.back().text);
+  from.pop_back();
+  m_modified = true;
+}
+
+bool CConfigFile::Undo() {
+  if (m_undo.empty()) return false;
+  Restore(m_undo, m_redo);
+  return true;
+}
+
+bool CConfigFile::Redo() {
+  if (m_redo.empty()) return false;
+  Restore(m_redo, m_undo);
   return true;
 }
 
@@ -179,6 +210,7 @@ bool CConfigFile::Save(const std::string& path, std::string& error, bool allowOw
 }
 
 void CConfigFile::AddChannel(const std::string& name) {
+  Checkpoint();
   CCStrStream stdLogDirectory;
   m_config.GetString(kStdLog, "LogDirectory", stdLogDirectory, "%TEMP%\\StdLog");
   const std::string directory = NewChannelDirectory(stdLogDirectory.Text(), name);
@@ -194,6 +226,7 @@ bool CConfigFile::RenameChannel(const std::string& channel, const std::string& n
   if (!m_config.FindSection(channel.c_str()) || m_config.FindSection(newName.c_str())) {
     return false;
   }
+  Checkpoint();
   // A section's name is its identity in the set, so the set is rebuilt in the same order.
   CCRegionSet renamed;
   for (const CCPropertySet& section : m_config) {
@@ -211,7 +244,9 @@ bool CConfigFile::RenameChannel(const std::string& channel, const std::string& n
 }
 
 bool CConfigFile::DeleteChannel(const std::string& channel) {
-  if (!m_config.RemoveSection(channel.c_str())) return false;
+  if (!m_config.FindSection(channel.c_str())) return false;
+  Checkpoint();
+  m_config.RemoveSection(channel.c_str());
   m_text.RemoveSection(channel);
   m_modified = true;
   return true;
@@ -284,6 +319,7 @@ void CConfigFile::StoreChannelSettings(const std::string& channel,
                                        const ChannelSettings& settings) {
   // A key the section does not have is added only when its value differs from the one shown for
   // it, so that storing a form adds no key the user did not set.
+  Checkpoint();
   const ChannelSettings shown = LoadChannelSettings(channel);
   const std::vector<KeyValue> before = KeyValues(shown);
   const CCPropertySet* section = m_config.FindSection(channel.c_str());
@@ -295,18 +331,21 @@ void CConfigFile::StoreChannelSettings(const std::string& channel,
     m_config.SetValue(channel.c_str(), entry.key, entry.value.c_str());
   }
   if (settings.configReloadPeriod != shown.configReloadPeriod) {
-    StoreReloadPeriod(settings.configReloadPeriod);
+    m_config.SetValue(kStdConfig, "ConfigReloadPeriod",
+                      std::to_string(settings.configReloadPeriod).c_str());
   }
   m_modified = true;
 }
 
 void CConfigFile::StoreReloadPeriod(int period) {
+  Checkpoint();
   m_config.SetValue(kStdConfig, "ConfigReloadPeriod", std::to_string(period).c_str());
   m_modified = true;
 }
 
 void CConfigFile::StoreValue(const std::string& channel, const char* key,
                              const std::string& value) {
+  Checkpoint();
   m_config.SetValue(channel.c_str(), key, value.c_str());
   m_modified = true;
 }

@@ -67,14 +67,32 @@ class CConfigFile {
   // "" when they are equal. False with `error` when Save would refuse.
   bool SaveDiff(const std::string& path, std::string& diff, std::string& error) const;
 
+  // Takes back the last change (AddChannel, RenameChannel, DeleteChannel, the Store* members),
+  // or makes it again; false when there is none. Both mark the document modified. New and Open
+  // forget every change; the last 50 are kept.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return !m_undo.empty(); }
+  bool CanRedo() const { return !m_redo.empty(); }
+
   const CCRegionSet& Configuration() const { return m_config; }
   const std::string& Path() const { return m_path; }
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }
 
  private:
+  struct State {
+    CCRegionSet config;
+    ConfigText text;
+  };
+  // Remembers the document as it is before a change.
+  void Checkpoint();
+  void Restore(std::vector<State>& from, std::vector<State>& to);
+
   CCRegionSet m_config;
   ConfigText m_text;
+  std::vector<State> m_undo;
+  std::vector<State> m_redo;
   std::string m_path;
   std::optional<orx::platform::FileStatus> m_diskStatus;  // of m_path when read or written
   bool m_modified = false;

@@ -368,12 +368,13 @@ QWidget* CLogChannelView::BuildJournalGroup() {
   return m_journalGroup;
 }
 
-void CLogChannelView::ShowDocument() {
+void CLogChannelView::ShowDocument(const QString& channel) {
   m_channel.clear();
   const QStringList names = ToQt(m_document.ChannelNames());
+  const QString shown = names.contains(channel) ? channel : names.value(0);
   m_channels->SetNames(names, false);
-  m_channels->SetCurrent(names.value(0));
-  SelectChannel(names.value(0));
+  m_channels->SetCurrent(shown);
+  SelectChannel(shown);
 }
 
 void CLogChannelView::SelectChannel(const QString& name) {

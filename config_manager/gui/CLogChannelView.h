@@ -25,7 +25,8 @@ class CLogChannelView : public QWidget {
   explicit CLogChannelView(CConfigFile& document, QWidget* parent = nullptr);
 
   // Fills the channel list from the document and selects its first channel.
-  void ShowDocument();
+  // Shows the document's channels and selects `channel`, or the first one when it is missing.
+  void ShowDocument(const QString& channel = QString());
   QString Channel() const { return m_channel; }
   // Commits the field being edited, as leaving it would (Save, Check and Close come first to
   // this); false when the field refused its text, which it then shows with the range message.

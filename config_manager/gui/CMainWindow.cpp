@@ -64,6 +64,9 @@ void CMainWindow::BuildMenus() {
   m_recentMenu = file->addMenu("Recent &Files");
   file->addSeparator();
   add(file, "E&xit", "cmd_exit", QKeySequence::Quit, &QWidget::close);
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  m_undo = add(edit, "&Undo", "cmd_undo", QKeySequence::Undo, &CMainWindow::Undo);
+  m_redo = add(edit, "&Redo", "cmd_redo", QKeySequence::Redo, &CMainWindow::Redo);
   QMenu* tools = menuBar()->addMenu("&Tools");
   add(tools, "&Check", "cmd_check", QKeySequence(Qt::Key_F7), &CMainWindow::ShowCheck);
   add(tools, "&Preview Save...", "cmd_preview_save", QKeySequence(Qt::CTRL | Qt::Key_D),
@@ -76,7 +79,21 @@ void CMainWindow::ShowDocument() {
   UpdateTitle();
 }
 
+void CMainWindow::Undo() {
+  if (!m_view->CommitPendingEdit() || !m_document.Undo()) return;
+  m_view->ShowDocument(m_view->Channel());
+  UpdateTitle();
+}
+
+void CMainWindow::Redo() {
+  if (!m_view->CommitPendingEdit() || !m_document.Redo()) return;
+  m_view->ShowDocument(m_view->Channel());
+  UpdateTitle();
+}
+
 void CMainWindow::UpdateTitle() {
+  m_undo->setEnabled(m_document.CanUndo());
+  m_redo->setEnabled(m_document.CanRedo());
   const QString name = m_document.Path().empty()
                            ? QString("ConfigFile")
                            : QFileInfo(QString::fromStdString(m_document.Path())).fileName();

@@ -6,6 +6,7 @@
 #include "config_manager/core/CConfigFile.h"
 
 class CLogChannelView;
+class QAction;
 class QMenu;
 
 // The editor's main window: one configuration document in a CLogChannelView, the File menu
@@ -47,6 +48,8 @@ class CMainWindow : public QMainWindow {
   bool SaveAs();
   void ShowCheck();
   void ShowSavePreview();
+  void Undo();
+  void Redo();
   void ShowDocument();
   void UpdateTitle();
   void AddRecentFile(const QString& path);
@@ -56,4 +59,6 @@ class CMainWindow : public QMainWindow {
   QString m_workerProgram;
   CLogChannelView* m_view;
   QMenu* m_recentMenu = nullptr;
+  QAction* m_undo = nullptr;
+  QAction* m_redo = nullptr;
 };

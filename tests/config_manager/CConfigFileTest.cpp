@@ -372,6 +372,36 @@ TEST(CConfigFile, SaveWritesALinksTargetAndKeepsOwnerAndMode) {
   EXPECT_EQ(status.st_gid, 65534u);
 }
 
+// Every change can be taken back and made again, the file's lines with it.
+TEST(CConfigFile, UndoAndRedoEveryChange) {
+  TempDir dir;
+  const std::string original = "' mine\n[StdLog]\nLogMaxFiles = 3\n";
+  CConfigFile document = Opened(dir, original);
+  EXPECT_FALSE(document.CanUndo());
+  document.StoreValue("StdLog", "LogMaxFiles", "4");
+  ASSERT_TRUE(document.RenameChannel("StdLog", "Main"));
+  document.AddChannel("Db");
+  ASSERT_TRUE(document.DeleteChannel("Db"));
+  ASSERT_TRUE(document.Undo());  // the deletion
+  EXPECT_EQ(document.ChannelNames(), (std::vector<std::string>{"Main", "Db"}));
+  ASSERT_TRUE(document.Undo());  // the new channel
+  ASSERT_TRUE(document.Undo());  // the rename
+  EXPECT_EQ(document.ChannelNames(), std::vector<std::string>{"StdLog"});
+  EXPECT_EQ(document.Value("StdLog", "LogMaxFiles"), "4");
+  ASSERT_TRUE(document.Undo());
+  EXPECT_FALSE(document.Undo());
+  EXPECT_TRUE(document.IsModified());
+  EXPECT_EQ(SaveText(document, dir), original);
+  ASSERT_TRUE(document.Redo());
+  ASSERT_TRUE(document.Redo());
+  EXPECT_EQ(SaveText(document, dir), "' mine\n[Main]\nLogMaxFiles = 4\n");
+  // A new change forgets what could be made again.
+  document.StoreValue("Main", "LogMaxFiles", "5");
+  EXPECT_FALSE(document.CanRedo());
+  document.New();
+  EXPECT_FALSE(document.CanUndo());
+}
+
 TEST(TextDiff, ShowsChangedLinesWithTheirContextAndLineEnds) {
   EXPECT_EQ(UnifiedDiff("a\nb\n", "a\nb\n", "x", "y"), "");
   const std::string before = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";

@@ -419,6 +419,25 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
   }
 
+  // Edit > Undo takes back the last change and shows the value before it; Redo makes it again.
+  void undoAndRedoShowTheValues() {
+    QVERIFY(!m_window->findChild<QAction*>("cmd_undo")->isEnabled());
+    Enter("LogMaxFiles", "7");
+    AddChannel("Db");
+    auto* undo = m_window->findChild<QAction*>("cmd_undo");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(Doc().ChannelNames(), std::vector<std::string>{"StdLog"});
+    QCOMPARE(View()->Channel(), QString("StdLog"));
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("7"));
+    undo->trigger();
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("5"));
+    QCOMPARE(Doc().Value("StdLog", "LogMaxFiles"), std::string("5"));
+    m_window->findChild<QAction*>("cmd_redo")->trigger();
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("7"));
+    QVERIFY(m_window->isWindowModified());
+  }
+
   // A mouse click on a name enables Rename and Delete (a click makes the item current before it
   // selects it).
   void mouseClickEnablesRenameAndDelete() {
