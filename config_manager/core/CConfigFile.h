@@ -76,6 +76,8 @@ class CConfigFile {
   bool CanRedo() const { return !m_redo.empty(); }
 
   const CCRegionSet& Configuration() const { return m_config; }
+  // The file's lines as last read or saved (empty for a new document).
+  const ConfigText& Text() const { return m_text; }
   const std::string& Path() const { return m_path; }
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }

@@ -2,6 +2,7 @@
 
 #include <orxloglib2/OrxLogLib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -58,6 +59,13 @@ std::string IntegerNote(const ConfigKey& key, const std::string& value) {
   return "";
 }
 
+// "line N: " where the file has the entry (the section's header for an empty key), else "".
+std::string LinePrefix(const ConfigText* lines, const std::string& section,
+                       const std::string& key) {
+  const std::size_t line = lines != nullptr ? lines->LineOf(section, key) : 0;
+  return line == 0 ? std::string() : "line " + std::to_string(line) + ": ";
+}
+
 std::string Lowercase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -74,22 +82,28 @@ bool IsBooleanText(const std::string& value) {
 
 // Sections whose names differ from another's, or from a name the engine looks up, only in letter
 // case: the engine takes them as different sections.
-void AddLetterCaseNotes(const CCRegionSet& config, std::vector<std::string>& notes) {
+void AddLetterCaseNotes(const CCRegionSet& config, const ConfigText* lines,
+                        std::vector<std::string>& notes) {
+  // Each section is compared with the names the engine looks up and the sections before it.
   std::vector<std::string> names = {"StdConfig", "LoggingApplication", "StdLog"};
-  for (const CCPropertySet& section : config) names.emplace_back(section.GetName().View());
+  const std::size_t wellKnown = names.size();
   for (const CCPropertySet& section : config) {
     const std::string name(section.GetName().View());
+    if (std::find(names.begin(), names.begin() + wellKnown, name) != names.begin() + wellKnown)
+      continue;
     for (const std::string& other : names) {
       if (other == name || Lowercase(other) != Lowercase(name)) continue;
-      notes.push_back("[" + name + "] differs from '" + other +
+      notes.push_back(LinePrefix(lines, name, "") + "[" + name + "] differs from '" + other +
                       "' only in letter case; the engine takes them as different sections");
       break;
     }
+    names.push_back(name);
   }
 }
 
 // Forward targets without a section, and the one thing forwarding needs from the application.
-void AddForwardNotes(const CCRegionSet& config, std::vector<std::string>& notes) {
+void AddForwardNotes(const CCRegionSet& config, const ConfigText* lines,
+                     std::vector<std::string>& notes) {
   bool forwards = false;
   for (const CCPropertySet& section : config) {
     const CCProperty* entry = section.Find("ForwardTo");
@@ -97,7 +111,8 @@ void AddForwardNotes(const CCRegionSet& config, std::vector<std::string>& notes)
     for (const std::string& target : SplitCommaList(std::string(entry->GetValue().View()))) {
       forwards = true;
       if (config.FindSection(target.c_str()) == nullptr) {
-        notes.push_back("[" + std::string(section.GetName().View()) + "] ForwardTo names '" +
+        const std::string name(section.GetName().View());
+        notes.push_back(LinePrefix(lines, name, "ForwardTo") + "[" + name + "] ForwardTo names '" +
                         target + "', which has no section");
       }
     }
@@ -199,14 +214,17 @@ std::string CheckReport::Text() const {
          " failed to open\n";
 }
 
-std::vector<std::string> LintConfiguration(const CCRegionSet& config) {
+std::vector<std::string> LintConfiguration(const CCRegionSet& config, const ConfigText* lines) {
   std::vector<std::string> notes;
+  if (lines != nullptr && lines->HasByteOrderMark()) {
+    notes.push_back("line 1: the file starts with a UTF-8 byte-order mark, which the engine skips");
+  }
   for (const CCPropertySet& section : config) {
     const std::string name(section.GetName().View());
     if (name == "Application") continue;  // kept for other programs; the engine ignores it
     for (const CCProperty& entry : section) {
       const std::string key(entry.GetKey().View());
-      const std::string where = "[" + name + "] " + key;
+      const std::string where = LinePrefix(lines, name, key) + "[" + name + "] " + key;
       const ConfigKey* known = KeyOf(name, key);
       if (known == nullptr) {
         notes.push_back(where + ": unknown key, the engine ignores it");
@@ -223,14 +241,21 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config) {
       if (!note.empty()) notes.push_back(where + " = " + value + " " + note);
     }
   }
-  AddLetterCaseNotes(config, notes);
-  AddForwardNotes(config, notes);
+  AddLetterCaseNotes(config, lines, notes);
+  AddForwardNotes(config, lines, notes);
+  if (lines != nullptr) {
+    for (const auto& [line, value] : lines->ValuesCutAtApostrophe()) {
+      notes.push_back("line " + std::to_string(line) + ": the engine reads the value as '" + value +
+                      "': an apostrophe ends it");
+    }
+  }
   return notes;
 }
 
-CheckReport CheckConfiguration(const CCRegionSet& config, const std::string& workerProgram) {
+CheckReport CheckConfiguration(const CCRegionSet& config, const std::string& workerProgram,
+                               const ConfigText* lines) {
   CheckReport report;
-  report.notes = LintConfiguration(config);
+  report.notes = LintConfiguration(config, lines);
   const std::optional<std::string> scratch =
       orx::platform::CreateScratchDirectory("orxconfigcheck.");
   if (!scratch) {

@@ -83,6 +83,35 @@ void ConfigText::RemoveSection(const std::string& name) {
   m_lines = std::move(kept);
 }
 
+std::size_t ConfigText::LineOf(const std::string& section, const std::string& key) const {
+  std::size_t found = 0;
+  bool inSection = false;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const ConfigLine parsed = ConfigLine::Parse(m_lines[i].text);
+    if (parsed.kind == ConfigLine::Kind::Section) {
+      inSection = parsed.name == section;
+      if (inSection && key.empty() && found == 0) found = i + 1;
+    } else if (inSection && !key.empty() && parsed.kind == ConfigLine::Kind::Entry &&
+               parsed.name == key) {
+      found = i + 1;
+    }
+  }
+  return found;
+}
+
+std::vector<std::pair<std::size_t, std::string>> ConfigText::ValuesCutAtApostrophe() const {
+  std::vector<std::pair<std::size_t, std::string>> cut;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const std::string& text = m_lines[i].text;
+    const ConfigLine parsed = ConfigLine::Parse(text);
+    if (parsed.kind != ConfigLine::Kind::Entry || parsed.value.empty()) continue;
+    const std::size_t end =
+        static_cast<std::size_t>(parsed.value.data() - text.data()) + parsed.value.size();
+    if (end < text.size() && text[end] == '\'') cut.emplace_back(i + 1, std::string(parsed.value));
+  }
+  return cut;
+}
+
 std::string ConfigText::Merge(const CCRegionSet& set) const {
   // Where each section's and key's last occurrence is, and where new keys of a section go.
   std::vector<std::string> sectionOf(m_lines.size());

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/config/CCRegionSet.h"
@@ -21,6 +22,15 @@ class ConfigText {
   void RenameSection(const std::string& name, const std::string& newName);
   // Drops every block of section `name`: its header and the lines up to the next section.
   void RemoveSection(const std::string& name);
+
+  // The 1-based line of section `section`'s entry `key` the engine takes (the last one), or of
+  // the section's first header for an empty key; 0 when the file has none.
+  std::size_t LineOf(const std::string& section, const std::string& key) const;
+  // Lines whose value the engine ends at an apostrophe that directly follows value text
+  // ("O'Brien" reads "O"), with what the engine reads; an apostrophe after a blank starts a
+  // comment as meant.
+  std::vector<std::pair<std::size_t, std::string>> ValuesCutAtApostrophe() const;
+  bool HasByteOrderMark() const { return !m_byteOrderMark.empty(); }
 
   // The file that holds `set`: the kept lines, where the last (effective) occurrence of a key
   // whose value changed gets the new value in place (spacing, any trailing text and the line end

@@ -238,7 +238,8 @@ void CMainWindow::UpdateRecentMenu() {
 QString CMainWindow::Check() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CheckReport report =
-      CheckConfiguration(m_document.Configuration(), m_workerProgram.toStdString());
+      CheckConfiguration(m_document.Configuration(), m_workerProgram.toStdString(),
+                         m_document.IsModified() ? nullptr : &m_document.Text());
   QApplication::restoreOverrideCursor();
   return QString::fromStdString(report.Text());
 }

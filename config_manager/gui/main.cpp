@@ -32,8 +32,9 @@ int RunCheck(int argc, char** argv, const std::string& path) {
     std::cerr << "orxconfigmanager: " << error << "\n";
     return 2;
   }
-  const CheckReport report = CheckConfiguration(
-      document.Configuration(), QCoreApplication::applicationFilePath().toStdString());
+  const CheckReport report =
+      CheckConfiguration(document.Configuration(),
+                         QCoreApplication::applicationFilePath().toStdString(), &document.Text());
   std::cout << report.Text();
   return report.Passed() ? 0 : 1;
 }

@@ -179,6 +179,28 @@ TEST(ConfigCheck, NotesWhatTheEngineReadsDifferently) {
   EXPECT_EQ(checked, (std::vector<std::string>{"StdLog", "Audit", "Stdconfig"})) << report.Text();
 }
 
+// With the file's lines, notes say where, and a value cut at an apostrophe and a byte-order mark
+// are noted.
+TEST(ConfigCheck, NotesCarryLineNumbersOfTheFile) {
+  TempDir dir;
+  CConfigFile document;
+  std::string error;
+  ASSERT_TRUE(document.Open(dir.Write("lines.kcf",
+                                      "\xEF\xBB\xBF' comment\n[StdLog]\nLogMaxFiles = 10MB\n"
+                                      "LogDirectory = /srv/o'brien\nLogWritePeriod = 2 ' s\n"
+                                      "[Stdlog]\nColour = blue\n"),
+                            error))
+      << error;
+  EXPECT_EQ(LintConfiguration(document.Configuration(), &document.Text()),
+            (std::vector<std::string>{
+                "line 1: the file starts with a UTF-8 byte-order mark, which the engine skips",
+                "line 3: [StdLog] LogMaxFiles = 10MB is read as 10",
+                "line 7: [Stdlog] Colour: unknown key, the engine ignores it",
+                "line 6: [Stdlog] differs from 'StdLog' only in letter case; the engine takes "
+                "them as different sections",
+                "line 4: the engine reads the value as '/srv/o': an apostrophe ends it"}));
+}
+
 TEST(ConfigCheck, AMissingWorkerFailsTheCheck) {
   CConfigFile document;
   const CheckReport report = CheckConfiguration(document.Configuration(), "/nonexistent/worker");

@@ -555,7 +555,7 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(output.contains("channel 'StdLog': opens\n"), qPrintable(output));
     QVERIFY2(output.contains("channel 'Paper': does not open: "), qPrintable(output));
-    QVERIFY2(output.contains("note: [Paper] Colour: unknown key"), qPrintable(output));
+    QVERIFY2(output.contains("note: line 5: [Paper] Colour: unknown key"), qPrintable(output));
 
     process.start(ORX_EDITOR_PROGRAM, {"--check", QString::fromStdString(m_dir / "none.kcf")});
     QVERIFY(process.waitForFinished(60000));
