@@ -246,18 +246,7 @@ QString CMainWindow::Check() {
 
 void CMainWindow::ShowCheck() {
   if (!m_view->CommitPendingEdit()) return;
-  QDialog dialog(this);
-  dialog.setWindowTitle("Check");
-  auto* text = new QPlainTextEdit(Check());
-  text->setObjectName("checkReport");
-  text->setReadOnly(true);
-  text->setMinimumSize(560, 240);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(text);
-  layout->addWidget(buttons);
-  dialog.exec();
+  ShowText("Check", "checkReport", Check(), false);
 }
 
 QString CMainWindow::SavePreview() {
@@ -270,14 +259,21 @@ QString CMainWindow::SavePreview() {
 
 void CMainWindow::ShowSavePreview() {
   if (!m_view->CommitPendingEdit()) return;
+  ShowText("Preview Save", "saveDiff", SavePreview(), true);
+}
+
+void CMainWindow::ShowText(const QString& title, const char* name, const QString& content,
+                           bool fixedWidth) {
   QDialog dialog(this);
-  dialog.setWindowTitle("Preview Save");
-  auto* text = new QPlainTextEdit(SavePreview());
-  text->setObjectName("saveDiff");
+  dialog.setWindowTitle(title);
+  auto* text = new QPlainTextEdit(content);
+  text->setObjectName(name);
   text->setReadOnly(true);
-  text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  text->setMinimumSize(640, 360);
+  if (fixedWidth) {
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  }
+  text->setMinimumSize(fixedWidth ? 640 : 560, fixedWidth ? 360 : 240);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);

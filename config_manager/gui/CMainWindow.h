@@ -48,6 +48,8 @@ class CMainWindow : public QMainWindow {
   bool SaveAs();
   void ShowCheck();
   void ShowSavePreview();
+  // A modal dialog with a read-only text and Close.
+  void ShowText(const QString& title, const char* name, const QString& content, bool fixedWidth);
   void Undo();
   void Redo();
   void ShowDocument();
