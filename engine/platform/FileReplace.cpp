@@ -74,7 +74,11 @@ bool FollowLinks(std::string& path, struct stat& status, bool& exists, std::stri
     const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
     if (length < 0) return FailErrno(error, "cannot read the link '" + path + "'");
     const std::string link(buffer.data(), static_cast<std::size_t>(length));
-    path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+    if (link.starts_with('/')) {
+      path = link;
+    } else {
+      path = DirectoryOf(path).append("/").append(link);
+    }
   }
   return Fail(error, "too many levels of symbolic links at '" + path + "'");
 }
