@@ -202,9 +202,21 @@ std::string CheckReport::Text() const {
   std::string text;
   for (const std::string& note : notes) text += "note: " + note + "\n";
   std::size_t failed = 0;
-  for (const ChannelCheck& check : channels) {
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const ChannelCheck& check = channels[i];
     text += "channel '" + check.channel + "': ";
-    text += check.opens ? "opens" : "does not open: " + check.error;
+    // One reason for many channels (the library did not initialise) is given once.
+    const auto same = std::find_if(channels.begin(), channels.begin() + static_cast<long>(i),
+                                   [&](const ChannelCheck& earlier) {
+                                     return !earlier.opens && earlier.error == check.error;
+                                   });
+    if (check.opens) {
+      text += "opens";
+    } else if (same != channels.begin() + static_cast<long>(i)) {
+      text += "does not open, for the reason given for '" + same->channel + "'";
+    } else {
+      text += "does not open: " + check.error;
+    }
     if (!check.note.empty()) text += " (" + check.note + ")";
     text += "\n";
     failed += check.opens ? 0 : 1;

@@ -201,6 +201,23 @@ TEST(ConfigCheck, NotesCarryLineNumbersOfTheFile) {
                 "line 4: the engine reads the value as '/srv/o': an apostrophe ends it"}));
 }
 
+// When the library cannot initialise, every channel fails for that one reason, given once.
+TEST(ConfigCheck, OneReasonForEveryChannelIsGivenOnce) {
+  CConfigFile document;
+  document.StoreValue("StdLog", "LogDestination", "PAPER");
+  document.AddChannel("A");
+  document.AddChannel("B");
+  const CheckReport report = CheckConfiguration(document.Configuration(), ORX_CHECK_WORKER);
+  ASSERT_EQ(report.channels.size(), 3u) << report.Text();
+  const std::string reason = report.channels[0].error;
+  ASSERT_FALSE(reason.empty());
+  const std::string text = report.Text();
+  EXPECT_EQ(text.find(reason), text.rfind(reason)) << text;
+  EXPECT_NE(text.find("channel 'B': does not open, for the reason given for 'StdLog'"),
+            std::string::npos)
+      << text;
+}
+
 TEST(ConfigCheck, AMissingWorkerFailsTheCheck) {
   CConfigFile document;
   const CheckReport report = CheckConfiguration(document.Configuration(), "/nonexistent/worker");

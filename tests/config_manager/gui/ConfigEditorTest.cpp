@@ -419,6 +419,18 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
   }
 
+  // A value the field would refuse shows as refused while it is typed.
+  void refusedValuesShowWhileTyped() {
+    auto* field = Find<QLineEdit>("LogMaxFiles");
+    const QColor normal = field->palette().color(QPalette::Text);
+    field->setText("0");
+    QVERIFY(field->property("refused").toBool());
+    QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::red));
+    field->setText("12");
+    QVERIFY(!field->property("refused").toBool());
+    QCOMPARE(field->palette().color(QPalette::Text), normal);
+  }
+
   // Edit > Undo takes back the last change and shows the value before it; Redo makes it again.
   void undoAndRedoShowTheValues() {
     QVERIFY(!m_window->findChild<QAction*>("cmd_undo")->isEnabled());
