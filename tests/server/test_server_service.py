@@ -2,6 +2,7 @@
 manager, socket activation, the on-demand end, and the command line."""
 
 import os
+import pathlib
 import re
 import signal
 import socket
@@ -168,3 +169,50 @@ def test_socket_activation_serves_the_handed_over_socket(tmp_path, env):
     finally:
         if process.poll() is None:
             process.kill()
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="running the server as another user needs root")
+def test_server_runs_as_an_unprivileged_user_in_its_state_directory(env):
+    """The service's environment without systemd: another uid (nobody here; never a new account),
+    the state directory as working directory and TEMP, so the default and relative log
+    directories lie in it."""
+    import pwd
+    import shutil
+    import tempfile
+    nobody = pwd.getpwnam("nobody")
+    root = pathlib.Path(tempfile.mkdtemp(prefix="orxservice."))
+    try:
+        root.chmod(0o755)
+        state = root / "state"
+        state.mkdir()
+        (state / "server.kcf").write_text("[StdLog]\nLogDirectory = ./Log\n\n"
+                                          "[Shared]\nLogDestination = TXT\n")
+        os.chown(state, nobody.pw_uid, nobody.pw_gid)
+        service_env = dict(env, TEMP=str(state), HOME=str(state),
+                           ORX_MACHINE_SETTINGS_DIR=str(state / "machine"))
+        socket_path = str(state / "socket")
+        process = subprocess.Popen(
+            ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
+             program("ORXLOGSERVER"), "--address", socket_path, "--config",
+             str(state / "server.kcf"), "--persistent"],
+            cwd=state, env=service_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            assert "listening on" in process.stdout.readline(), process.stderr.read()
+            with ProtocolClient.unix(socket_path) as client:
+                assert client.call_bool(INITIALIZE, string("unprivileged"))
+                assert client.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+                assert client.batch("Shared", [record(0, "M", "C", "as nobody")]) == (1, 0)
+            process.send_signal(signal.SIGTERM)
+            assert process.wait(timeout=30) == 0
+        finally:
+            if process.poll() is None:
+                process.kill()
+        written = [path for path in state.rglob("*") if path.is_file() and path.suffix in
+                   (".klf", ".txt")]
+        assert any(path.is_relative_to(state / "Log") for path in written), written
+        assert any(path.is_relative_to(state / "Shared") for path in written), written
+        assert all(path.stat().st_uid == nobody.pw_uid for path in written)
+        shared = next(path for path in written if path.suffix == ".txt")
+        assert "as nobody" in shared.read_text(errors="replace")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
