@@ -201,6 +201,9 @@ void ServerManagerWindowTest::StartsInTheStoppedState() {
   QVERIFY(Button("BtnConfigFileEdit")->isEnabled());
   QVERIFY(IsGrey(List()));
   QVERIFY(IsGrey(Report()));
+  // Resizable, and long report lines wrap at its width.
+  QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+  QCOMPARE(Report()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   // The window's state as it was shown before the service stopped outside it.
   Button("BtnStop")->setEnabled(true);
   QCOMPARE(m_answerer.Message([&] { Button("BtnStop")->click(); }),
