@@ -159,6 +159,15 @@ bool CConfigFile::Redo() {
   return true;
 }
 
+std::size_t CConfigFile::ApostropheLine(const std::string& channel, const std::string& key) const {
+  const std::size_t line = m_text.LineOf(channel, key);
+  if (line == 0) return 0;
+  for (const auto& [cut, value] : m_text.ValuesCutAtApostrophe()) {
+    if (cut == line) return line;
+  }
+  return 0;
+}
+
 bool CConfigFile::ChangedOnDisk() const {
   if (m_path.empty() || !m_diskStatus) return false;
   const auto now = orx::platform::GetFileStatus(m_path);

@@ -76,6 +76,9 @@ class CConfigFile {
   bool CanRedo() const { return !m_redo.empty(); }
 
   const CCRegionSet& Configuration() const { return m_config; }
+  // The line of the file (1-based) where the channel's `key` the engine reads is cut short by an
+  // apostrophe that follows the value directly ("O'Brien" reads "O"); 0 when it is not.
+  std::size_t ApostropheLine(const std::string& channel, const std::string& key) const;
   // The file's lines as last read or saved (empty for a new document).
   const ConfigText& Text() const { return m_text; }
   const std::string& Path() const { return m_path; }

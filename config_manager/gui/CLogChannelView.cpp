@@ -88,6 +88,7 @@ void SetKeyHelp(QWidget* control, const ConfigKey& key) {
                 .arg(key.unit);
   }
   control->setToolTip(help);
+  control->setProperty("keyHelp", help);
 }
 
 QGroupBox* Group(const char* caption, QLayout* layout) {
@@ -407,6 +408,7 @@ void CLogChannelView::LoadFields() {
   m_directory->setText(QString::fromStdString(m_settings.directory));
   UpdateOutputGroups();
   UpdateForwardButtons();
+  MarkCutValues();
 }
 
 bool CLogChannelView::CommitPendingEdit() {
@@ -416,6 +418,30 @@ bool CLogChannelView::CommitPendingEdit() {
   emit edit->editingFinished();
   // A refused directory goes back to the stored one.
   return edit != m_directory || m_directory->text().toStdString() == m_settings.directory;
+}
+
+// A value the engine reads only up to an apostrophe in its line is shown as the engine reads it,
+// on a highlighted field whose help says so.
+void CLogChannelView::MarkCutValues() {
+  for (QLineEdit* field : findChildren<QLineEdit*>()) {
+    const QString help = field->property("keyHelp").toString();
+    if (help.isEmpty()) continue;
+    const std::size_t line =
+        m_channel.isEmpty()
+            ? 0
+            : m_document.ApostropheLine(m_channel.toStdString(), field->objectName().toStdString());
+    field->setProperty("cutAtApostrophe", static_cast<qulonglong>(line));
+    QPalette shown = field->palette();
+    shown.setColor(QPalette::Base, line != 0 ? QColor(255, 240, 180)
+                                             : QApplication::palette().color(QPalette::Base));
+    field->setPalette(shown);
+    field->setToolTip(line == 0 ? help
+                                : QString("Line %1 of the file goes on after an apostrophe, which "
+                                          "the engine reads as the start of a comment; the value "
+                                          "is shown as the engine reads it.\n")
+                                          .arg(line) +
+                                      help);
+  }
 }
 
 void CLogChannelView::Store() {

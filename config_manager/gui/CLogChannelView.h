@@ -65,6 +65,7 @@ class CLogChannelView : public QWidget {
   void SelectChannel(const QString& name);
   void LoadFields();
   void Store();
+  void MarkCutValues();
   void UpdateOutputGroups();
   void UpdateForwardButtons();
   TemplateKind ShownTemplateKind() const;

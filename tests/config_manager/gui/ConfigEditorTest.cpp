@@ -419,6 +419,19 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
   }
 
+  // A value the engine cuts at an apostrophe shows as the engine reads it, marked.
+  void valuesCutAtAnApostropheAreMarked() {
+    const std::string path =
+        m_dir.Write("cut.kcf", "[StdLog]\nLogDirectory = /srv/o'brien\nLogMaxFiles = 3 ' files\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    auto* directory = Find<QLineEdit>("LogDirectory");
+    QCOMPARE(directory->text(), QString("/srv/o"));
+    QCOMPARE(directory->property("cutAtApostrophe").toULongLong(), 2ull);
+    QVERIFY(directory->toolTip().startsWith("Line 2 of the file goes on after an apostrophe"));
+    // A comment after a blank is meant as one.
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->property("cutAtApostrophe").toULongLong(), 0ull);
+  }
+
   // A value the field would refuse shows as refused while it is typed.
   void refusedValuesShowWhileTyped() {
     auto* field = Find<QLineEdit>("LogMaxFiles");
