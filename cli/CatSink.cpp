@@ -172,8 +172,15 @@ CatExportSink::CatExportSink(std::string path, std::string format)
     : m_path(std::move(path)), m_format(std::move(format)) {}
 
 std::string CatExportSink::TargetProblem(const std::string& path) {
-  if (!ExportFilePath(path).empty()) return {};
-  return "cannot export into '" + path + "': its directory does not exist";
+  if (ExportFilePath(path).empty()) {
+    return "cannot export into '" + path + "': its directory does not exist";
+  }
+  orx::platform::WriteTarget target;
+  std::string error;
+  if (!orx::platform::ResolveWriteTarget(path, kExportWriteOptions, target, error)) {
+    return "cannot export: " + error;
+  }
+  return {};
 }
 
 bool CatExportSink::Add(OrxLogMsg& entry) {

@@ -113,8 +113,8 @@ class CatStatsSink : public CatSink {
 class CatExportSink : public CatEntrySink {
  public:
   CatExportSink(std::string path, std::string format);
-  // Why nothing can be exported into path ("" when its directory exists): an export creates no
-  // directory.
+  // Why nothing can be exported into path ("" when it can be): an export creates no directory
+  // and never writes a directory; "-" is standard output.
   static std::string TargetProblem(const std::string& path);
   bool Add(OrxLogMsg& entry) override;
   void InputOpened(CCLogStore& store) override;

@@ -76,12 +76,12 @@ bool WriteRegistration(const std::string& name, const std::string& value) {
 }
 
 // Stops and removes an installed service, as every registration does first.
-bool RemoveService(const std::string& unitDirectory) {
+bool RemoveService(const std::string& unitDirectory, const std::string& systemConfigDirectory) {
   if (!unit_files::IsInstalled(unitDirectory)) return true;
   Systemctl(unitDirectory, {"stop", "orxlogserver.service", "orxlogserver.socket"});
   Systemctl(unitDirectory, {"disable", "orxlogserver.service", "orxlogserver.socket"});
   std::string error;
-  if (!unit_files::Remove(unitDirectory, error)) {
+  if (!unit_files::Remove(unitDirectory, systemConfigDirectory, error)) {
     std::cerr << "orxlogserver: Service could not be deleted (" << error << ")\n";
     return false;
   }
@@ -89,27 +89,48 @@ bool RemoveService(const std::string& unitDirectory) {
   return true;
 }
 
+std::string ConfigFileOf(const CServiceModule::Options& options) {
+  if (!options.configFile.empty()) return options.configFile;
+  return orx::platform::ReadSetting(SettingsScope::LocalMachine, orx::serverlink::kSettingsKey,
+                                    orx::serverlink::kCurrentConfigFile)
+      .value_or("");
+}
+
+// The account and the socket directory of the service exist before its units start.
+void CreateAccountAndSocketDirectory(const std::string& unitDirectory) {
+  if (unitDirectory != unit_files::kDefaultDirectory || !SystemdRuns()) return;
+  orx::platform::RunAndWait("systemd-sysusers", {unit_files::kSystemFile});
+  orx::platform::RunAndWait("systemd-tmpfiles", {"--create", unit_files::kSystemFile});
+}
+
+// The service's files are written first: a registration that fails there leaves the machine's
+// settings as they were, and one whose settings cannot be written takes its files away again.
 int Register(const CServiceModule::Options& options) {
   const std::string unitDirectory = options.unitDirectory;
-  if (!RemoveService(unitDirectory)) return 1;
+  if (!RemoveService(unitDirectory, options.systemConfigDirectory)) return 1;
   const bool service = options.word == Word::Service;
-  if (!WriteRegistration(orx::serverlink::kLocalServer, ProgramPath()) ||
-      !WriteRegistration(orx::serverlink::kLocalService, service ? kServiceName : "") ||
-      !WriteRegistration(orx::serverlink::kServiceParameters, service ? "-Service" : ""))
-    return 1;
-  if (!service) return 0;
   std::string error;
-  if (!unit_files::Install(unitDirectory, ProgramPath(), error)) {
+  if (service &&
+      !unit_files::Install(unitDirectory, options.systemConfigDirectory, ProgramPath(),
+                           unit_files::AbsoluteLogDirectories(ConfigFileOf(options)), error)) {
     std::cerr << "orxlogserver: Couldn't create service (" << error << ")\n";
     return 1;
   }
+  if (!WriteRegistration(orx::serverlink::kLocalServer, ProgramPath()) ||
+      !WriteRegistration(orx::serverlink::kLocalService, service ? kServiceName : "") ||
+      !WriteRegistration(orx::serverlink::kServiceParameters, service ? "-Service" : "")) {
+    if (service) unit_files::Remove(unitDirectory, options.systemConfigDirectory, error);
+    return 1;
+  }
+  if (!service) return 0;
+  CreateAccountAndSocketDirectory(unitDirectory);
   Systemctl(unitDirectory, {"daemon-reload"});
   Systemctl(unitDirectory, {"enable", "orxlogserver.socket"});
   return 0;
 }
 
 int Unregister(const CServiceModule::Options& options) {
-  if (!RemoveService(options.unitDirectory)) return 1;
+  if (!RemoveService(options.unitDirectory, options.systemConfigDirectory)) return 1;
   for (const char* name : {orx::serverlink::kLocalServer, orx::serverlink::kLocalService,
                            orx::serverlink::kServiceParameters}) {
     if (!WriteRegistration(name, "")) return 1;
@@ -302,6 +323,10 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
                  "file whose first line is the token every TCP client must present (mode 600)");
   app.add_option("--unit-dir", options.unitDirectory, "where Service writes the unit files")
       ->default_val(unit_files::kDefaultDirectory);
+  app.add_option("--system-config-dir", options.systemConfigDirectory,
+                 "where Service writes sysusers.d/orxlogserver.conf (the account orxlog) and "
+                 "tmpfiles.d/orxlogserver.conf (the socket directory); default: /etc with the "
+                 "default unit directory, else none");
   app.add_option("--config", options.configFile,
                  "configuration file of the server's channels (default: the CurrentConfigFile "
                  "setting)");
@@ -315,8 +340,9 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
   app.add_flag("--persistent", options.persistent,
                "outside systemd, serve until stopped with SIGTERM");
   app.add_option("--write-units", options.writeUnits,
-                 "only write orxlogserver.service and orxlogserver.socket into this directory "
-                 "(for packaging; registers nothing)");
+                 "only write orxlogserver.service and orxlogserver.socket into this directory, "
+                 "and with --system-config-dir the account and socket directory files (for "
+                 "packaging; registers nothing)");
   app.add_option("--exec-path", options.execPath,
                  "with --write-units: the program the service starts (default: this one)");
   try {
@@ -326,14 +352,18 @@ bool CServiceModule::ParseCommandLine(int argc, char** argv, Options& options, i
     exitCode = app.exit(error);
     return false;
   }
+  // A unit directory of a test or a package root never reaches the machine's /etc.
+  if (options.systemConfigDirectory.empty() && options.writeUnits.empty() &&
+      options.unitDirectory == unit_files::kDefaultDirectory)
+    options.systemConfigDirectory = unit_files::kDefaultSystemConfigDirectory;
   return true;
 }
 
 int CServiceModule::Execute(const Options& options) {
   if (!options.writeUnits.empty()) {
     std::string error;
-    if (unit_files::Install(options.writeUnits,
-                            options.execPath.empty() ? ProgramPath() : options.execPath, error))
+    if (unit_files::Install(options.writeUnits, options.systemConfigDirectory,
+                            options.execPath.empty() ? ProgramPath() : options.execPath, {}, error))
       return 0;
     std::cerr << "orxlogserver: " << error << "\n";
     return 1;

@@ -17,7 +17,8 @@ class CServiceModule {
     std::string tcp;        // "host:port", "" : no TCP
     std::string tokenFile;  // shared secret TCP clients must present
     std::string unitDirectory;
-    std::string configFile;  // "" : "CurrentConfigFile" of the settings store
+    std::string systemConfigDirectory;  // where the sysusers.d and tmpfiles.d files go
+    std::string configFile;             // "" : "CurrentConfigFile" of the settings store
     bool onDemand = false;
     bool persistent = false;
     std::size_t maxConnectionsPerUser = 0;  // served at a time per uid or TCP host; 0: default

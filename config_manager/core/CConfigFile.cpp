@@ -1,17 +1,22 @@
 #include "config_manager/core/CConfigFile.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string_view>
 
+#include "config_manager/core/CheckTargets.h"
+#include "config_manager/core/TextDiff.h"
 #include "engine/config/CCConfigAdapterFile.h"
 #include "engine/config/CCConfigWriter.h"
 #include "engine/config/ConfigKeyTable.h"
 #include "engine/logging/CommaList.h"
+#include "engine/platform/FileReplace.h"
 
 namespace {
 
 constexpr const char* kStdConfig = "StdConfig";
 constexpr const char* kStdLog = "StdLog";
+constexpr std::size_t kUndoSteps = 50;
 
 const char* DisplayDefault(ConfigSection section, const char* key) {
   const ConfigKey* found = FindConfigKey(section, key);
@@ -24,9 +29,61 @@ int DisplayDefaultInt(ConfigSection section, const char* key) {
   return value;
 }
 
+// The file's bytes, at most one more than the reader takes.
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(CCConfigAdapterFile::kMaxFileBytes) + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
 std::vector<std::string> SortedList(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
   return items;
+}
+
+struct KeyValue {
+  const char* key;
+  std::string value;
+};
+
+// The channel keys a form stores, with their values for `settings`.
+std::vector<KeyValue> KeyValues(const ChannelSettings& settings) {
+  auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+  std::vector<KeyValue> values = {
+      {"LogDestination", DestinationValue(settings)},
+      {"LogDirectory", settings.directory},
+      {"LogFileTemplateTXT", settings.templateTXT},
+      {"LogFileTemplateHTML", settings.templateHTML},
+      {"LogFileTemplateXML", settings.templateXML},
+      {"LogMaxFiles", std::to_string(settings.maxFiles)},
+      {"LogMaxFileSizeKB", std::to_string(settings.maxFileSizeKB)},
+      {"LogMaxOldRunsToSave", std::to_string(settings.maxOldRunsToSave)},
+      {"LogWritePeriod", std::to_string(settings.writePeriod)},
+      {"LogWriteBufferSize", std::to_string(settings.writeBufferSize)},
+      {"UseStrategyDelOldMsg", flag(settings.strategy == BufferStrategy::ThrowAwayOldest)},
+      {"UseStrategyBlockSend", flag(settings.strategy == BufferStrategy::BlockSender)},
+      {"UseStrategyNothing", flag(settings.strategy == BufferStrategy::IgnoreLimit)},
+      {"ServerLogChannelName", settings.serverChannelName},
+      {"PreRegisteredModules", JoinList(settings.preRegisteredModules)},
+      {"PreRegisteredCases", JoinList(settings.preRegisteredCases)},
+      {"ForwardTo", JoinList(settings.forwardTo)},
+      {"UseCreationFilter", flag(settings.useCreationFilter)},
+      {"UseWriteOutFilter", flag(settings.useWriteOutFilter)},
+  };
+  // The shipping keys only where they apply, so that file channels stay free of them.
+  if (settings.outputType == OutputType::Syslog) {
+    values.push_back({"SyslogTransport", settings.syslogTransport});
+    values.push_back({"SyslogSocket", settings.syslogSocket});
+    values.push_back({"SyslogHost", settings.syslogHost});
+    values.push_back({"SyslogPort", std::to_string(settings.syslogPort)});
+    values.push_back({"SyslogFacility", std::to_string(settings.syslogFacility)});
+  }
+  if (settings.outputType == OutputType::Journal) {
+    values.push_back({"JournalSocket", settings.journalSocket});
+  }
+  return values;
 }
 
 }  // namespace
@@ -47,7 +104,11 @@ CConfigFile::CConfigFile() {
 
 void CConfigFile::New() {
   m_config = CCRegionSet();
+  m_text = ConfigText();
+  m_diskStatus.reset();
   AddChannel(kStdLog);
+  m_undo.clear();
+  m_redo.clear();
   m_path.clear();
   m_modified = false;
 }
@@ -63,23 +124,102 @@ bool CConfigFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   m_config = std::move(config);
+  m_text.Load(FileBytes(path));
+  m_undo.clear();
+  m_redo.clear();
   m_path = path;
+  m_diskStatus = orx::platform::GetFileStatus(path);
   m_modified = false;
   return true;
 }
 
-bool CConfigFile::Save(const std::string& path, std::string& error) {
+void CConfigFile::Checkpoint() {
+  m_undo.push_back({m_config, m_text});
+  if (m_undo.size() > kUndoSteps) m_undo.erase(m_undo.begin());
+  m_redo.clear();
+}
+
+void CConfigFile::Restore(std::vector<State>& from, std::vector<State>& to) {
+  to.push_back({std::move(m_config), std::move(m_text)});
+  m_config = std::move(from.back().config);
+  m_text = std::move(from.back().text);
+  from.pop_back();
+  m_modified = true;
+}
+
+bool CConfigFile::Undo() {
+  if (m_undo.empty()) return false;
+  Restore(m_undo, m_redo);
+  return true;
+}
+
+bool CConfigFile::Redo() {
+  if (m_redo.empty()) return false;
+  Restore(m_redo, m_undo);
+  return true;
+}
+
+std::size_t CConfigFile::ApostropheLine(const std::string& channel, const std::string& key) const {
+  const std::size_t line = m_text.LineOf(channel, key);
+  if (line == 0) return 0;
+  for (const auto& [cut, value] : m_text.ValuesCutAtApostrophe()) {
+    if (cut == line) return line;
+  }
+  return 0;
+}
+
+bool CConfigFile::ChangedOnDisk() const {
+  if (m_path.empty() || !m_diskStatus) return false;
+  const auto now = orx::platform::GetFileStatus(m_path);
+  return !now || now->size != m_diskStatus->size ||
+         now->modificationTime != m_diskStatus->modificationTime;
+}
+
+bool CConfigFile::SaveDiff(const std::string& path, std::string& diff, std::string& error) const {
+  std::string text;
+  if (!SavedText(text, error)) return false;
+  const std::string name = path.empty() ? std::string("(new file)") : path;
+  diff = UnifiedDiff(path.empty() ? std::string() : FileBytes(path), text, name + " (on disk)",
+                     name + " (as Save writes it)");
+  return true;
+}
+
+bool CConfigFile::SavedText(std::string& text, std::string& error) const {
+  // The writer's checks refuse names the format cannot hold, kept lines or not.
   CCConfigWriter writer;
-  if (!writer.Write(m_config, path.c_str())) {
+  if (!writer.Format(m_config, text)) {
     error = writer.GetErrorDescription().Text();
     return false;
   }
+  if (!m_text.IsEmpty()) text = m_text.Merge(m_config);
+  if (static_cast<std::int64_t>(text.size()) > CCConfigAdapterFile::kMaxFileBytes) {
+    error = "The configuration would be " + std::to_string(text.size()) +
+            " bytes; the logging engine reads configuration files of at most 1 MiB (" +
+            std::to_string(CCConfigAdapterFile::kMaxFileBytes) + " bytes). Nothing was saved.";
+    return false;
+  }
+  return true;
+}
+
+bool CConfigFile::Save(const std::string& path, std::string& error, bool allowOwnerChange) {
+  std::string text;
+  if (!SavedText(text, error)) return false;
+  orx::platform::WriteOptions options;
+  options.allowOwnerChange = allowOwnerChange;
+  std::string reason;
+  if (!orx::platform::WriteUserFile(path, text, options, reason)) {
+    error = "Cannot write config file: '" + path + "' (" + reason + ")";
+    return false;
+  }
+  m_text.Load(text);
   m_path = path;
+  m_diskStatus = orx::platform::GetFileStatus(path);
   m_modified = false;
   return true;
 }
 
 void CConfigFile::AddChannel(const std::string& name) {
+  Checkpoint();
   CCStrStream stdLogDirectory;
   m_config.GetString(kStdLog, "LogDirectory", stdLogDirectory, "%TEMP%\\StdLog");
   const std::string directory = NewChannelDirectory(stdLogDirectory.Text(), name);
@@ -95,6 +235,7 @@ bool CConfigFile::RenameChannel(const std::string& channel, const std::string& n
   if (!m_config.FindSection(channel.c_str()) || m_config.FindSection(newName.c_str())) {
     return false;
   }
+  Checkpoint();
   // A section's name is its identity in the set, so the set is rebuilt in the same order.
   CCRegionSet renamed;
   for (const CCPropertySet& section : m_config) {
@@ -106,12 +247,16 @@ bool CConfigFile::RenameChannel(const std::string& channel, const std::string& n
     }
   }
   m_config = std::move(renamed);
+  m_text.RenameSection(channel, newName);
   m_modified = true;
   return true;
 }
 
 bool CConfigFile::DeleteChannel(const std::string& channel) {
-  if (!m_config.RemoveSection(channel.c_str())) return false;
+  if (!m_config.FindSection(channel.c_str())) return false;
+  Checkpoint();
+  m_config.RemoveSection(channel.c_str());
+  m_text.RemoveSection(channel);
   m_modified = true;
   return true;
 }
@@ -149,6 +294,7 @@ ChannelSettings CConfigFile::LoadChannelSettings(const std::string& channel) con
   };
   ChannelSettings settings;
   settings.outputType = OutputTypeOf(text("LogDestination"));
+  if (settings.outputType == OutputType::Other) settings.otherDestination = text("LogDestination");
   settings.directory = text("LogDirectory");
   settings.templateTXT = text("LogFileTemplateTXT");
   settings.templateHTML = text("LogFileTemplateHTML");
@@ -180,60 +326,48 @@ ChannelSettings CConfigFile::LoadChannelSettings(const std::string& channel) con
 
 void CConfigFile::StoreChannelSettings(const std::string& channel,
                                        const ChannelSettings& settings) {
-  auto set = [&](const char* key, const std::string& value) {
-    m_config.SetValue(channel.c_str(), key, value.c_str());
-  };
-  auto setFlag = [&](const char* key, bool value) { set(key, value ? "true" : "false"); };
-  set("LogDestination", DestinationValue(settings.outputType));
-  set("LogDirectory", settings.directory);
-  set("LogFileTemplateTXT", settings.templateTXT);
-  set("LogFileTemplateHTML", settings.templateHTML);
-  set("LogFileTemplateXML", settings.templateXML);
-  set("LogMaxFiles", std::to_string(settings.maxFiles));
-  set("LogMaxFileSizeKB", std::to_string(settings.maxFileSizeKB));
-  set("LogMaxOldRunsToSave", std::to_string(settings.maxOldRunsToSave));
-  set("LogWritePeriod", std::to_string(settings.writePeriod));
-  set("LogWriteBufferSize", std::to_string(settings.writeBufferSize));
-  setFlag("UseStrategyDelOldMsg", settings.strategy == BufferStrategy::ThrowAwayOldest);
-  setFlag("UseStrategyBlockSend", settings.strategy == BufferStrategy::BlockSender);
-  setFlag("UseStrategyNothing", settings.strategy == BufferStrategy::IgnoreLimit);
-  set("ServerLogChannelName", settings.serverChannelName);
-  // The shipping keys only where they apply, so that file channels stay free of them.
-  if (settings.outputType == OutputType::Syslog) {
-    set("SyslogTransport", settings.syslogTransport);
-    set("SyslogSocket", settings.syslogSocket);
-    set("SyslogHost", settings.syslogHost);
-    set("SyslogPort", std::to_string(settings.syslogPort));
-    set("SyslogFacility", std::to_string(settings.syslogFacility));
+  // A key the section does not have is added only when its value differs from the one shown for
+  // it, so that storing a form adds no key the user did not set.
+  Checkpoint();
+  const ChannelSettings shown = LoadChannelSettings(channel);
+  const std::vector<KeyValue> before = KeyValues(shown);
+  const CCPropertySet* section = m_config.FindSection(channel.c_str());
+  for (const KeyValue& entry : KeyValues(settings)) {
+    const bool present = section != nullptr && section->Find(entry.key) != nullptr;
+    const auto old = std::find_if(before.begin(), before.end(),
+                                  [&](const KeyValue& item) { return item.key == entry.key; });
+    if (!present && old != before.end() && old->value == entry.value) continue;
+    m_config.SetValue(channel.c_str(), entry.key, entry.value.c_str());
   }
-  if (settings.outputType == OutputType::Journal) set("JournalSocket", settings.journalSocket);
-  set("PreRegisteredModules", JoinList(settings.preRegisteredModules));
-  set("PreRegisteredCases", JoinList(settings.preRegisteredCases));
-  set("ForwardTo", JoinList(settings.forwardTo));
-  setFlag("UseCreationFilter", settings.useCreationFilter);
-  setFlag("UseWriteOutFilter", settings.useWriteOutFilter);
-  StoreReloadPeriod(settings.configReloadPeriod);
+  if (settings.configReloadPeriod != shown.configReloadPeriod) {
+    m_config.SetValue(kStdConfig, "ConfigReloadPeriod",
+                      std::to_string(settings.configReloadPeriod).c_str());
+  }
+  m_modified = true;
 }
 
 void CConfigFile::StoreReloadPeriod(int period) {
+  Checkpoint();
   m_config.SetValue(kStdConfig, "ConfigReloadPeriod", std::to_string(period).c_str());
   m_modified = true;
 }
 
 void CConfigFile::StoreValue(const std::string& channel, const char* key,
                              const std::string& value) {
+  Checkpoint();
   m_config.SetValue(channel.c_str(), key, value.c_str());
   m_modified = true;
 }
 
 std::string CConfigFile::SectionWithDirectory(const std::string& channel,
                                               const std::string& directory) const {
+  // Compared as the engine resolves them, so that "a/", "a\\", "a//" and %TEMP% against its value
+  // are found to be one directory.
+  const std::string resolved = ResolvedLogDirectory(channel, directory);
   for (const CCPropertySet& section : m_config) {
     const std::string name(section.GetName().View());
     if (name == channel || !IsChannelSection(name)) continue;
-    const CCProperty* entry = section.Find("LogDirectory");
-    const std::string_view other = entry ? entry->GetValue().View() : std::string_view();
-    if (other == directory) return name;
+    if (RealLogDirectory(m_config, name) == resolved) return name;
   }
   return "";
 }

@@ -22,14 +22,19 @@ const char* DestinationValue(OutputType type) {
   for (const auto& [candidate, value] : kDestinations) {
     if (candidate == type) return value;
   }
-  return "NOTHING";
+  return "";
+}
+
+std::string DestinationValue(const ChannelSettings& settings) {
+  if (settings.outputType == OutputType::Other) return settings.otherDestination;
+  return DestinationValue(settings.outputType);
 }
 
 OutputType OutputTypeOf(const std::string& destination) {
   for (const auto& [type, value] : kDestinations) {
     if (destination == value) return type;
   }
-  return OutputType::Nothing;
+  return OutputType::Other;
 }
 
 std::string JoinList(const std::vector<std::string>& items) {

@@ -5,15 +5,16 @@
 
 // What the editor shows and edits of one channel, and the engine's texts for it.
 
-// The output types; LogServer is the destination "SVRCOM". Nothing stands for "NOTHING" and for
-// every value that is none of the others.
-enum class OutputType { KLF, TXT, HTML, XML, LogServer, Syslog, Journal, Nothing };
+// The output types; LogServer is the destination "SVRCOM", Nothing "NOTHING". Other stands for
+// every value that is none of these ("XLS", a misspelt one), kept as written.
+enum class OutputType { KLF, TXT, HTML, XML, LogServer, Syslog, Journal, Nothing, Other };
 
 // What happens when the pending messages reach the buffer size.
 enum class BufferStrategy { ThrowAwayOldest, BlockSender, IgnoreLimit };
 
 struct ChannelSettings {
   OutputType outputType = OutputType::KLF;
+  std::string otherDestination;  // the "LogDestination" of OutputType::Other
   std::string directory;
   std::string templateTXT;
   std::string templateHTML;
@@ -42,9 +43,11 @@ struct ChannelSettings {
 };
 
 // The "LogDestination" value of an output type ("KLF", "TXT", "HTML", "XML", "SVRCOM", "SYSLOG",
-// "JOURNAL", "NOTHING").
+// "JOURNAL", "NOTHING"); "" for Other.
 const char* DestinationValue(OutputType type);
-// The output type a "LogDestination" value shows as.
+// The "LogDestination" value of a channel's settings: Other's value as it stands.
+std::string DestinationValue(const ChannelSettings& settings);
+// The output type a "LogDestination" value shows as; Other for a value of no type.
 OutputType OutputTypeOf(const std::string& destination);
 
 // Joins list items with ", ".

@@ -1,5 +1,7 @@
 #include "config_manager/gui/CEditValueDlg.h"
 
+#include "config_manager/core/NameRules.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -69,5 +71,25 @@ void CEditValueDlg::accept() {
                           TextsOf(m_kind).existsPrefix + Text() + "' already exists.");
     return;
   }
+  const std::string problem = Problem();
+  if (!problem.empty()) {
+    QMessageBox::critical(this, "Error", QString::fromStdString(problem));
+    return;
+  }
   QDialog::accept();
+}
+
+// Names the file cannot hold as they are meant are refused here, before they reach the document.
+std::string CEditValueDlg::Problem() const {
+  switch (m_kind) {
+    case Kind::Module:
+      return NameProblem(NameKind::Module, Text().toStdString());
+    case Kind::Case:
+      return NameProblem(NameKind::Case, Text().toStdString());
+    case Kind::LogChannel:
+      return NameProblem(NameKind::LogChannel, Text().toStdString());
+    case Kind::Value:
+      break;
+  }
+  return "";
 }

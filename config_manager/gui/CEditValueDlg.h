@@ -2,13 +2,14 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <string>
 
 class QLineEdit;
 class QPushButton;
 
 // Asks for one name: a caption, one edit field, OK and Cancel. OK is enabled while the text is
-// not empty and differs from the starting text; a name already in the edited list is refused
-// with an error box and the dialog stays open.
+// not empty and differs from the starting text; a name already in the edited list, or one the
+// file cannot hold (NameProblem), is refused with an error box and the dialog stays open.
 class CEditValueDlg : public QDialog {
   Q_OBJECT
  public:
@@ -24,6 +25,7 @@ class CEditValueDlg : public QDialog {
 
  private:
   void UpdateOk();
+  std::string Problem() const;
 
   Kind m_kind;
   QStringList m_existing;

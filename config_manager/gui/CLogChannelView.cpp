@@ -1,5 +1,6 @@
 #include "config_manager/gui/CLogChannelView.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,7 @@ const std::pair<OutputType, const char*> kOutputTypes[] = {
     {OutputType::Syslog, "Syslog"},
     {OutputType::Journal, "Journal"},
     {OutputType::Nothing, "Nothing"},
+    {OutputType::Other, "Other"},
 };
 
 QStringList ToQt(const std::vector<std::string>& items) {
@@ -86,6 +88,7 @@ void SetKeyHelp(QWidget* control, const ConfigKey& key) {
                 .arg(key.unit);
   }
   control->setToolTip(help);
+  control->setProperty("keyHelp", help);
 }
 
 QGroupBox* Group(const char* caption, QLayout* layout) {
@@ -257,15 +260,23 @@ QWidget* CLogChannelView::BuildBufferingGroup() {
 
 QWidget* CLogChannelView::BuildOutputTypeGroup() {
   m_outputTypes = new QButtonGroup(this);
-  auto* layout = new QHBoxLayout;
+  // Two rows, so that the window fits a 1024 pixel wide screen.
+  auto* layout = new QGridLayout;
+  constexpr int kColumns = 4;
+  int index = 0;
   for (const auto& [type, text] : kOutputTypes) {
     auto* button = new QRadioButton(text);
     button->setObjectName(QString("output") + text);
-    button->setVisible(type != OutputType::Nothing);
+    button->setVisible(type != OutputType::Nothing && type != OutputType::Other);
     m_outputTypes->addButton(button, static_cast<int>(type));
-    layout->addWidget(button);
+    if (type == OutputType::Nothing) {
+      layout->addWidget(button, 2, 0);  // never shown: a row of its own that takes no room
+      continue;
+    }
+    layout->addWidget(button, index / kColumns, index % kColumns);
+    ++index;
   }
-  layout->addStretch(1);
+  layout->setColumnStretch(kColumns, 1);
   connect(m_outputTypes, &QButtonGroup::idClicked, this, [this](int id) {
     m_settings.outputType = static_cast<OutputType>(id);
     UpdateOutputGroups();
@@ -358,12 +369,13 @@ QWidget* CLogChannelView::BuildJournalGroup() {
   return m_journalGroup;
 }
 
-void CLogChannelView::ShowDocument() {
+void CLogChannelView::ShowDocument(const QString& channel) {
   m_channel.clear();
   const QStringList names = ToQt(m_document.ChannelNames());
+  const QString shown = names.contains(channel) ? channel : names.value(0);
   m_channels->SetNames(names, false);
-  m_channels->SetCurrent(names.value(0));
-  SelectChannel(names.value(0));
+  m_channels->SetCurrent(shown);
+  SelectChannel(shown);
 }
 
 void CLogChannelView::SelectChannel(const QString& name) {
@@ -387,10 +399,49 @@ void CLogChannelView::LoadFields() {
   m_useCreationFilter->setChecked(m_settings.useCreationFilter);
   m_useWriteFilter->setChecked(m_settings.useWriteOutFilter);
   m_strategy->setCurrentIndex(m_strategy->findData(static_cast<int>(m_settings.strategy)));
+  // A destination of no type (one the editor does not offer, or a misspelt one) shows as it
+  // stands and is kept until another type is chosen.
+  QAbstractButton* other = m_outputTypes->button(static_cast<int>(OutputType::Other));
+  other->setText("other: " + QString::fromStdString(m_settings.otherDestination));
+  other->setVisible(m_settings.outputType == OutputType::Other);
   m_outputTypes->button(static_cast<int>(m_settings.outputType))->setChecked(true);
   m_directory->setText(QString::fromStdString(m_settings.directory));
   UpdateOutputGroups();
   UpdateForwardButtons();
+  MarkCutValues();
+}
+
+bool CLogChannelView::CommitPendingEdit() {
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (edit == nullptr || !isAncestorOf(edit)) return true;
+  if (auto* field = qobject_cast<CIntegerField*>(edit)) return field->Commit();
+  emit edit->editingFinished();
+  // A refused directory goes back to the stored one.
+  return edit != m_directory || m_directory->text().toStdString() == m_settings.directory;
+}
+
+// A value the engine reads only up to an apostrophe in its line is shown as the engine reads it,
+// on a highlighted field whose help says so.
+void CLogChannelView::MarkCutValues() {
+  for (QLineEdit* field : findChildren<QLineEdit*>()) {
+    const QString help = field->property("keyHelp").toString();
+    if (help.isEmpty()) continue;
+    const std::size_t line =
+        m_channel.isEmpty()
+            ? 0
+            : m_document.ApostropheLine(m_channel.toStdString(), field->objectName().toStdString());
+    field->setProperty("cutAtApostrophe", static_cast<qulonglong>(line));
+    QPalette shown = field->palette();
+    shown.setColor(QPalette::Base, line != 0 ? QColor(255, 240, 180)
+                                             : QApplication::palette().color(QPalette::Base));
+    field->setPalette(shown);
+    field->setToolTip(line == 0 ? help
+                                : QString("Line %1 of the file goes on after an apostrophe, which "
+                                          "the engine reads as the start of a comment; the value "
+                                          "is shown as the engine reads it.\n")
+                                          .arg(line) +
+                                      help);
+  }
 }
 
 void CLogChannelView::Store() {

@@ -25,8 +25,12 @@ class CLogChannelView : public QWidget {
   explicit CLogChannelView(CConfigFile& document, QWidget* parent = nullptr);
 
   // Fills the channel list from the document and selects its first channel.
-  void ShowDocument();
+  // Shows the document's channels and selects `channel`, or the first one when it is missing.
+  void ShowDocument(const QString& channel = QString());
   QString Channel() const { return m_channel; }
+  // Commits the field being edited, as leaving it would (Save, Check and Close come first to
+  // this); false when the field refused its text, which it then shows with the range message.
+  bool CommitPendingEdit();
 
   // What the folder chooser does with a chosen folder: puts it, without a trailing separator,
   // into "Log-Channel Dir" and checks it like a typed directory.
@@ -61,6 +65,7 @@ class CLogChannelView : public QWidget {
   void SelectChannel(const QString& name);
   void LoadFields();
   void Store();
+  void MarkCutValues();
   void UpdateOutputGroups();
   void UpdateForwardButtons();
   TemplateKind ShownTemplateKind() const;

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include "config_manager/core/ConfigCheck.h"
 #include "config_manager/gui/CLogChannelView.h"
 #include "config_manager/gui/ProgramSettings.h"
+#include "engine/platform/FileReplace.h"
 
 namespace {
 
@@ -62,8 +64,13 @@ void CMainWindow::BuildMenus() {
   m_recentMenu = file->addMenu("Recent &Files");
   file->addSeparator();
   add(file, "E&xit", "cmd_exit", QKeySequence::Quit, &QWidget::close);
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  m_undo = add(edit, "&Undo", "cmd_undo", QKeySequence::Undo, &CMainWindow::Undo);
+  m_redo = add(edit, "&Redo", "cmd_redo", QKeySequence::Redo, &CMainWindow::Redo);
   QMenu* tools = menuBar()->addMenu("&Tools");
   add(tools, "&Check", "cmd_check", QKeySequence(Qt::Key_F7), &CMainWindow::ShowCheck);
+  add(tools, "&Preview Save...", "cmd_preview_save", QKeySequence(Qt::CTRL | Qt::Key_D),
+      &CMainWindow::ShowSavePreview);
   UpdateRecentMenu();
 }
 
@@ -72,7 +79,21 @@ void CMainWindow::ShowDocument() {
   UpdateTitle();
 }
 
+void CMainWindow::Undo() {
+  if (!m_view->CommitPendingEdit() || !m_document.Undo()) return;
+  m_view->ShowDocument(m_view->Channel());
+  UpdateTitle();
+}
+
+void CMainWindow::Redo() {
+  if (!m_view->CommitPendingEdit() || !m_document.Redo()) return;
+  m_view->ShowDocument(m_view->Channel());
+  UpdateTitle();
+}
+
 void CMainWindow::UpdateTitle() {
+  m_undo->setEnabled(m_document.CanUndo());
+  m_redo->setEnabled(m_document.CanRedo());
   const QString name = m_document.Path().empty()
                            ? QString("ConfigFile")
                            : QFileInfo(QString::fromStdString(m_document.Path())).fileName();
@@ -104,8 +125,28 @@ bool CMainWindow::OpenFile(const QString& path) {
 }
 
 bool CMainWindow::SaveFile(const QString& path) {
+  if (path.toStdString() == m_document.Path() && m_document.ChangedOnDisk()) {
+    const auto answer = QMessageBox::question(
+        this, "OrxConfigManager",
+        "'" + path +
+            "' was changed on disk since it was opened. Saving replaces those changes. Save "
+            "anyway?");
+    if (answer != QMessageBox::Yes) return false;
+  }
+  orx::platform::WriteTarget target;
   std::string error;
-  if (!m_document.Save(path.toStdString(), error)) {
+  bool allowOwnerChange = false;
+  if (orx::platform::ResolveWriteTarget(path.toStdString(), {}, target, error) &&
+      !target.ownerKept) {
+    const auto answer = QMessageBox::question(
+        this, "OrxConfigManager",
+        "'" + QString::fromStdString(target.path) +
+            "' belongs to another user or group. The saved file will belong to you, and "
+            "programs running as that user may no longer read it. Save anyway?");
+    if (answer != QMessageBox::Yes) return false;
+    allowOwnerChange = true;
+  }
+  if (!m_document.Save(path.toStdString(), error, allowOwnerChange)) {
     QMessageBox::critical(this, "OrxConfigManager", QString::fromStdString(error));
     return false;
   }
@@ -115,11 +156,13 @@ bool CMainWindow::SaveFile(const QString& path) {
 }
 
 bool CMainWindow::Save() {
+  if (!m_view->CommitPendingEdit()) return false;
   if (m_document.Path().empty()) return SaveAs();
   return SaveFile(QString::fromStdString(m_document.Path()));
 }
 
 bool CMainWindow::SaveAs() {
+  if (!m_view->CommitPendingEdit()) return false;
   QFileDialog dialog(this, "Save As", QString::fromStdString(m_document.Path()), kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("kcf");
@@ -129,6 +172,7 @@ bool CMainWindow::SaveAs() {
 }
 
 bool CMainWindow::MaybeSave() {
+  if (!m_view->CommitPendingEdit()) return false;
   if (!m_document.IsModified()) return true;
   const QString name = windowTitle().section("[*]", 0, 0);
   const auto answer =
@@ -194,18 +238,42 @@ void CMainWindow::UpdateRecentMenu() {
 QString CMainWindow::Check() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CheckReport report =
-      CheckConfiguration(m_document.Configuration(), m_workerProgram.toStdString());
+      CheckConfiguration(m_document.Configuration(), m_workerProgram.toStdString(),
+                         m_document.IsModified() ? nullptr : &m_document.Text());
   QApplication::restoreOverrideCursor();
   return QString::fromStdString(report.Text());
 }
 
 void CMainWindow::ShowCheck() {
+  if (!m_view->CommitPendingEdit()) return;
+  ShowText("Check", "checkReport", Check(), false);
+}
+
+QString CMainWindow::SavePreview() {
+  std::string diff;
+  std::string error;
+  if (!m_document.SaveDiff(m_document.Path(), diff, error)) return QString::fromStdString(error);
+  if (diff.empty()) return "Save would write the file exactly as it is on disk.";
+  return QString::fromStdString(diff);
+}
+
+void CMainWindow::ShowSavePreview() {
+  if (!m_view->CommitPendingEdit()) return;
+  ShowText("Preview Save", "saveDiff", SavePreview(), true);
+}
+
+void CMainWindow::ShowText(const QString& title, const char* name, const QString& content,
+                           bool fixedWidth) {
   QDialog dialog(this);
-  dialog.setWindowTitle("Check");
-  auto* text = new QPlainTextEdit(Check());
-  text->setObjectName("checkReport");
+  dialog.setWindowTitle(title);
+  auto* text = new QPlainTextEdit(content);
+  text->setObjectName(name);
   text->setReadOnly(true);
-  text->setMinimumSize(560, 240);
+  if (fixedWidth) {
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  }
+  text->setMinimumSize(fixedWidth ? 640 : 560, fixedWidth ? 360 : 240);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);

@@ -47,6 +47,8 @@ CNameListPage::CNameListPage(CEditValueDlg::Kind kind, const QString& caption,
     UpdateButtons();
     emit currentChanged(name);
   });
+  // A mouse click makes an item current before it selects it: the buttons follow the selection.
+  connect(m_list, &QListWidget::itemSelectionChanged, this, &CNameListPage::UpdateButtons);
   UpdateButtons();
 }
 

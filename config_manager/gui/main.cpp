@@ -32,8 +32,9 @@ int RunCheck(int argc, char** argv, const std::string& path) {
     std::cerr << "orxconfigmanager: " << error << "\n";
     return 2;
   }
-  const CheckReport report = CheckConfiguration(
-      document.Configuration(), QCoreApplication::applicationFilePath().toStdString());
+  const CheckReport report =
+      CheckConfiguration(document.Configuration(),
+                         QCoreApplication::applicationFilePath().toStdString(), &document.Text());
   std::cout << report.Text();
   return report.Passed() ? 0 : 1;
 }
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
                  "Open every channel of FILE with the logging engine in a child process, report "
                  "channel by channel and point out unknown keys and values the engine reads "
                  "differently; exit status 1 when a channel does not open, 2 when FILE cannot "
-                 "be read")
+                 "be read. Touches nothing outside its scratch directory: the channels write "
+                 "there, their real log directories are only examined, and the log server of a "
+                 "SVRCOM channel is only greeted (no initialisation, no channel opened)")
       ->option_text("FILE");
   cli.add_option("--check-worker", workerFile, "Internal: the child process of --check")
       ->option_text("FILE");

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::int16_t kCannotOpen = -1001;
 constexpr std::int16_t kTooLarge = -1002;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -44,10 +45,13 @@ bool CCConfigAdapterFile::ReadLines(CCRegionSet& set) {
   std::int64_t total = 0;
   CCStrStream line;
   for (int length; (length = m_reader->ReadLine(line)) >= 0;) {
+    const bool first = total == 0;
     total += length + 1;
     if (total > kMaxFileBytes + 1) return false;
     // A line is text: it ends at a NUL byte, if the file holds one.
     std::string_view text = line.View().substr(0, line.View().find('\0'));
+    // Editors that save UTF-8 may put a byte-order mark first; it is not part of the text.
+    if (first && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     ConfigLine parsed = ConfigLine::Parse(text);
     if (parsed.kind == ConfigLine::Kind::Section) {
       section = &set.ProvideSection(CCStrStream(parsed.name).Text());

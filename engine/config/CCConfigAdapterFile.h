@@ -10,7 +10,8 @@
 
 // The configuration file source. Reading merges the file into a set: sections and keys are added
 // or their values replaced, nothing is removed, and a key keeps the position of its first
-// occurrence. The file's syntax is that of ConfigLine; lines of any length are read, but a file
+// occurrence. The file's syntax is that of ConfigLine (a UTF-8 byte-order mark at the start is
+// skipped); lines of any length are read, but a file
 // larger than kMaxFileBytes is refused so that a hostile file cannot exhaust memory.
 //
 // Errors: -1001 "Cannot open config file: '<name>'" when the file cannot be opened (the set is

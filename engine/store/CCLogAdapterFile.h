@@ -107,6 +107,9 @@ class CCLogAdapterFile : public CCLogAdapter {
   const std::string& CurrentPath() const { return m_currentPath; }
   // The directory of the current file, without a trailing '/'.
   std::string CurrentFileDirectory() const;
+  // The directory a file's header and footer name as its own: the current file's directory,
+  // unless a writer that creates the file elsewhere first (an export) knows better.
+  virtual std::string ShownFileDirectory() const { return CurrentFileDirectory(); }
   const std::string& ComputerName() const { return m_computerName; }
   const std::string& PreviousFileName() const { return m_previousFileName; }
   const std::string& NextFileName() const { return m_nextFileName; }

@@ -268,7 +268,7 @@ std::vector<TemplateVariable> CCLogAdapterFileTXT::FileVariables(bool footer) co
                                              {"$CreateDate$", EscapeValue(CreateDate())},
                                              {"$CreateTime$", EscapeValue(CreateTime())},
                                              {"$CreateDateTime$", EscapeValue(CreateDateTime())},
-                                             {"$LogfilePath$", EscapeValue(CurrentFileDirectory())},
+                                             {"$LogfilePath$", EscapeValue(ShownFileDirectory())},
                                              {"$LogfileName$", EscapeValue(CurrentFileName())}};
   if (footer) {
     variables.push_back({"$PreviousPage$", EscapeValue(PreviousFileName())});

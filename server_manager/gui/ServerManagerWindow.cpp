@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
@@ -23,6 +24,9 @@ namespace {
 const QString kManagerCaption = QStringLiteral("OrxLogServer Manager");
 const QString kServerCaption = QStringLiteral("OrxLogServer");
 constexpr int kRefreshIntervalMs = 100;
+// A reading that waits longer than this shows the server as not answering.
+constexpr int kNotAnsweringMs = 1000;
+const QString kNotAnswering = QStringLiteral("OrxLogServer not answering");
 
 QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
@@ -40,16 +44,13 @@ ServerManagerWindow::ServerManagerWindow(std::unique_ptr<ServiceController> cont
                                          ServerAddress address, ManagerPrograms programs,
                                          QWidget* parent)
     : QMainWindow(parent),
-      m_controller(std::move(controller)),
-      m_server(std::move(address)),
+      m_monitor(std::make_unique<ServerMonitor>(std::move(controller), std::move(address))),
       m_programs(std::move(programs)) {
   setWindowTitle(kManagerCaption);
   BuildControls();
   BuildMenus();
   setCentralWidget(BuildLayout());
-  // A fixed border without a maximise button.
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  setFixedSize(sizeHint());
+  resize(sizeHint());
   Refresh();
   m_timerForUpdate->start(kRefreshIntervalMs);
 }
@@ -71,8 +72,8 @@ void ServerManagerWindow::BuildControls() {
   m_editStateMsgList = new QPlainTextEdit(this);
   m_editStateMsgList->setObjectName(QStringLiteral("editStateMsgList"));
   m_editStateMsgList->setReadOnly(true);
-  m_editStateMsgList->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_editStateMsgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long report lines wrap at the window's width, which the user may change.
+  m_editStateMsgList->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   m_editStateMsgList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_btnStart = MakeButton(QStringLiteral("Start OrxLogServer"), "BtnStart", this);
   m_btnStop = MakeButton(QStringLiteral("Stop OrxLogServer"), "BtnStop", this);
@@ -160,70 +161,46 @@ QWidget* ServerManagerWindow::BuildLayout() {
   return central;
 }
 
-LogServerReader* ServerManagerWindow::GetLogServer(bool startIfNotRunning) {
-  if (IsLogServerGood() || ConnectAnew()) return &m_server;
-  if (startIfNotRunning) {
-    std::string ignored;
-    m_controller->StartService(ignored);
-  }
-  return nullptr;
-}
-
-bool ServerManagerWindow::IsLogServerGood() {
-  return m_server.IsConnected() && m_server.IsInitialized().has_value();
-}
-
-// Only a running service is asked; a client's connection would otherwise start a registered
-// server on demand.
-bool ServerManagerWindow::ConnectAnew() {
-  if (m_controller->IsServiceRunning() && m_server.Connect()) return true;
-  m_server.Disconnect();
-  return false;
-}
-
-bool ServerManagerWindow::IsLogServerInitialized() {
-  LogServerReader* server = GetLogServer(false);
-  return server && server->IsInitialized().value_or(false);
-}
-
 void ServerManagerWindow::Refresh() {
   // Set only when it changed, so that a selection in the box survives the refresh.
   const QString configFile = FromStd(ReadCurrentConfigFile());
   if (configFile != m_editConfigurationFile->text()) m_editConfigurationFile->setText(configFile);
-  RefreshChannelList();
-  RefreshClientList();
-  RefreshReport();
-  EnableControls();
+  const ServerSnapshot snapshot = m_monitor->Snapshot();
+  RefreshChannelList(snapshot);
+  RefreshClientList(snapshot);
+  RefreshReport(snapshot);
+  EnableControls(snapshot);
+  const bool stalled = m_monitor->StalledFor(std::chrono::milliseconds(kNotAnsweringMs));
+  if (stalled != (statusBar()->currentMessage() == kNotAnswering)) {
+    if (stalled) {
+      statusBar()->showMessage(kNotAnswering);
+    } else {
+      statusBar()->clearMessage();
+    }
+  }
 }
 
-// Rebuilt only when the server's counter moved; the selected name stays selected.
-void ServerManagerWindow::RefreshChannelList() {
-  LogServerReader* server = GetLogServer(false);
-  const auto counter = server ? server->ModifyIndexLogChannelList() : std::nullopt;
-  if (!counter || *counter == m_channelListCache) return;
+// Rebuilt only when the monitor read the list anew; the selected name stays selected.
+void ServerManagerWindow::RefreshChannelList(const ServerSnapshot& snapshot) {
+  if (snapshot.channelsGeneration == m_channelsShown) return;
   const QList<QListWidgetItem*> selected = m_listOpenLogChannels->selectedItems();
   const QString remembered = selected.isEmpty() ? QString() : selected.first()->text();
   m_listOpenLogChannels->clear();
-  for (std::int16_t index = 0; index >= 0; ++index) {
-    const auto name = server->GetLogChannelName(index);
-    if (!name) return;
-    if (name->empty()) break;
-    auto* item = new QListWidgetItem(FromStd(*name), m_listOpenLogChannels);
+  for (const std::string& name : snapshot.channels) {
+    auto* item = new QListWidgetItem(FromStd(name), m_listOpenLogChannels);
     if (!remembered.isNull() && item->text() == remembered)
       m_listOpenLogChannels->setCurrentItem(item);
   }
-  m_channelListCache = *counter;
+  m_channelsShown = snapshot.channelsGeneration;
 }
 
 // The server keeps no counter for its connections; the list is compared instead, and left alone
 // while it is the same. The manager's own connection is left out.
-void ServerManagerWindow::RefreshClientList() {
-  LogServerReader* server = GetLogServer(false);
-  const auto clients = server ? server->GetClientList() : std::nullopt;
-  if (!clients) return;
+void ServerManagerWindow::RefreshClientList(const ServerSnapshot& snapshot) {
+  if (!snapshot.connected) return;
   const QString own = QStringLiteral("Connection (pid %1,").arg(QCoreApplication::applicationPid());
   QStringList shown;
-  for (const std::string& client : *clients) {
+  for (const std::string& client : snapshot.clients) {
     const QString text = FromStd(client);
     if (!text.startsWith(own)) shown << text;
   }
@@ -235,27 +212,22 @@ void ServerManagerWindow::RefreshClientList() {
   m_listClients->addItems(shown);
 }
 
-void ServerManagerWindow::RefreshReport() {
-  LogServerReader* server = GetLogServer(false);
-  const auto counter = server ? server->ModifyIndexStateMsgList() : std::nullopt;
-  if (!counter || *counter == m_reportCache) return;
-  server = GetLogServer(true);
-  const auto report = server ? server->GetStateMsgListStr() : std::nullopt;
-  if (!report) return;
-  m_editStateMsgList->setPlainText(FromStd(*report));
+void ServerManagerWindow::RefreshReport(const ServerSnapshot& snapshot) {
+  if (snapshot.reportGeneration == m_reportShown) return;
+  m_editStateMsgList->setPlainText(FromStd(snapshot.report));
   m_editStateMsgList->moveCursor(QTextCursor::End);
   m_editStateMsgList->ensureCursorVisible();
-  m_reportCache = *counter;
+  m_reportShown = snapshot.reportGeneration;
 }
 
-void ServerManagerWindow::EnableControls() {
+void ServerManagerWindow::EnableControls(const ServerSnapshot& snapshot) {
   m_btnConfigFileNew->setEnabled(true);
   m_btnConfigFileFind->setEnabled(true);
   m_btnConfigFileEdit->setEnabled(!m_editConfigurationFile->text().isEmpty());
-  const bool running = IsLogServerRunning();
+  const bool running = snapshot.running;
   m_btnStart->setEnabled(!running);
   m_btnStop->setEnabled(running);
-  m_btnLogFileView->setEnabled(running && IsLogServerInitialized());
+  m_btnLogFileView->setEnabled(running && snapshot.connected && snapshot.initialized);
   const QPalette& window = palette();
   const QColor text = running ? window.color(QPalette::Active, QPalette::WindowText)
                               : window.color(QPalette::Disabled, QPalette::Text);
@@ -268,20 +240,22 @@ void ServerManagerWindow::EnableControls() {
   }
 }
 
-void ServerManagerWindow::ResetCaches() {
-  m_channelListCache = -1;
-  m_reportCache = -1;
-}
-
 void ServerManagerWindow::Start() {
-  if (IsLogServerRunning()) {
+  if (m_monitor->IsServiceRunning()) {
     ShowMessage(QStringLiteral("OrxLogServer already running."), kManagerCaption);
     return;
   }
+  // A second server would only find the socket taken and end.
+  if (const std::string foreign = m_monitor->ForeignServer(); !foreign.empty()) {
+    ShowMessage(FromStd("OrxLogServer already runs as " + foreign +
+                        ", not started by this manager. Stop it where it was started before "
+                        "starting it here."),
+                kManagerCaption, QMessageBox::Warning);
+    return;
+  }
   std::string error;
-  if (m_controller->StartService(error)) {
-    m_server.Connect();
-    ResetCaches();
+  if (m_monitor->StartService(error)) {
+    m_monitor->Refresh();
   } else {
     ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
   }
@@ -289,13 +263,18 @@ void ServerManagerWindow::Start() {
 }
 
 void ServerManagerWindow::Stop() {
-  if (!IsLogServerRunning()) {
-    ShowMessage(QStringLiteral("OrxLogServer already stopped."), kManagerCaption);
+  if (!m_monitor->IsServiceRunning()) {
+    const std::string foreign = m_monitor->ForeignServer();
+    ShowMessage(foreign.empty() ? QStringLiteral("OrxLogServer already stopped.")
+                                : FromStd("OrxLogServer runs as " + foreign +
+                                          ", not started by this manager, which cannot stop "
+                                          "it. Stop it where it was started."),
+                kManagerCaption, foreign.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
     return;
   }
   std::string error;
-  if (m_controller->StopService(error))
-    ResetCaches();
+  if (m_monitor->StopService(error))
+    m_monitor->Refresh();
   else
     ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
   Refresh();
@@ -314,7 +293,7 @@ void ServerManagerWindow::FindConfigFile() {
     return;
   }
   m_editConfigurationFile->setText(path);
-  if (IsLogServerInitialized())
+  if (m_monitor->Snapshot().initialized)
     ShowMessage(QStringLiteral("Restart OrxLogServer to activate the new configuration file."),
                 kServerCaption);
 }
@@ -340,24 +319,37 @@ void ServerManagerWindow::ViewLogFile() {
     return;
   }
   const QString name = selected.first()->text();
-  LogServerReader* server = GetLogServer(true);
-  const auto file = server ? server->LogChannelGetCurrentLogFile(name.toStdString()) : std::nullopt;
+  // Asked on the monitor's thread; the answer comes back to this window's thread.
+  m_monitor->Post([this, name](LogServerReader& server) {
+    const auto file = server.IsConnected() ? server.LogChannelGetCurrentLogFile(name.toStdString())
+                                           : std::nullopt;
+    QMetaObject::invokeMethod(
+        this, [this, name, file] { OpenLogFile(name, file); }, Qt::QueuedConnection);
+  });
+}
+
+// KLF files go to the viewer; the text formats to the program the desktop opens them with.
+void ServerManagerWindow::OpenLogFile(const QString& channel,
+                                      const std::optional<std::string>& file) {
   if (!file) return;
   if (file->empty()) {
     ShowMessage(
-        QStringLiteral("Logchannel '") + name + QStringLiteral("' has no logfile currently."),
+        QStringLiteral("Logchannel '") + channel + QStringLiteral("' has no logfile currently."),
         kServerCaption);
     return;
   }
+  const bool klf =
+      QString::fromStdString(*file).endsWith(QStringLiteral(".klf"), Qt::CaseInsensitive);
+  const std::string& program = klf ? m_programs.logBook : m_programs.documentOpener;
   std::string error;
-  if (orx::platform::StartProgram(m_programs.logBook, {*file}, error) == 0)
-    ShowMessage(FromStd("Cannot start " + m_programs.logBook + ": " + error), kManagerCaption,
+  if (orx::platform::StartProgram(program, {*file}, error) == 0)
+    ShowMessage(FromStd("Cannot start " + program + ": " + error), kManagerCaption,
                 QMessageBox::Warning);
 }
 
 void ServerManagerWindow::About() {
-  LogServerReader* server = GetLogServer(false);
-  const std::string version = server ? server->GetVersionInfoStr().value_or("") : "";
+  const ServerSnapshot snapshot = m_monitor->Snapshot();
+  const std::string version = snapshot.connected ? snapshot.version : "";
   AboutDialog dialog(version.empty() ? QString()
                                      : QStringLiteral("(OrxLogServer Version ") + FromStd(version) +
                                            QStringLiteral(")"),

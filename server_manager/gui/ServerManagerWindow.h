@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "server_manager/core/LogServerReader.h"
+#include "server_manager/core/ServerMonitor.h"
 #include "server_manager/core/ServiceController.h"
 
 class QFileDialog;
@@ -19,12 +21,17 @@ class QTimer;
 struct ManagerPrograms {
   std::string configManager = "orxconfigmanager";
   std::string logBook = "orxlogbook";
+  // Opens a TXT, HTML or XML log file with the program the desktop associates with it.
+  std::string documentOpener = "xdg-open";
   std::string helpFile;  // the help page; "" when none is installed
 };
 
 // The server manager's window: starts and stops the log server service, records its
-// configuration file, and shows its open channels and report, refreshed every 100 ms through the
-// server's read-only members. Controls carry the object names tests look for ("BtnStart", ...).
+// configuration file, and shows its open channels and report, refreshed every 100 ms from what a
+// ServerMonitor read through the server's read-only members on its own thread: no server request
+// runs on the window's thread, and a server that does not answer shows as "not answering" in the
+// status bar while the window goes on. Controls carry the object names tests look for
+// ("BtnStart", ...).
 class ServerManagerWindow : public QMainWindow {
   Q_OBJECT
 
@@ -40,17 +47,11 @@ class ServerManagerWindow : public QMainWindow {
   void BuildMenus();
   QWidget* BuildLayout();
 
-  LogServerReader* GetLogServer(bool startIfNotRunning);
-  bool IsLogServerGood();
-  bool IsLogServerRunning() { return GetLogServer(false) != nullptr; }
-  bool IsLogServerInitialized();
-  bool ConnectAnew();
-
-  void RefreshChannelList();
-  void RefreshClientList();
-  void RefreshReport();
-  void EnableControls();
-  void ResetCaches();
+  void RefreshChannelList(const ServerSnapshot& snapshot);
+  void RefreshClientList(const ServerSnapshot& snapshot);
+  void RefreshReport(const ServerSnapshot& snapshot);
+  void EnableControls(const ServerSnapshot& snapshot);
+  void OpenLogFile(const QString& channel, const std::optional<std::string>& file);
 
   void Start();
   void Stop();
@@ -63,13 +64,11 @@ class ServerManagerWindow : public QMainWindow {
   void ShowMessage(const QString& text, const QString& caption,
                    QMessageBox::Icon icon = QMessageBox::NoIcon);
 
-  std::unique_ptr<ServiceController> m_controller;
-  LogServerReader m_server;
+  std::unique_ptr<ServerMonitor> m_monitor;
   ManagerPrograms m_programs;
-  // Change counters last shown: 0 at start, -1 after a start or stop, so that the next reading
-  // differs whatever the server counted.
-  int m_channelListCache = 0;
-  int m_reportCache = 0;
+  // The snapshot generations last shown; the lists are rebuilt only when they move.
+  std::uint64_t m_channelsShown = 0;
+  std::uint64_t m_reportShown = 0;
 
   QLineEdit* m_editConfigurationFile;
   QPushButton* m_btnConfigFileFind;

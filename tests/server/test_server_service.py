@@ -2,6 +2,8 @@
 manager, socket activation, the on-demand end, and the command line."""
 
 import os
+import pathlib
+import re
 import signal
 import re
 import socket
@@ -49,8 +51,52 @@ def test_units_for_packaging_register_nothing(env, tmp_path):
 
 
 def test_a_unit_directory_that_cannot_be_written_fails_the_registration(env, tmp_path):
-    result = run_server(env, "-Service", "--unit-dir", str(tmp_path / "missing"))
+    """Nothing of a failed registration stays: no settings, no account or socket files."""
+    root = tmp_path / "root"
+    result = run_server(env, "-Service", "--unit-dir", str(tmp_path / "missing"),
+                        "--system-config-dir", str(root))
     assert result.returncode == 1 and "Couldn't create service" in result.stderr
+    assert not os.path.exists(env["ORX_MACHINE_SETTINGS_DIR"])
+    assert [path for path in root.rglob("*") if path.is_file()] == []
+
+
+def exposure(unit):
+    analysis = subprocess.run(["systemd-analyze", "security", "--offline=true", str(unit)],
+                              capture_output=True, text=True, timeout=60)
+    match = re.search(r"Overall exposure level for \S+: ([0-9.]+)", analysis.stdout)
+    assert match, analysis.stdout + analysis.stderr
+    return float(match.group(1))
+
+
+def test_service_runs_unprivileged_and_sandboxed(env, tmp_path):
+    """The written service runs as the account orxlog (declared in sysusers.d below the given
+    root, never added to this machine), in its state directory, may write the configuration's
+    absolute log directories, keeps its socket directory, and systemd-analyze rates it at most
+    3.0."""
+    units, root = tmp_path / "units", tmp_path / "root"
+    units.mkdir()
+    config = tmp_path / "server.kcf"
+    config.write_text("[StdLog]\nLogDirectory = /srv/orxlog\n[Rel]\nLogDirectory = ./Log\n"
+                      "[Win]\nLogDirectory = \\\\data\\logs\n")
+    assert run_server(env, "-Service", "--unit-dir", str(units), "--system-config-dir", str(root),
+                      "--config", str(config)).returncode == 0
+    service = (units / "orxlogserver.service").read_text()
+    for line in ["User=orxlog", "Group=orxlog", "StateDirectory=orxlogserver",
+                 "WorkingDirectory=/var/lib/orxlogserver", "Environment=TEMP=/var/lib/orxlogserver",
+                 "NoNewPrivileges=yes", "ProtectSystem=strict", "PrivateTmp=yes",
+                 "CapabilityBoundingSet=\n", 'ReadWritePaths=-"/srv/orxlog"',
+                 'ReadWritePaths=-"//data/logs"']:
+        assert line in service, line
+    assert "./Log" not in service and "RuntimeDirectory" not in service
+    assert "SocketUser=orxlog" in (units / "orxlogserver.socket").read_text()
+    assert (root / "sysusers.d" / "orxlogserver.conf").read_text().splitlines()[-1] == \
+        'u orxlog - "OrxLog log server" /var/lib/orxlogserver'
+    assert "d /run/orxlogserver 0750 orxlog orxlog -" in \
+        (root / "tmpfiles.d" / "orxlogserver.conf").read_text()
+    assert exposure(units / "orxlogserver.service") <= 3.0
+    assert run_server(env, "-UnregServer", "--unit-dir", str(units), "--system-config-dir",
+                      str(root)).returncode == 0
+    assert [path for path in root.rglob("*") if path.is_file()] == []
 
 
 def test_help_version_and_bad_options(env):
@@ -125,3 +171,50 @@ def test_socket_activation_serves_the_handed_over_socket(tmp_path, env):
     finally:
         if process.poll() is None:
             process.kill()
+
+
+@pytest.mark.skipif(os.geteuid() != 0, reason="running the server as another user needs root")
+def test_server_runs_as_an_unprivileged_user_in_its_state_directory(env):
+    """The service's environment without systemd: another uid (nobody here; never a new account),
+    the state directory as working directory and TEMP, so the default and relative log
+    directories lie in it."""
+    import pwd
+    import shutil
+    import tempfile
+    nobody = pwd.getpwnam("nobody")
+    root = pathlib.Path(tempfile.mkdtemp(prefix="orxservice."))
+    try:
+        root.chmod(0o755)
+        state = root / "state"
+        state.mkdir()
+        (state / "server.kcf").write_text("[StdLog]\nLogDirectory = ./Log\n\n"
+                                          "[Shared]\nLogDestination = TXT\n")
+        os.chown(state, nobody.pw_uid, nobody.pw_gid)
+        service_env = dict(env, TEMP=str(state), HOME=str(state),
+                           ORX_MACHINE_SETTINGS_DIR=str(state / "machine"))
+        socket_path = str(state / "socket")
+        process = subprocess.Popen(
+            ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups",
+             program("ORXLOGSERVER"), "--address", socket_path, "--config",
+             str(state / "server.kcf"), "--persistent"],
+            cwd=state, env=service_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            assert "listening on" in process.stdout.readline(), process.stderr.read()
+            with ProtocolClient.unix(socket_path) as client:
+                assert client.call_bool(INITIALIZE, string("unprivileged"))
+                assert client.call_bool(OPEN_LOG_CHANNEL, string("Shared"))
+                assert client.batch("Shared", [record(0, "M", "C", "as nobody")]) == (1, 0)
+            process.send_signal(signal.SIGTERM)
+            assert process.wait(timeout=30) == 0
+        finally:
+            if process.poll() is None:
+                process.kill()
+        written = [path for path in state.rglob("*") if path.is_file() and path.suffix in
+                   (".klf", ".txt")]
+        assert any(path.is_relative_to(state / "Log") for path in written), written
+        assert any(path.is_relative_to(state / "Shared") for path in written), written
+        assert all(path.stat().st_uid == nobody.pw_uid for path in written)
+        shared = next(path for path in written if path.suffix == ".txt")
+        assert "as nobody" in shared.read_text(errors="replace")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "engine/platform/SettingsStore.h"
@@ -11,6 +14,7 @@
 #include "server_manager/core/ConfigFileSetting.h"
 #include "server_manager/core/LogServerReader.h"
 #include "server_manager/core/PidfileServiceController.h"
+#include "server_manager/core/ServerMonitor.h"
 #include "server_manager/core/SystemdServiceController.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -155,6 +159,44 @@ TEST_F(ServerManagerCoreTest, ReaderUsesReadOnlyMembersAndNeverStartsAServer) {
                                      std::to_string(::getuid()) + ")"});
   controller.StopService(error);
   EXPECT_TRUE(WaitFor([&] { return !controller.IsServiceRunning(); }));
+}
+
+// The monitor reads the server on its own thread: a server that stops answering (SIGSTOP)
+// leaves Snapshot and the controller's answers prompt, shows as stalled, and is read again once
+// it answers.
+TEST_F(ServerManagerCoreTest, MonitorReadsOffTheCallersThreadAndNoticesAStoppedServer) {
+  ServerMonitor monitor(std::make_unique<PidfileServiceController>(Controller()),
+                        ServerAddress::Default());
+  EXPECT_FALSE(monitor.IsServiceRunning());
+  std::string error;
+  ASSERT_TRUE(monitor.StartService(error)) << error;
+  monitor.Refresh();
+  ASSERT_TRUE(WaitFor([&] {
+    const ServerSnapshot snapshot = monitor.Snapshot();
+    return snapshot.connected && snapshot.report.find("OrxLogServer started") != std::string::npos;
+  }));
+  EXPECT_EQ(monitor.Snapshot().version, "2.6.10.0");
+  EXPECT_TRUE(monitor.Snapshot().running);
+
+  const pid_t pid = std::stoi(m_dir.Read("run/orxlogserver.pid"));
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  EXPECT_TRUE(WaitFor([&] { return monitor.StalledFor(std::chrono::milliseconds(300)); }));
+  const ServerSnapshot held = monitor.Snapshot();  // answers while a request waits
+  EXPECT_TRUE(held.running);
+  EXPECT_TRUE(monitor.IsServiceRunning());
+  bool jobRan = false;
+  std::mutex jobMutex;
+  monitor.Post([&](LogServerReader&) {
+    std::lock_guard lock(jobMutex);
+    jobRan = true;
+  });
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard lock(jobMutex);
+    return jobRan && !monitor.StalledFor(std::chrono::milliseconds(300));
+  }));
+  ASSERT_TRUE(monitor.StopService(error)) << error;
+  EXPECT_TRUE(WaitFor([&] { return !monitor.Snapshot().running; }));
 }
 
 TEST_F(ServerManagerCoreTest, ConfigFileSettingIsReadAndWrittenOrExplained) {

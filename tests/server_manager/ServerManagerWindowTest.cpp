@@ -16,7 +16,11 @@
 #include <memory>
 #include <queue>
 
+#include <signal.h>
+#include <QElapsedTimer>
+#include <QStatusBar>
 #include "engine/serverlink/ServerConnection.h"
+
 #include "server_manager/core/ConfigFileSetting.h"
 #include "server_manager/core/PidfileServiceController.h"
 #include "server_manager/gui/ServerManagerWindow.h"
@@ -117,8 +121,10 @@ class ServerManagerWindowTest : public QObject {
   void FindRecordsTheChosenFile();
   void ProgramsGetTheChosenFiles();
   void AboutShowsTheServersVersion();
+  void KeepsAnsweringWhileTheServerIsStopped();
   void StopGreysTheWindow();
   void FailuresShowTheirMessages();
+  void RefusesToStartBesideAServerItDidNotStart();
 
  private:
   template <typename T>
@@ -170,6 +176,7 @@ void ServerManagerWindowTest::initTestCase() {
   ManagerPrograms programs;
   programs.configManager = RecordingProgram("configmanager");
   programs.logBook = RecordingProgram("logbook");
+  programs.documentOpener = RecordingProgram("opener");
   m_window = std::make_unique<ServerManagerWindow>(Controller(ORX_TEST_SERVER),
                                                    ServerAddress::Default(), programs);
   m_window->show();
@@ -194,6 +201,9 @@ void ServerManagerWindowTest::StartsInTheStoppedState() {
   QVERIFY(Button("BtnConfigFileEdit")->isEnabled());
   QVERIFY(IsGrey(List()));
   QVERIFY(IsGrey(Report()));
+  // Resizable, and long report lines wrap at its width.
+  QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+  QCOMPARE(Report()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   // The window's state as it was shown before the service stopped outside it.
   Button("BtnStop")->setEnabled(true);
   QCOMPARE(m_answerer.Message([&] { Button("BtnStop")->click(); }),
@@ -278,11 +288,17 @@ void ServerManagerWindowTest::ProgramsGetTheChosenFiles() {
   Button("BtnConfigFileEdit")->click();
   QTRY_COMPARE(m_dir.Read("configmanager.args"), m_dir / "other.kcf\n");
 
+  // A TXT channel's file goes to the desktop's program for it, a KLF channel's to the viewer.
   List()->setCurrentRow(2);
   Button("BtnLogFileView")->click();
+  QTRY_VERIFY(!m_dir.Read("opener.args").empty());
+  const std::string textFile = m_dir.Read("opener.args");
+  QVERIFY2(textFile.starts_with(m_dir / "log/Beta/"), textFile.c_str());
+  List()->setCurrentRow(0);
+  Button("BtnLogFileView")->click();
   QTRY_VERIFY(!m_dir.Read("logbook.args").empty());
-  const std::string logFile = m_dir.Read("logbook.args");
-  QVERIFY2(logFile.starts_with(m_dir / "log/Beta/"), logFile.c_str());
+  const std::string klfFile = m_dir.Read("logbook.args");
+  QVERIFY2(klfFile.starts_with(m_dir / "log/StdLog/"), klfFile.c_str());
 }
 
 void ServerManagerWindowTest::AboutShowsTheServersVersion() {
@@ -297,6 +313,28 @@ void ServerManagerWindowTest::AboutShowsTheServersVersion() {
       [&] { m_window->findChild<QAction*>(QStringLiteral("menuAbout"))->trigger(); }, read));
   QCOMPARE(title, QStringLiteral("About OrxLogServer Manager"));
   QCOMPARE(serverLine, QStringLiteral("(OrxLogServer Version 2.6.10.0)"));
+}
+
+// A server that stops answering (SIGSTOP) never blocks the window: every server request runs on
+// the monitor's thread, which waits for it, while the window handles its events and says so.
+void ServerManagerWindowTest::KeepsAnsweringWhileTheServerIsStopped() {
+  const pid_t pid = std::stoi(m_dir.Read("run/orxlogserver.pid"));
+  QVERIFY(pid > 0);
+  QCOMPARE(::kill(pid, SIGSTOP), 0);
+  auto* status = m_window->statusBar();
+  QTRY_COMPARE_WITH_TIMEOUT(status->currentMessage(), QStringLiteral("OrxLogServer not answering"),
+                            10000);
+  // An event while a request waits for the stopped server: handled at once.
+  QElapsedTimer handled;
+  handled.start();
+  std::remove((m_dir / "configmanager.args").c_str());
+  Button("BtnConfigFileNew")->click();
+  QTRY_COMPARE(m_dir.Read("configmanager.args"), std::string("\n"));
+  qInfo("event handled %lld ms after it was posted, while the server was stopped",
+        static_cast<long long>(handled.elapsed()));
+  QVERIFY(Button("BtnStop")->isEnabled());
+  QCOMPARE(::kill(pid, SIGCONT), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(status->currentMessage().isEmpty(), 40000);
 }
 
 void ServerManagerWindowTest::StopGreysTheWindow() {
@@ -329,6 +367,26 @@ void ServerManagerWindowTest::FailuresShowTheirMessages() {
   QCOMPARE(click("BtnHelp"), QStringLiteral("OrxLogServer Manager|Unable to display Help "
                                             "Contents. There is no Help associated with this "
                                             "project."));
+}
+
+// A server started by hand (here: another controller with a pidfile of its own) is found through
+// the socket's peer credentials, and Start refuses clearly instead of starting a second one.
+void ServerManagerWindowTest::RefusesToStartBesideAServerItDidNotStart() {
+  PidfileServiceController other(ORX_TEST_SERVER, m_dir / "other.pid",
+                                 {"--persistent", "--address", m_dir / "run/socket"});
+  std::string error;
+  QVERIFY2(other.StartService(error), error.c_str());
+  LogServerReader reader(ServerAddress::Default());
+  QTRY_VERIFY_WITH_TIMEOUT(reader.Connect(), 10000);
+  reader.Disconnect();
+  const std::string pid = m_dir.Read("other.pid").substr(0, m_dir.Read("other.pid").find(' '));
+  const QString message = m_answerer.Message([&] { Button("BtnStart")->click(); });
+  QVERIFY2(message.contains(QStringLiteral("OrxLogServer already runs as process %1 (uid")
+                                .arg(QString::fromStdString(pid))),
+           qPrintable(message));
+  QVERIFY(!Controller(ORX_TEST_SERVER)->IsServiceRunning());
+  QVERIFY(other.StopService(error));
+  QTRY_VERIFY_WITH_TIMEOUT(!other.IsServiceRunning(), 10000);
 }
 
 QTEST_MAIN(ServerManagerWindowTest)

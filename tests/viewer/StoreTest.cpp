@@ -134,7 +134,8 @@ TEST_F(StoreTest, ExportNeedsAnExistingDirectoryAndShowsItsAbsolutePath) {
     const std::string missing = "missing/" + c.name;
     EXPECT_FALSE(CreateExportAdapter(missing, configuration)->OpenExportFile(missing)) << c.name;
     EXPECT_FALSE(std::filesystem::exists("missing")) << c.name;
-    CreateExportAdapter(c.name, configuration)->OpenExportFile(c.name);
+    const std::unique_ptr<CCExportAdapter> adapter = CreateExportAdapter(c.name, configuration);
+    ASSERT_TRUE(adapter->OpenExportFile(c.name) && adapter->WriteAll()) << c.name;
     std::ifstream file(c.name);
     const std::string written{std::istreambuf_iterator<char>(file), {}};
     EXPECT_NE(written.find(c.shown), std::string::npos) << written;

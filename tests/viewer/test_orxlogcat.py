@@ -253,6 +253,35 @@ def test_export_goes_only_into_an_existing_directory(sample, tmp_path):
     assert f"File: {work}/x.txt".encode() in (work / "x.txt").read_bytes()
 
 
+@pytest.mark.parametrize("kind", ["symlink", "fifo", "device", "directory", "stdout"])
+def test_export_never_replaces_what_stands_at_the_output(sample, tmp_path, kind):
+    """A link's target is written and the link kept, a FIFO is written and stays a FIFO, a
+    character device stays a device, a directory is refused, "-" is standard output."""
+    target = tmp_path / "real.txt"
+    output = {"symlink": tmp_path / "link.txt", "fifo": tmp_path / "pipe.txt",
+              "device": pathlib.Path("/dev/null"), "directory": tmp_path, "stdout": "-"}[kind]
+    if kind == "symlink":
+        target.write_bytes(b"old")
+        output.symlink_to(target.name)
+    if kind == "fifo":
+        os.mkfifo(output)
+        reader = subprocess.Popen(["cat", str(output)], stdout=subprocess.PIPE)
+    result = run(sample, "-o", output, timeout=60)
+    if kind == "directory":
+        assert result.returncode == 7 and b"is a directory" in result.stderr
+        return
+    assert result.returncode == 0, result.stderr
+    if kind == "symlink":
+        assert output.is_symlink() and b"net warning" in target.read_bytes()
+    if kind == "fifo":
+        assert b"net warning" in reader.communicate(timeout=60)[0]
+        assert pathlib.Path(output).is_fifo()
+    if kind == "device":
+        assert pathlib.Path("/dev/null").is_char_device()
+    if kind == "stdout":
+        assert b"net warning" in result.stdout and not (tmp_path / "-").exists()
+
+
 def test_printed_lines_are_the_text_writer_body_lines(sample, tmp_path):
     """The default print and a text export through the library's text writer agree line by line
     (the export adds its header and footer around the same body lines)."""

@@ -24,10 +24,6 @@ std::string ExtensionOf(const std::string& path) {
 
 }  // namespace
 
-bool RemoveExistingFile(const std::string& path) {
-  return !orx::platform::GetFileStatus(path) || orx::platform::RemoveFile(path);
-}
-
 // The library's writer creates missing directories for a channel; an export goes only where the
 // user pointed, so that a mistyped directory fails instead of appearing.
 std::string ExportFilePath(const std::string& path) {
@@ -60,6 +56,20 @@ CCExportAdapterParts::CCExportAdapterParts(const CCExportConfiguration& configur
   m_regions.SetValue(channel, "LogFileTemplateTXT", configuration.templateTXT.c_str());
   m_regions.SetValue(channel, "LogFileTemplateHTML", configuration.templateHTML.c_str());
   m_regions.SetValue(channel, "LogFileTemplateXML", configuration.templateXML.c_str());
+}
+
+bool CCExportAdapterParts::StageExport(const std::string& path) {
+  const std::string absolute = ExportFilePath(path);
+  std::string error;
+  if (absolute.empty() || !m_staged.Prepare(path, kExportWriteOptions, error)) return false;
+  m_shownDirectory = std::filesystem::path(absolute).parent_path().string();
+  m_exportPath = m_staged.Path();
+  return true;
+}
+
+bool CCExportAdapterParts::PublishExport() {
+  std::string error;
+  return m_staged.Publish(error);
 }
 
 CCLogAdapterFileKLFEx::CCLogAdapterFileKLFEx(const CCExportConfiguration& configuration)

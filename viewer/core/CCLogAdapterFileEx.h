@@ -7,6 +7,7 @@
 
 #include "engine/base/CCIndexedStrStreamList.h"
 #include "engine/config/CCRegionSet.h"
+#include "engine/platform/FileReplace.h"
 #include "engine/store/CCLogAdapterFileHTML.h"
 #include "engine/store/CCLogAdapterFileKLF.h"
 #include "engine/store/CCLogAdapterFileTXT.h"
@@ -35,16 +36,19 @@ class CCExportAdapter {
   virtual void AddCaseName(const char* name) = 0;
   // Adds the entry's names and keeps a handle on it to write; false for the null message.
   virtual bool AddEntry(OrxLogMsg& entry) = 0;
-  // Replaces a file at path (false when it cannot be removed) and creates it with the format's
-  // header, under its absolute path (which the header shows); false when it cannot be created.
-  // Creates no directory: false when the file's directory does not exist.
+  // Starts the export into path with the format's header, which shows path made absolute.
+  // The file is made aside and put in place by WriteAll as every user-named write is
+  // (kExportWriteOptions: a link's target written, a FIFO or device written directly, an
+  // existing file replaced atomically keeping owner and mode, "-" standard output). Creates no
+  // directory: false when the file's directory does not exist or the target is refused.
   virtual bool OpenExportFile(const std::string& path) = 0;
-  // Writes every added entry; false when not all of them could be written.
+  // Writes every added entry and puts the file in place; false when not all of them could be
+  // written or the file could not be put in place (the target is then as it was).
   virtual bool WriteAll() = 0;
 };
 
-// Removes a file at path; true when none is there afterwards.
-bool RemoveExistingFile(const std::string& path);
+// The rules of an export's target (see orx::platform::WriteUserFile).
+inline constexpr orx::platform::WriteOptions kExportWriteOptions{.allowStandardOutput = true};
 // The path an export writes to: path made absolute against the working directory. "" when the
 // directory it names does not exist (an export creates none).
 std::string ExportFilePath(const std::string& path);
@@ -54,11 +58,19 @@ std::string ExportFilePath(const std::string& path);
 class CCExportAdapterParts {
  protected:
   explicit CCExportAdapterParts(const CCExportConfiguration& configuration);
+  // Prepares the file aside for path; false when the target is refused.
+  bool StageExport(const std::string& path);
+  // Puts the file made aside in place; false when that failed.
+  bool PublishExport();
 
   CCIndexedStrStreamList m_moduleNames;
   CCIndexedStrStreamList m_caseNames;
   CCRegionSet m_regions;
-  std::string m_exportPath;
+  std::string m_exportPath;  // where the file is made
+  std::string m_shownDirectory;
+
+ private:
+  orx::platform::StagedFile m_staged;
 };
 
 template <typename LibraryAdapter>
@@ -83,12 +95,13 @@ class CCLogAdapterFileEx : private CCExportAdapterParts,
   bool OpenExportFile(const std::string& path) override;
   bool WriteAll() override {
     this->WritePending();
-    return this->Pending().Count() == 0;
+    return this->Pending().Count() == 0 && PublishExport();
   }
 
  protected:
   // Every file of an export is the chosen file.
   std::string NewFilePath() const override { return m_exportPath; }
+  std::string ShownFileDirectory() const override { return m_shownDirectory; }
 
  private:
   static void AddName(CCIndexedStrStreamList& names, const char* name) {
@@ -124,8 +137,7 @@ std::unique_ptr<CCExportAdapter> CreateExportAdapterForFormat(
 
 template <typename LibraryAdapter>
 bool CCLogAdapterFileEx<LibraryAdapter>::OpenExportFile(const std::string& path) {
-  m_exportPath = ExportFilePath(path);
-  if (m_exportPath.empty() || !RemoveExistingFile(m_exportPath)) return false;
+  if (!StageExport(path)) return false;
   std::int16_t code = 0;
   std::string error;
   return this->Open(code, error);

@@ -10,7 +10,10 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "config_manager/core/ConfigCheck.h"
 #include "config_manager/gui/CEditValueDlg.h"
@@ -21,6 +24,11 @@
 #include "support/TempDir.h"
 
 namespace {
+
+std::string ReadFile(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 // Runs `action` on the next modal window as soon as it shows (a dialog or a message box).
 void OnNextModal(std::function<void(QWidget*)> action) {
@@ -209,12 +217,12 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(Find<QLineEdit>("LogDirectory")->text(), QString("%TEMP%\\Db"));
     QCOMPARE(Doc().Value("Db", "LogDirectory"), std::string("%TEMP%\\Db"));
 
-    // A channel without the key counts as having an empty directory.
-    Doc().StoreValue("NoDir", "LogDestination", "KLF");
+    // Directories are compared as the engine resolves them.
+    Doc().StoreValue("Other", "LogDirectory", "/srv/logs/");
     AnswerNextBox(QMessageBox::Ok, &error);
-    Enter("LogDirectory", "");
-    QCOMPARE(error, QString("Two logchannels 'Db' and 'NoDir' may not have the same log "
-                            "directory.\n()"));
+    Enter("LogDirectory", "\\srv\\logs");
+    QCOMPARE(error, QString("Two logchannels 'Db' and 'Other' may not have the same log "
+                            "directory.\n(\\srv\\logs)"));
     // The folder chooser drops a trailing separator.
     View()->ChooseDirectory(m_dir.Path().c_str() + QString("/logs/"));
     QCOMPARE(QString::fromStdString(Doc().Value("Db", "LogDirectory")),
@@ -386,6 +394,139 @@ class ConfigEditorTest : public QObject {
             std::string::npos);
   }
 
+  // Save, Check and Exit first commit the value still being typed, or refuse it as leaving the
+  // field does.
+  void pendingValueIsCommittedFirst() {
+    const std::string path = m_dir.Write("pending.kcf", "[StdLog]\nLogMaxFiles = 3\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto* field = Find<QLineEdit>("LogMaxFiles");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "42");
+    m_window->findChild<QAction*>("cmd_save")->trigger();
+    QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
+    QVERIFY(!m_window->isWindowModified());
+
+    field->selectAll();
+    QTest::keyClicks(field, "0");
+    QString message;
+    AnswerNextBox(QMessageBox::Ok, &message);
+    m_window->findChild<QAction*>("cmd_exit")->trigger();
+    QCOMPARE(message, QString("Enter an integer between 1 and 2147483647."));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_dir.Read("pending.kcf"), std::string("[StdLog]\nLogMaxFiles = 42\n"));
+  }
+
+  // A value the engine cuts at an apostrophe shows as the engine reads it, marked.
+  void valuesCutAtAnApostropheAreMarked() {
+    const std::string path =
+        m_dir.Write("cut.kcf", "[StdLog]\nLogDirectory = /srv/o'brien\nLogMaxFiles = 3 ' files\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    auto* directory = Find<QLineEdit>("LogDirectory");
+    QCOMPARE(directory->text(), QString("/srv/o"));
+    QCOMPARE(directory->property("cutAtApostrophe").toULongLong(), 2ull);
+    QVERIFY(directory->toolTip().startsWith("Line 2 of the file goes on after an apostrophe"));
+    // A comment after a blank is meant as one.
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->property("cutAtApostrophe").toULongLong(), 0ull);
+  }
+
+  // A value the field would refuse shows as refused while it is typed.
+  void refusedValuesShowWhileTyped() {
+    auto* field = Find<QLineEdit>("LogMaxFiles");
+    const QColor normal = field->palette().color(QPalette::Text);
+    field->setText("0");
+    QVERIFY(field->property("refused").toBool());
+    QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::red));
+    field->setText("12");
+    QVERIFY(!field->property("refused").toBool());
+    QCOMPARE(field->palette().color(QPalette::Text), normal);
+  }
+
+  // Edit > Undo takes back the last change and shows the value before it; Redo makes it again.
+  void undoAndRedoShowTheValues() {
+    QVERIFY(!m_window->findChild<QAction*>("cmd_undo")->isEnabled());
+    Enter("LogMaxFiles", "7");
+    AddChannel("Db");
+    auto* undo = m_window->findChild<QAction*>("cmd_undo");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(Doc().ChannelNames(), std::vector<std::string>{"StdLog"});
+    QCOMPARE(View()->Channel(), QString("StdLog"));
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("7"));
+    undo->trigger();
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("5"));
+    QCOMPARE(Doc().Value("StdLog", "LogMaxFiles"), std::string("5"));
+    m_window->findChild<QAction*>("cmd_redo")->trigger();
+    QCOMPARE(Find<QLineEdit>("LogMaxFiles")->text(), QString("7"));
+    QVERIFY(m_window->isWindowModified());
+  }
+
+  // A mouse click on a name enables Rename and Delete (a click makes the item current before it
+  // selects it).
+  void mouseClickEnablesRenameAndDelete() {
+    AddChannel("A");
+    AddChannel("B");
+    AnswerNextName("Net");
+    Click(m_window.get(), "moduleNew");
+    AnswerNextName("Db");
+    Click(m_window.get(), "moduleNew");
+    for (const auto& [list, name, prefix] :
+         {std::tuple{"moduleList", "Net", "module"}, std::tuple{"channelList", "A", "channel"}}) {
+      auto* widget = Find<QListWidget>(list);
+      QListWidgetItem* item = widget->findItems(name, Qt::MatchExactly).value(0);
+      QVERIFY(item != nullptr);
+      QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                        widget->visualItemRect(item).center());
+      QCOMPARE(widget->currentItem(), item);
+      QVERIFY2(Find<QPushButton>((std::string(prefix) + "Rename").c_str())->isEnabled(), list);
+      QVERIFY2(Find<QPushButton>((std::string(prefix) + "Delete").c_str())->isEnabled(), list);
+    }
+    QCOMPARE(View()->Channel(), QString("A"));
+  }
+
+  // Names the file cannot hold as meant are refused in the dialog with a clear text.
+  void namesTheFileCannotHoldAreRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bracket") << "channelNew"
+                             << "x]y"
+                             << "A log-channel name cannot contain ']'.";
+    for (const char* reserved : {"StdConfig", "LoggingApplication"}) {
+      QTest::newRow(reserved) << "channelNew" << reserved
+                              << QString(
+                                     "'%1' is a section of the engine's own settings, not a "
+                                     "log-channel.")
+                                     .arg(reserved);
+    }
+    QTest::newRow("comma") << "moduleNew"
+                           << "Net, Db"
+                           << "A module name cannot contain ',': the names are stored as a "
+                              "comma-separated list.";
+  }
+  void namesTheFileCannotHoldAreRefused() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const std::vector<std::string> channels = Doc().ChannelNames();
+    QString error;
+    OnNextModal([&error, name](QWidget* dialog) {
+      dialog->findChild<QLineEdit*>("valueEdit")->setText(name);
+      AnswerNextBox(QMessageBox::Ok, &error);
+      qobject_cast<QDialog*>(dialog)->accept();
+      QTimer::singleShot(200, dialog, [dialog] {
+        QVERIFY(dialog->isVisible());
+        qobject_cast<QDialog*>(dialog)->reject();
+      });
+    });
+    Click(m_window.get(), button.toUtf8().constData());
+    QCOMPARE(error, message);
+    QCOMPARE(Doc().ChannelNames(), channels);
+    QCOMPARE(Doc().Value("StdLog", "PreRegisteredModules"), std::string());
+  }
+
   void droppedConfigFilesAreOpened() {
     const std::string kcf = m_dir.Write("dropped.kcf", "[Dropped]\nLogMaxFiles = 3\n");
     const std::string text = m_dir.Write("notes.txt", "[Other]\n");
@@ -423,8 +564,8 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(document.Value("Trace", "LogDestination"), std::string("XML"));
     const CheckReport report = CheckConfiguration(document.Configuration(), ORX_EDITOR_PROGRAM);
     QVERIFY2(report.Passed(), report.Text().c_str());
-    QCOMPARE(report.channels.size(), std::size_t(6));
-    QVERIFY(m_window->Check().contains("6 channel(s) checked, 0 failed to open"));
+    QCOMPARE(report.channels.size(), std::size_t(5));  // LoggingApplication is no channel
+    QVERIFY(m_window->Check().contains("5 channel(s) checked, 0 failed to open"));
   }
 
   void commandLineCheckReportsAndFails() {
@@ -439,21 +580,75 @@ class ConfigEditorTest : public QObject {
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(output.contains("channel 'StdLog': opens\n"), qPrintable(output));
     QVERIFY2(output.contains("channel 'Paper': does not open: "), qPrintable(output));
-    QVERIFY2(output.contains("note: [Paper] Colour: unknown key"), qPrintable(output));
+    QVERIFY2(output.contains("note: line 5: [Paper] Colour: unknown key"), qPrintable(output));
 
     process.start(ORX_EDITOR_PROGRAM, {"--check", QString::fromStdString(m_dir / "none.kcf")});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 2);
   }
 
+  // The preview shows exactly what Save changes; Save asks before it replaces a file that was
+  // changed on disk since it was opened.
+  void previewShowsTheSaveAndChangesOnDiskAreNotOverwritten() {
+    const std::string path = m_dir.Write("preview.kcf", "' kept\n[StdLog]\nLogMaxFiles = 3\n");
+    QVERIFY(m_window->OpenFile(QString::fromStdString(path)));
+    QCOMPARE(m_window->SavePreview(),
+             QString("Save would write the file exactly as it is on disk."));
+    Enter("LogMaxFiles", "9");
+    QCOMPARE(m_window->SavePreview(),
+             QString::fromStdString("--- " + path + " (on disk)\n+++ " + path +
+                                    " (as Save writes it)\n"
+                                    "@@ -1,3 +1,3 @@\n"
+                                    " ' kept\n"
+                                    " [StdLog]\n"
+                                    "-LogMaxFiles = 3\n"
+                                    "+LogMaxFiles = 9\n"));
+    m_dir.Write("preview.kcf", "[StdLog]\nLogMaxFiles = 4 ' changed by someone else\n");
+    QString question;
+    AnswerNextBox(QMessageBox::No, &question);
+    QVERIFY(!m_window->SaveFile(QString::fromStdString(path)));
+    QVERIFY2(question.contains("was changed on disk since it was opened"), qPrintable(question));
+    QCOMPARE(m_dir.Read("preview.kcf"),
+             std::string("[StdLog]\nLogMaxFiles = 4 ' changed by someone else\n"));
+  }
+
+  // The window fits a 1024x768 screen with every control reachable.
+  void windowFits1024x768() {
+    QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
+    const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    qInfo("minimum size %dx%d", minimum.width(), minimum.height());
+    QVERIFY2(minimum.width() <= 1024 && minimum.height() <= 740,
+             qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    m_window->resize(1024, 740);
+    QTest::qWait(50);
+    for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(m_window.get())) continue;
+      const QRect shown(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
+      QVERIFY2(m_window->rect().contains(shown), qPrintable(button->objectName()));
+    }
+  }
+
   // Screenshots for the documentation when ORX_SCREENSHOT_DIR names a directory.
   void screenshots() {
     const QString directory = qEnvironmentVariable("ORX_SCREENSHOT_DIR");
     if (directory.isEmpty()) QSKIP("ORX_SCREENSHOT_DIR not set");
-    QVERIFY(m_window->OpenFile(ORX_DEMO_CONFIG));
+    const std::string demo = m_dir.Write("demo.kcf", ReadFile(ORX_DEMO_CONFIG));
+    QVERIFY(m_window->OpenFile(QString::fromStdString(demo)));
     m_window->findChild<QListWidget*>("channelList")->setCurrentRow(3);
+    m_window->resize(1024, 768);
     QTest::qWait(100);
     QVERIFY(m_window->grab().save(directory + "/config-editor.png"));
+    Enter("LogMaxFiles", "12");
+    Find<QRadioButton>("outputHTML")->click();
+    bool grabbed = false;
+    OnNextModal([&](QWidget* preview) {
+      preview->resize(900, 420);
+      QTest::qWait(100);
+      grabbed = preview->grab().save(directory + "/config-save-preview.png");
+      qobject_cast<QDialog*>(preview)->accept();
+    });
+    m_window->findChild<QAction*>("cmd_preview_save")->trigger();
+    QVERIFY(grabbed);
     CFilterDlg dialog("StdLog", {"Main", "Network", "Storage"}, {"Progress", "Shutdown", "Startup"},
                       FilterColumnOf("Main, Storage", false), FilterColumnOf("Progress", true));
     dialog.show();

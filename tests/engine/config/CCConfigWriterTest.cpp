@@ -92,8 +92,8 @@ TEST(CCConfigWriter, ReportsFilesThatCannotBeWritten) {
   CCConfigWriter writer;
   EXPECT_FALSE(writer.Write(set, (dir / "missing/dir/cfg.kcf").c_str()));
   EXPECT_EQ(writer.GetErrorDescription(),
-            ("Cannot write config file: '" + dir / "missing/dir/cfg.kcf" +
-             "' (No such file or directory)")
+            ("Cannot write config file: '" + dir / "missing/dir/cfg.kcf" + "' (the directory of '" +
+             dir / "missing/dir/cfg.kcf" + "' does not exist)")
                 .c_str());
   EXPECT_FALSE(writer.Write(set, nullptr));
   EXPECT_EQ(writer.GetErrorDescription(), "Cannot write config file (no file name given)");
