@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "viewer/core/CCFilterStore.h"
+#include "viewer/core/CCRegex.h"
 
-CCLogFilterRegex::CCLogFilterRegex(const std::string& expression)
-    : CCLogFilter(expression, kString), m_expression(expression) {}
+CCLogFilterRegex::CCLogFilterRegex(const std::string& expression,
+                                   std::shared_ptr<const CCRegex> compiled)
+    : CCLogFilter(expression, kString), m_compiled(std::move(compiled)) {}
 
 bool CCLogFilterRegex::OwnTest(const CCLogFilterEntry& entry) const {
-  return std::regex_search(entry.text.begin(), entry.text.end(), m_expression);
+  return m_compiled->Search(entry.text);
 }
 
 CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& request) {
@@ -31,7 +33,9 @@ CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& reques
   }
   if (!request.grep.empty()) {
     layers.push_back({[&]() -> std::unique_ptr<CCLogFilter> {
-      if (request.grepIsRegex) return std::make_unique<CCLogFilterRegex>(request.grep);
+      if (request.grepRegex) {
+        return std::make_unique<CCLogFilterRegex>(request.grep, request.grepRegex);
+      }
       return std::make_unique<CCLogFilterString>(request.grep);
     }});
   }

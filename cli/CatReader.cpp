@@ -17,6 +17,8 @@
 
 namespace {
 
+std::atomic<bool> g_waiting{false};
+
 int Report(int code, const std::string& message) {
   std::fprintf(stderr, "orxlogcat: %s\n", message.c_str());
   return code;
@@ -110,27 +112,22 @@ bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
   view.SetTimeBounds(m_options.since, m_options.until);
   CatFilterRequest request = m_options.filter;
   CCLogFilter* filter = nullptr;
-  try {
-    store.ChangeFilters([&](CCFilterStore& set) {
-      if (!m_options.filterSet.empty()) {
-        if (!set.Load(m_options.filterSet)) {
-          code = Report(kExitUnknownFilter,
-                        Shown(m_options.filterSet) + ": cannot read the filter set");
-          return;
-        }
-        request.namedFilter = set.FindSubfilter(m_options.filterName);
-        if (request.namedFilter == nullptr) {
-          code = Report(kExitUnknownFilter, "no filter '" + Shown(m_options.filterName) + "' in " +
-                                                Shown(m_options.filterSet));
-          return;
-        }
+  store.ChangeFilters([&](CCFilterStore& set) {
+    if (!m_options.filterSet.empty()) {
+      if (!set.Load(m_options.filterSet)) {
+        code =
+            Report(kExitUnknownFilter, Shown(m_options.filterSet) + ": cannot read the filter set");
+        return;
       }
-      filter = AddRequestFilter(set, request);
-    });
-  } catch (const std::regex_error& error) {
-    code = Report(kExitUsage, "bad regular expression '" + Shown(m_options.filter.grep) + "'");
-    return false;
-  }
+      request.namedFilter = set.FindSubfilter(m_options.filterName);
+      if (request.namedFilter == nullptr) {
+        code = Report(kExitUnknownFilter, "no filter '" + Shown(m_options.filterName) + "' in " +
+                                              Shown(m_options.filterSet));
+        return;
+      }
+    }
+    filter = AddRequestFilter(set, request);
+  });
   if (code != kExitOk) return false;
   view.SetFilter(filter);
   return true;
@@ -240,11 +237,17 @@ int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& dire
   return m_sink->Flush() ? kExitOk : kExitOutput;
 }
 
+bool CatReader::Waiting() {
+  return g_waiting.load();
+}
+
 // Half a second, cut short by an interruption; false when interrupted.
 bool CatReader::WaitAWhile() {
+  g_waiting.store(true);
   for (int step = 0; step < 10 && !m_interrupted.load(); ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  g_waiting.store(false);
   return !m_interrupted.load();
 }
 

@@ -40,6 +40,9 @@ class CatReader {
   ~CatReader();
   // Returns the exit code.
   int Run();
+  // True while a follow waits for new entries: an interruption then ends it at once, between two
+  // reads. Async-signal-safe.
+  static bool Waiting();
 
  private:
   int CheckInputs();

@@ -1,0 +1,73 @@
+"""orxlogcat against hostile inputs: patterns and texts that break a backtracking matcher,
+interruptions during long runs, crafted headers and filter sets."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import pathlib
+
+import pytest
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from test_orxlogcat import ORXLOGCAT, klf_bytes, run, run_on_terminal  # noqa: E402
+
+
+def texts_of(result):
+    assert result.returncode == 0, result.stderr
+    return [json.loads(line)["text"] for line in result.stdout.splitlines()]
+
+
+@pytest.mark.parametrize("pattern, texts, shown", [
+    (".*", [b"x" * 40000], [0]),
+    ("x*y", [b"x" * 40000, b"x" * 40000 + b"y"], [1]),
+    ("(frame\n)+end", [b"frame\n" * 8192 + b"end", b"frame\n" * 8192], [0]),
+    ("(a+)+b", [b"a" * 29] * 3 + [b"a" * 29 + b"b"], [3]),
+    ("(a|aa)+$", [b"a" * 65000 + b"c", b"a" * 65000], [1]),
+    ("^caf.$", ["café".encode(), b"caf\xe9"], [0, 1]),
+])
+def test_regular_expressions_finish_on_long_texts_and_catastrophic_patterns(tmp_path, pattern,
+                                                                             texts, shown):
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, text) for text in texts]))
+    printed = texts_of(run(path, "--format", "jsonl", "-E", "--grep", pattern, timeout=120))
+    assert printed == [texts[i].decode("utf-8", "replace") for i in shown]
+
+
+def test_a_refused_regular_expression_says_why(tmp_path):
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"text")]))
+    for pattern, reason in [("(a", b"missing )"), ("(a)\\1", b"invalid escape")]:
+        result = run(path, "-E", "--grep", pattern)
+        assert result.returncode == 1 and result.stdout == b""
+        assert result.stderr.startswith(b"orxlogcat: bad regular expression") and reason in \
+            result.stderr and result.stderr.count(b"\n") == 1
+
+
+def ignore_interrupts():
+    """Starts the program as a shell starts a background job: SIGINT ignored."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+
+@pytest.mark.parametrize("follow, sent, status", [
+    (False, signal.SIGINT, -signal.SIGINT),
+    (False, signal.SIGTERM, -signal.SIGTERM),
+    (True, signal.SIGINT, 0),
+    (True, signal.SIGTERM, 0),
+])
+def test_interruptions_end_a_long_run(tmp_path, follow, sent, status):
+    """The signal comes while orxlogcat is busy printing a large file into a pipe nobody reads
+    any more; it ends with the signal (printing) or exit code 0 (following)."""
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"aaaa" * 1000)] * 2000))
+    args = [ORXLOGCAT, *(["--follow"] if follow else []), "-E", "--grep", "a+", str(path)]
+    process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=ignore_interrupts)
+    try:
+        assert process.stdout.read(1) == b"I"  # it has started printing
+        process.send_signal(sent)
+        assert process.wait(timeout=60) == status
+    finally:
+        process.kill()
+        process.communicate()
