@@ -10,8 +10,8 @@ CCLogFilterRegex::CCLogFilterRegex(const std::string& expression,
                                    std::shared_ptr<const CCRegex> compiled)
     : CCLogFilter(expression, kString), m_compiled(std::move(compiled)) {}
 
-bool CCLogFilterRegex::OwnTest(const CCLogFilterEntry& entry) const {
-  return m_compiled->Search(entry.text);
+bool CCLogFilterRegex::OwnTest(CCFilterMatch& match) const {
+  return m_compiled->Search(match.Entry().text);
 }
 
 CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& request) {

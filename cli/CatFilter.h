@@ -17,7 +17,7 @@ class CCLogFilterRegex : public CCLogFilter {
   CCLogFilterRegex(const std::string& expression, std::shared_ptr<const CCRegex> compiled);
 
  protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
+  bool OwnTest(CCFilterMatch& match) const override;
 
  private:
   std::shared_ptr<const CCRegex> m_compiled;

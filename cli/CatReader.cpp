@@ -114,9 +114,11 @@ bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
   CCLogFilter* filter = nullptr;
   store.ChangeFilters([&](CCFilterStore& set) {
     if (!m_options.filterSet.empty()) {
-      if (!set.Load(m_options.filterSet)) {
-        code =
-            Report(kExitUnknownFilter, Shown(m_options.filterSet) + ": cannot read the filter set");
+      const CCFilterResult loaded = set.Load(m_options.filterSet);
+      if (!loaded.ok) {
+        code = Report(kExitUnknownFilter,
+                      Shown(m_options.filterSet) + ": " +
+                          (loaded.message.empty() ? "cannot read the filter set" : loaded.message));
         return;
       }
       request.namedFilter = set.FindSubfilter(m_options.filterName);

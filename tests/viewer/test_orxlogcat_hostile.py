@@ -71,3 +71,25 @@ def test_interruptions_end_a_long_run(tmp_path, follow, sent, status):
     finally:
         process.kill()
         process.communicate()
+
+
+def test_filter_sets_referring_deeply_cyclically_or_beyond_the_limit(tmp_path):
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"app"), (1, 1709287200, 2, 2, b"net")],
+                               modules=("LOG", "App", "Net")))
+    deep = tmp_path / "deep.kfl"
+    deep.write_bytes(b"[FILTER-COMMENT]\r\n[FILTER-DATA]\r\n" + b"".join(
+        b"F:(L%d)\r\n\tR:(L%d)\r\n\tR:(L%d)\r\n" % (i, i + 1, i + 1) for i in range(40))
+        + b"F:(L40)\r\n\tM:(Net)\r\n")
+    assert texts_of(run(path, "--format", "jsonl", "--filter-set", deep, "--filter", "L0",
+                        timeout=60)) == ["net"]
+    cyclic = tmp_path / "cyclic.kfl"
+    cyclic.write_bytes(b"[FILTER-DATA]\r\nF:(A)\r\n\tR:(B)\r\nF:(B)\r\n\tR:(A)\r\n")
+    large = tmp_path / "large.kfl"
+    large.write_bytes(b"[FILTER-DATA]\r\nF:(A)\r\n")
+    os.truncate(large, 16 * 1024 * 1024 + 1)
+    for kfl, message in [(cyclic, b"Cyclic filter references not allowed."),
+                         (large, b"larger than the limit of 16777216 bytes")]:
+        result = run(path, "--filter-set", kfl, "--filter", "A")
+        assert result.returncode == 4 and result.stdout == b""
+        assert message in result.stderr and result.stderr.count(b"\n") == 1

@@ -811,10 +811,10 @@ void FilterTreeView::OpenFilterSet(bool recent) {
     return;
   }
   const QString last = LogBookSettings::Text("LastFilterFile");
-  if (recent && !last.isEmpty() && m_document.LoadFilterSet(last)) return;
+  if (recent && !last.isEmpty() && !Refused(m_document.LoadFilterSet(last))) return;
   const QString path = QFileDialog::getOpenFileName(
       this, {}, last, QStringLiteral("Filter files (*.kfl);;All files (*)"));
   if (path.isEmpty()) return;
   LogBookSettings::SetText("LastFilterFile", path);
-  m_document.LoadFilterSet(path);
+  Refused(m_document.LoadFilterSet(path));
 }
