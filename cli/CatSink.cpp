@@ -92,12 +92,12 @@ void CatStatsSink::Count(const CCLogEntryRecord& record) {
   if (time > m_last) m_last = time;
 }
 
-// Moves the counts by number into the counts by name (a number without a name counts for "").
+// Moves the counts by number into the counts by name (a number without a name counts as shown:
+// by its number).
 void CatStatsSink::CountByName(IndexCounts& byIndex, const CCNameStore& names, NameCounts& counts) {
   for (std::size_t index = 0; index < byIndex.size(); ++index) {
     if (byIndex[index] == 0) continue;
-    const char* name = names.Name(static_cast<std::uint16_t>(index));
-    const std::string_view key = name != nullptr ? name : "";
+    const std::string_view key = names.Shown(static_cast<std::uint16_t>(index));
     const auto found = counts.find(key);
     if (found != counts.end()) {
       found->second += byIndex[index];

@@ -93,3 +93,17 @@ def test_filter_sets_referring_deeply_cyclically_or_beyond_the_limit(tmp_path):
         result = run(path, "--filter-set", kfl, "--filter", "A")
         assert result.returncode == 4 and result.stdout == b""
         assert message in result.stderr and result.stderr.count(b"\n") == 1
+
+
+def test_announced_names_by_their_number(tmp_path):
+    """Names holding "' (" and announcements that skip an index (one dropped) name the right
+    modules; an index without a name is shown by its number, also to --module."""
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(2, 1709287200, 0, 0, b"Module 'x' (y' (2) not registered explicitely."),
+                                (2, 1709287200, 0, 0, b"Module 'Ui' (4) not registered explicitely."),
+                                (1, 1709287200, 2, 2, b"one"), (1, 1709287200, 3, 2, b"two"),
+                                (1, 1709287200, 4, 2, b"three"), (1, 1709287200, 65535, 2, b"four")]))
+    lines = [json.loads(line) for line in run(path, "--format", "jsonl").stdout.splitlines()]
+    assert [(e["module"], e["text"]) for e in lines[2:]] == \
+        [("x' (y", "one"), ("3", "two"), ("Ui", "three"), ("65535", "four")]
+    assert texts_of(run(path, "--format", "jsonl", "--module", "3")) == ["two"]

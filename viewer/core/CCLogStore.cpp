@@ -190,8 +190,8 @@ OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
   const CCLogEntryRecord& record = m_records[index];
   return OrxLogMsg(new CCLogObjectReadWriteMMF(
       this, index, static_cast<std::int16_t>(record.level), record.time,
-      m_modules.Name(record.moduleIndex), m_cases.Name(record.caseIndex), m_sources[record.source],
-      record.textOffset, record.textLength));
+      m_modules.Shown(record.moduleIndex), m_cases.Shown(record.caseIndex),
+      m_sources[record.source], record.textOffset, record.textLength));
 }
 
 bool CCLogStore::AppendEntryText(const CCLogEntryRecord& record, std::string& out) {
