@@ -138,7 +138,10 @@ bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
 int CatReader::ReadInput(const std::string& input) {
   const auto status = orx::platform::GetFileStatus(input);
   const std::string directory = status && status->isDirectory ? WithoutTrailingSlashes(input) : "";
-  std::string first = directory.empty() ? input : FirstFileOfNewestRun(directory);
+  // A run's files are listed once: looking for each next file anew would cost a listing per file.
+  const std::vector<std::string> runFiles =
+      directory.empty() ? std::vector{input} : FilesOfNewestRun(directory);
+  const std::string first = runFiles.empty() ? std::string() : runFiles.front();
   if (first.empty() && !m_options.follow) {
     return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
   }
@@ -156,17 +159,20 @@ int CatReader::ReadInput(const std::string& input) {
   }
   store.OpenLogFile(first.c_str());
   m_inputStart = std::chrono::steady_clock::now();
-  bool opened = false;
-  do {
-    progressName = store.Files().back()->Path();
+  for (std::size_t next = 1;; ++next) {
+    CCLogEntryStore& file = *store.Files().back();
+    progressName = file.Path();
     store.PollLastFile();
     const int fileCode = CheckFile(store);
     if (fileCode == kExitNotKlf) return fileCode;
     code = std::max(code, fileCode);
-    if (!opened) m_sink->InputOpened(store);
-    opened = true;
+    if (next == 1) m_sink->InputOpened(store);
     if (!Emit(store, view)) return code;
-  } while (!directory.empty() && store.AppendNextLog());
+    if (next == runFiles.size()) break;
+    // Its entries went out: the mapping of the file is not needed any more.
+    file.Reader().Source()->Unmap();
+    store.AppendLogFile(runFiles[next]);
+  }
   EndProgress();
   return code;
 }

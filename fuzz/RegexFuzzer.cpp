@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a regular expression (up to the first line feed) and a text (the
-// rest). Compiling and searching must end without a crash in linear time; a compiled pattern
-// finds itself quoted, and every piece of the text is found by its quoted form.
+// rest). Compiling and searching must end without a crash in linear time, and a middle
+// piece of the text that is UTF-8 is found by its quoted form.
 #include <re2/re2.h>
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "viewer/core/CCRegex.h"
+#include "viewer/core/Utf8Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -23,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FuzzCheck(!error.empty(), "a refused pattern gave no reason");
   }
-  // A valid UTF-8 piece of the text, quoted, is found in the text.
+  // A piece of the text that is UTF-8, quoted, is found in the text.
   const std::string_view piece = text.substr(text.size() / 3, text.size() / 3);
+  if (!IsUtf8(piece)) return 0;
   const auto quoted = CCRegex::Compile(RE2::QuoteMeta({piece.data(), piece.size()}), error);
-  if (quoted) FuzzCheck(quoted->Search(text), "a quoted piece of the text was not found");
+  FuzzCheck(quoted != nullptr, "a quoted piece of the text did not compile");
+  FuzzCheck(quoted->Search(text), "a quoted piece of the text was not found");
   return 0;
 }

@@ -107,3 +107,15 @@ def test_announced_names_by_their_number(tmp_path):
     assert [(e["module"], e["text"]) for e in lines[2:]] == \
         [("x' (y", "one"), ("3", "two"), ("Ui", "three"), ("65535", "four")]
     assert texts_of(run(path, "--format", "jsonl", "--module", "3")) == ["two"]
+
+
+def test_a_run_of_many_files_is_read_in_one_listing(tmp_path):
+    """Ten thousand files in one run (each next file once looked for by listing the run anew)."""
+    run_dir = tmp_path / "Chan" / "LOG_2024_03_01" / "RUN20240301100000"
+    run_dir.mkdir(parents=True)
+    count = 10000
+    for n in range(count):
+        (run_dir / f"{20240301000000 + n:014d}.klf").write_bytes(
+            klf_bytes([(1, 1709287200 + n, 1, 2, b"entry %d" % n)]))
+    shown = texts_of(run(tmp_path / "Chan", "--format", "jsonl", timeout=120))
+    assert shown == [f"entry {n}" for n in range(count)]

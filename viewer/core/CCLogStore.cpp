@@ -92,17 +92,19 @@ bool CCLogStore::AppendNextLog() {
   return OpenFile(next, true);
 }
 
+bool CCLogStore::AppendLogFile(const std::string& path) {
+  return OpenFile(path, true);
+}
+
 bool CCLogStore::OpenFile(const std::string& path, bool append) {
   std::vector<std::unique_ptr<CCLogEntryStore>> closing;
   {
     std::lock_guard lock(m_lock);
-    if (append) {
-      for (const auto& file : m_files) {
-        if (file->Path() == path) return false;
-      }
-    } else {
+    if (!append) {
       closing.swap(m_files);
+      m_paths.clear();
     }
+    if (!m_paths.insert(path).second) return false;
   }
   closing.clear();  // stops their readers, which may be waiting for the store's lock
   auto file = std::make_unique<CCLogEntryStore>(*this, path);
@@ -138,6 +140,7 @@ void CCLogStore::Close() {
     std::lock_guard lock(m_lock);
     for (auto& [id, viewPort] : m_viewPorts) viewPort->Clear();
     closing.swap(m_files);
+    m_paths.clear();
   }
   closing.clear();
   std::lock_guard lock(m_lock);

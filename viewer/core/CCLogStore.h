@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "viewer/core/CCChunkedArray.h"
@@ -54,6 +55,10 @@ class CCLogStore : public OrxInputLogChannel {
   bool OpenLogFile(const char* path) override;
   bool OpenLatestLog(const char* channelDirectory) override;
   bool AppendNextLog() override;
+  // Appends the file at path as the store's next file, as AppendNextLog does with the file it
+  // finds, for a caller that listed the run's files itself (one listing for a whole run). False
+  // when the store holds that path already. Thread-safe.
+  bool AppendLogFile(const std::string& path);
   void SetListener(OrxInputLogChannelListener* listener) override;
   OrxInputLogChannelListener* GetListener() override;
 
@@ -131,6 +136,7 @@ class CCLogStore : public OrxInputLogChannel {
   CCChunkedArray<std::uint16_t, 20> m_levels;
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
+  std::unordered_set<std::string> m_paths;  // of m_files
   const int m_id;
   OrxInputLogChannelListener* m_listener;
   const bool m_ownThreads;
