@@ -35,12 +35,12 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// True when the bytes from offset to the end of the file are all zero (padding, not damage).
-bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
+// True when the bytes from offset up to end are all zero.
+bool ZerosBetween(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t end) {
   char chunk[4096];
-  for (; offset < size;) {
+  while (offset < end) {
     const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - offset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, end - offset));
     if (!file.CopyOut(offset, count, chunk)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       if (chunk[i] != 0) return false;
@@ -48,6 +48,16 @@ bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64
     offset += count;
   }
   return true;
+}
+
+// True when the bytes from offset to the end of the file are zero padding. Judged by the bytes
+// that follow offset and those before the end, a bounded window each: a file preallocated or
+// padded by a writer is zero throughout, and reading a sparse tail of many gigabytes in full
+// would cost its size in time and page cache.
+bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
+  constexpr std::uint64_t kWindow = 1024 * 1024;
+  if (size - offset <= 2 * kWindow) return ZerosBetween(file, offset, size);
+  return ZerosBetween(file, offset, offset + kWindow) && ZerosBetween(file, size - kWindow, size);
 }
 
 bool StartsAsKlf(const std::string& path) {

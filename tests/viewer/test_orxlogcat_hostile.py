@@ -119,3 +119,20 @@ def test_a_run_of_many_files_is_read_in_one_listing(tmp_path):
             klf_bytes([(1, 1709287200 + n, 1, 2, b"entry %d" % n)]))
     shown = texts_of(run(tmp_path / "Chan", "--format", "jsonl", timeout=120))
     assert shown == [f"entry {n}" for n in range(count)]
+
+
+@pytest.mark.parametrize("last_byte, code", [(None, 0), (b"\x07", 6)])
+def test_a_sparse_tail_is_judged_by_bounded_windows(tmp_path, last_byte, code):
+    """A terabyte of holes after one record: padding, judged without reading it all; a byte at
+    the very end is damage."""
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"only")]))
+    size = 1 << 40
+    os.truncate(path, size)
+    if last_byte is not None:
+        with open(path, "r+b") as file:
+            file.seek(size - 1)
+            file.write(last_byte)
+    result = run(path, "--format", "jsonl", timeout=120)
+    assert result.returncode == code, result.stderr
+    assert [json.loads(line)["text"] for line in result.stdout.splitlines()] == ["only"]
