@@ -4,6 +4,7 @@
 
 #include "cli/TimeArgument.h"
 #include "engine/logging/LogValueFormat.h"
+#include "engine/logging/NameLimit.h"
 #include "engine/time/CCTime.h"
 #include "viewer/core/Utf8Text.h"
 
@@ -14,6 +15,36 @@ void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
   std::snprintf(buffer, sizeof buffer, "%s%0*x", prefix, digits, value);
   out += buffer;
 }
+
+// The code point of the UTF-8 sequence of length bytes at text[position].
+unsigned CodePoint(std::string_view text, std::size_t position, std::size_t length) {
+  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  unsigned code = static_cast<unsigned char>(text[position]) & kLeadMask[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(text[position + i]) & 0x3F);
+  }
+  return code;
+}
+
+// Characters that change how a terminal lays out what follows, or that show nothing: the
+// bidirectional embeddings, overrides and isolates and their marks, zero-width characters, and
+// the line and paragraph separators.
+bool IsLayoutControl(unsigned code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+         (code >= 0x200B && code <= 0x200F) || code == 0x2028 || code == 0x2029 || code == 0x2060 ||
+         code == 0x061C || code == 0xFEFF || code == 0x180E;
+}
+
+// name, cut to the engine's name limit at a character boundary when it is longer; cut says so.
+std::string_view BoundedShownName(std::string_view name, bool& cut) {
+  cut = name.size() > kMaxNameLength;
+  if (!cut) return name;
+  std::size_t end = kMaxNameLength;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+constexpr std::string_view kCutMark = "\xE2\x80\xA6";  // U+2026, after a cut name
 
 }  // namespace
 
@@ -28,6 +59,9 @@ void AppendTerminalSafe(std::string& out, std::string_view text) {
     } else if (c1) {
       AppendHex(out, "\\x", static_cast<unsigned char>(text[at + 1]), 2);
       at += 2;
+    } else if (length > 1 && IsLayoutControl(CodePoint(text, at, length))) {
+      AppendHex(out, "\\u", CodePoint(text, at, length), 4);
+      at += length;
     } else if (length == 1 && ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F)) {
       switch (byte) {
         case 0x1B:
@@ -91,10 +125,15 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) 
   out += FormatLevelLetters(entry.level);
   out += '\t';
   out += CCTime(entry.time).FormatDateTime();
+  const auto name = [&value, &out](std::string_view text) {
+    bool cut = false;
+    value(BoundedShownName(text, cut));
+    if (cut) out += kCutMark;
+  };
   out += '\t';
-  value(entry.module);
+  name(entry.module);
   out += '\t';
-  value(entry.logCase);
+  name(entry.logCase);
   out += '\t';
   value(entry.text);
   out += '\n';
@@ -107,10 +146,15 @@ void AppendJsonLine(std::string& out, const PrintedEntry& entry) {
   out += std::to_string(entry.level);
   out += ",\"levels\":\"";
   out += FormatLevelLetters(entry.level);
+  const auto name = [&out](std::string_view text) {
+    bool cut = false;
+    AppendJsonString(out, BoundedShownName(text, cut));
+    if (cut) out += kCutMark;
+  };
   out += "\",\"module\":\"";
-  AppendJsonString(out, entry.module);
+  name(entry.module);
   out += "\",\"case\":\"";
-  AppendJsonString(out, entry.logCase);
+  name(entry.logCase);
   out += "\",\"text\":\"";
   AppendJsonString(out, entry.text);
   out += "\"}\n";

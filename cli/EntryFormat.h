@@ -15,7 +15,10 @@ struct PrintedEntry {
 
 // Appends text to out with everything that could drive a terminal shown escaped: C0 controls
 // other than TAB and line feed, DEL, C1 controls (raw or UTF-8 encoded) and bytes that are not
-// UTF-8 appear as "\xHH" (ESC as "\e", CR as "\r", BEL as "\a").
+// UTF-8 appear as "\xHH" (ESC as "\e", CR as "\r", BEL as "\a"); characters that reorder or
+// hide what follows (bidirectional embeddings, overrides, isolates and marks U+202A-U+202E,
+// U+2066-U+2069, U+200E, U+200F, U+061C; zero-width U+200B-U+200D, U+2060, U+FEFF, U+180E; the
+// separators U+2028, U+2029) appear as "\uHHHH".
 void AppendTerminalSafe(std::string& out, std::string_view text);
 
 // Appends text as the contents of a JSON string: quotes, backslashes and controls escaped; bytes
@@ -23,7 +26,9 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
-// ended by a line feed. With terminal, values pass through AppendTerminalSafe.
+// ended by a line feed. With terminal, values pass through AppendTerminalSafe. A module or case
+// name beyond the engine's name limit (1024 bytes) is cut there and marked with U+2026, here and
+// in JSON Lines.
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal);
 
 // One JSON object per line: time (ISO 8601 with offset), level (bits), levels (letters), module,

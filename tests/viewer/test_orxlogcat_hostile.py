@@ -136,3 +136,31 @@ def test_a_sparse_tail_is_judged_by_bounded_windows(tmp_path, last_byte, code):
     result = run(path, "--format", "jsonl", timeout=120)
     assert result.returncode == code, result.stderr
     assert [json.loads(line)["text"] for line in result.stdout.splitlines()] == ["only"]
+
+
+def test_layout_controls_are_escaped_on_a_terminal(tmp_path):
+    controls = ["\u202a", "\u202b", "\u202c", "\u202d", "\u202e", "\u2066", "\u2067", "\u2068",
+                "\u2069", "\u200b", "\u200c", "\u200d", "\u200e", "\u200f", "\u2060", "\ufeff",
+                "\u2028", "\u2029"]
+    case = "evil\u202ecase"
+    text = "x".join(controls) + " caf\u00e9 \u05d0"
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 1, 3, text.encode())],
+                               cases=("UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", case.encode())))
+    shown = run_on_terminal(path).decode("utf-8")
+    assert not set(controls) & set(shown)
+    assert "evil\\u202ecase" in shown and "x\\u2028x\\u2029 caf\u00e9 \u05d0" in shown
+    # Piped, the bytes pass unchanged.
+    assert text.encode() in run(path).stdout
+
+
+def test_names_beyond_the_name_limit_are_cut_and_marked(tmp_path):
+    long_name = "a" + "\u00e4" * 600 + "rest" * 250000  # 1 MB; the limit falls inside a "\u00e4"
+    path = tmp_path / "20240301100000.klf"
+    path.write_bytes(klf_bytes([(1, 1709287200, 2, 2, b"entry")] * 3,
+                               modules=("LOG", "App", long_name.encode())))
+    cut = "a" + "\u00e4" * 511 + "\u2026"
+    printed = run(path).stdout.decode().splitlines()
+    assert len(printed) == 3 and all(line.split("\t")[2] == cut for line in printed)
+    lines = [json.loads(line) for line in run(path, "--format", "jsonl").stdout.splitlines()]
+    assert [line["module"] for line in lines] == [cut] * 3
