@@ -58,24 +58,22 @@ void AppendSanitizedXml(std::string& out, std::string_view text, EscapeCharacter
 }  // namespace
 
 void AppendEscapedHtml(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendSanitizedXml(
+      out, text,
+      [](std::string& to, std::string_view in, std::size_t pos, std::size_t length) -> std::size_t {
+        const char c = in[pos];
+        if (c == '&')
+          to += "&amp;";
+        else if (c == '"')
+          to += "&quot;";
+        else if (c == '<')
+          to += "&lt;";
+        else if (c == '>')
+          to += "&gt;";
+        else
+          to.append(in, pos, length);
+        return length;
+      });
 }
 
 void AppendEscapedXmlCData(std::string& out, std::string_view text) {

@@ -200,8 +200,9 @@ TEST_F(StoreTest, ExportChoosesTheFormatByExtensionCreatesOnlyTheFileAndKlfReads
   readBack.PollFiles();
   EXPECT_EQ(readBack.Modules().IndexOf("A"), 1);
   EXPECT_EQ(readBack.Modules().IndexOf("B"), 2);
-  EXPECT_EQ(readBack.Cases().IndexOf("Start"), 2);
-  EXPECT_EQ(readBack.Cases().IndexOf("DELETED LOGMSGS"), 3);
+  // The engine's own cases keep their numbers 0, 1, 2; the entries' cases follow.
+  EXPECT_EQ(readBack.Cases().IndexOf("DELETED LOGMSGS"), 2);
+  EXPECT_EQ(readBack.Cases().IndexOf("Start"), 3);
   OrxViewPort& port = *readBack.GetViewPort(view);
   ASSERT_EQ(port.GetCount(), 2);
   EXPECT_STREQ(port.GetEntry(1).GetModule(), "B");
