@@ -4,15 +4,6 @@
 #include <memory>
 
 #include "viewer/core/CCFilterStore.h"
-#include "viewer/core/CCRegex.h"
-
-CCLogFilterRegex::CCLogFilterRegex(const std::string& expression,
-                                   std::shared_ptr<const CCRegex> compiled)
-    : CCLogFilter(expression, kString), m_compiled(std::move(compiled)) {}
-
-bool CCLogFilterRegex::OwnTest(CCFilterMatch& match) const {
-  return m_compiled->Search(match.Entry().text);
-}
 
 CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& request) {
   using Make = std::function<std::unique_ptr<CCLogFilter>()>;

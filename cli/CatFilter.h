@@ -5,23 +5,9 @@
 #include <vector>
 
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCLogFilterRegex.h"
 
 class CCFilterStore;
-
-class CCRegex;
-
-// A text filter with a regular expression (see CCRegex): matches entries whose text contains a
-// match. Written out like a string filter.
-class CCLogFilterRegex : public CCLogFilter {
- public:
-  CCLogFilterRegex(const std::string& expression, std::shared_ptr<const CCRegex> compiled);
-
- protected:
-  bool OwnTest(CCFilterMatch& match) const override;
-
- private:
-  std::shared_ptr<const CCRegex> m_compiled;
-};
 
 // What the command line asks of the entries beyond level and time.
 struct CatFilterRequest {
