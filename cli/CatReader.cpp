@@ -214,6 +214,12 @@ bool CatReader::Emit(CatStore& store, CCViewPort& view) {
     return false;
   }
   m_shown = count;
+  // What went out is not kept: printing and following hold no record per printed entry. An
+  // export keeps its entries until it writes them.
+  if (m_options.output.empty()) {
+    store.DiscardEntries();
+    m_shown = 0;
+  }
   if (m_options.follow && !m_sink->Flush()) {
     m_outputFailed = true;
     return false;

@@ -3,7 +3,8 @@
 // memory the store takes per entry, a view port rebuild with a level filter, a text search and
 // regular-expression searches (patterns that take exponential time in a backtracking matcher
 // among them), against the page-cache read and newline-scan limits of the text file,
-// orxlogcat --stats and -E --grep, GNU grep -E on the text file, and lnav -n -q on the text file.
+// orxlogcat --stats and -E --grep, GNU grep -E printing the matching lines of the text file,
+// and lnav -n -q on the text file.
 // Prints one line per figure (processor seconds); asserts nothing.
 //
 // Usage: bench_viewer <scratch directory> <megabytes> [orxlogcat] [lnav]
@@ -211,8 +212,11 @@ int main(int argc, char** argv) {
       std::printf("orxlogcat -E --grep %s\t%.3f s\n", pattern, Seconds([&] {
                     RunQuietly({argv[3], "-E", "--grep", pattern, klf});
                   }));
-      std::printf("grep -E -c %s (text file)\t%.3f s\n", pattern, Seconds([&] {
-                    RunQuietly({"grep", "-E", "-c", pattern, text});
+      // Into a file: GNU grep stops at the first match when its output is /dev/null.
+      const std::string command =
+          "grep -E '" + std::string(pattern) + "' " + text + " > " + directory + "/grep.out";
+      std::printf("grep -E %s (text file)\t%.3f s\n", pattern, Seconds([&] {
+                    RunQuietly({"sh", "-c", command});
                   }));
     }
   }

@@ -96,6 +96,13 @@ bool CCLogStore::AppendLogFile(const std::string& path) {
   return OpenFile(path, true);
 }
 
+void CCLogStore::DiscardEntries() {
+  std::lock_guard lock(m_lock);
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->Clear();
+  m_records.Clear();
+  m_levels.Clear();
+}
+
 bool CCLogStore::OpenFile(const std::string& path, bool append) {
   std::vector<std::unique_ptr<CCLogEntryStore>> closing;
   {

@@ -59,6 +59,12 @@ class CCLogStore : public OrxInputLogChannel {
   // finds, for a caller that listed the run's files itself (one listing for a whole run). False
   // when the store holds that path already. Thread-safe.
   bool AppendLogFile(const std::string& path);
+  // Forgets the entries read so far: their records and every view port's positions, as if none
+  // had been read; the files, their readers' read positions, the texts' sources and the name
+  // lists stay, so the next poll adds only what follows. For a caller that handed the entries on
+  // (a printer or a follower) and must not keep a record per entry it printed. Entry handles
+  // made before stay valid. Thread-safe; view port listeners hear of nothing.
+  void DiscardEntries();
   void SetListener(OrxInputLogChannelListener* listener) override;
   OrxInputLogChannelListener* GetListener() override;
 
