@@ -10,7 +10,19 @@
 
 namespace {
 
-using HostileExportTest = StoreFixture;
+class HostileExportTest : public StoreFixture {
+ protected:
+  // Exports every entry the view port shows into path; false when a step failed.
+  bool Export(const std::string& format, const CCExportConfiguration& configuration,
+              const std::string& path) {
+    std::unique_ptr<CCExportAdapter> adapter = CreateExportAdapterForFormat(format, configuration);
+    for (int position = 0; position < View().GetCount(); ++position) {
+      OrxLogMsg entry = View().GetEntry(position);
+      if (!adapter->AddEntry(entry)) return false;
+    }
+    return adapter->OpenExportFile(path) && adapter->WriteAll();
+  }
+};
 
 // The texts a view port shows, as C strings carry them.
 std::vector<std::string> TextsOf(OrxViewPort& view) {
@@ -61,15 +73,7 @@ TEST_F(HostileExportTest, ExportsStayWellFormedAndKlfReadsBack) {
     for (const std::string format : {"klf", "html", "xml", "txt"}) {
       SCOPED_TRACE(channel.name + " " + format);
       const std::string path = m_dir / ("export." + format);
-      std::unique_ptr<CCExportAdapter> adapter =
-          CreateExportAdapterForFormat(format, configuration);
-      for (int position = 0; position < View().GetCount(); ++position) {
-        OrxLogMsg entry = View().GetEntry(position);
-        ASSERT_TRUE(adapter->AddEntry(entry));
-      }
-      ASSERT_TRUE(adapter->OpenExportFile(path));
-      ASSERT_TRUE(adapter->WriteAll());
-      adapter.reset();
+      ASSERT_TRUE(Export(format, configuration, path));
       if (format == "html" || format == "xml") {
         EXPECT_EQ(CheckMarkup(format, {path}), "");
         // A document declared UTF-8: no ESC, BEL or other C0 control but TAB, LF, CR, and no
@@ -123,14 +127,7 @@ TEST_F(HostileExportTest, KlfExportKeepsACarriageReturnInAName) {
                                             .templateTXT = {},
                                             .templateHTML = {},
                                             .templateXML = {}};
-  auto adapter = CreateExportAdapterForFormat("klf", configuration);
-  for (int position = 0; position < View().GetCount(); ++position) {
-    OrxLogMsg entry = View().GetEntry(position);
-    ASSERT_TRUE(adapter->AddEntry(entry));
-  }
-  ASSERT_TRUE(adapter->OpenExportFile(path));
-  ASSERT_TRUE(adapter->WriteAll());
-  adapter.reset();
+  ASSERT_TRUE(Export("klf", configuration, path));
   CCLogStore readBack(0, nullptr, false);
   const int view = readBack.CreateViewPort(nullptr);
   ASSERT_TRUE(readBack.OpenLogFile(path.c_str()));
