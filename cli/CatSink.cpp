@@ -118,11 +118,7 @@ bool CatStatsSink::Flush() {
        {std::pair("module ", &m_modules), std::pair("case ", &m_cases)}) {
     for (const auto& [name, count] : *counts) {
       out += title;
-      if (m_terminal) {
-        AppendTerminalSafe(out, name);
-      } else {
-        out += name;
-      }
+      AppendTextName(out, name, m_terminal);
       out += "\t" + std::to_string(count) + "\n";
     }
   }

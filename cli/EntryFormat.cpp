@@ -114,28 +114,30 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
 }
 
+void AppendTextValue(std::string& out, std::string_view text, bool terminal) {
+  if (terminal) {
+    AppendTerminalSafe(out, text);
+  } else {
+    out += text;
+  }
+}
+
+void AppendTextName(std::string& out, std::string_view name, bool terminal) {
+  bool cut = false;
+  AppendTextValue(out, BoundedShownName(name, cut), terminal);
+  if (cut) out += kCutMark;
+}
+
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal) {
-  const auto value = [&out, terminal](std::string_view text) {
-    if (terminal) {
-      AppendTerminalSafe(out, text);
-    } else {
-      out += text;
-    }
-  };
   out += FormatLevelLetters(entry.level);
   out += '\t';
   out += CCTime(entry.time).FormatDateTime();
-  const auto name = [&value, &out](std::string_view text) {
-    bool cut = false;
-    value(BoundedShownName(text, cut));
-    if (cut) out += kCutMark;
-  };
   out += '\t';
-  name(entry.module);
+  AppendTextName(out, entry.module, terminal);
   out += '\t';
-  name(entry.logCase);
+  AppendTextName(out, entry.logCase, terminal);
   out += '\t';
-  value(entry.text);
+  AppendTextValue(out, entry.text, terminal);
   out += '\n';
 }
 

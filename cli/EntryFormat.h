@@ -25,10 +25,16 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 // that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// Appends text as a value of a text line: through AppendTerminalSafe with terminal, else as it is.
+void AppendTextValue(std::string& out, std::string_view text, bool terminal);
+
+// Appends a module or case name as AppendTextValue does; a name beyond the engine's name limit
+// (1024 bytes) is cut there, at a character boundary, and marked with U+2026.
+void AppendTextName(std::string& out, std::string_view name, bool terminal);
+
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
-// ended by a line feed. With terminal, values pass through AppendTerminalSafe. A module or case
-// name beyond the engine's name limit (1024 bytes) is cut there and marked with U+2026, here and
-// in JSON Lines.
+// ended by a line feed. With terminal, values pass through AppendTerminalSafe. Names as
+// AppendTextName gives them; JSON Lines cut them the same way.
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal);
 
 // One JSON object per line: time (ISO 8601 with offset), level (bits), levels (letters), module,

@@ -164,3 +164,4 @@ def test_names_beyond_the_name_limit_are_cut_and_marked(tmp_path):
     assert len(printed) == 3 and all(line.split("\t")[2] == cut for line in printed)
     lines = [json.loads(line) for line in run(path, "--format", "jsonl").stdout.splitlines()]
     assert [line["module"] for line in lines] == [cut] * 3
+    assert f"module {cut}\t3\n" in run(path, "--stats").stdout.decode()
