@@ -5,13 +5,6 @@
 
 #include "viewer/core/CCFilterStore.h"
 
-CCLogFilterRegex::CCLogFilterRegex(const std::string& expression)
-    : CCLogFilter(expression, kString), m_expression(expression) {}
-
-bool CCLogFilterRegex::OwnTest(const CCLogFilterEntry& entry) const {
-  return std::regex_search(entry.text.begin(), entry.text.end(), m_expression);
-}
-
 CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& request) {
   using Make = std::function<std::unique_ptr<CCLogFilter>()>;
   std::vector<std::vector<Make>> layers;
@@ -31,7 +24,9 @@ CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& reques
   }
   if (!request.grep.empty()) {
     layers.push_back({[&]() -> std::unique_ptr<CCLogFilter> {
-      if (request.grepIsRegex) return std::make_unique<CCLogFilterRegex>(request.grep);
+      if (request.grepRegex) {
+        return std::make_unique<CCLogFilterRegex>(request.grep, request.grepRegex);
+      }
       return std::make_unique<CCLogFilterString>(request.grep);
     }});
   }

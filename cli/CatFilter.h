@@ -1,26 +1,13 @@
 #pragma once
 
-#include <regex>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCLogFilterRegex.h"
 
 class CCFilterStore;
-
-// A text filter with a regular expression (ECMAScript): matches entries whose text contains a
-// match. Written out like a string filter.
-class CCLogFilterRegex : public CCLogFilter {
- public:
-  // Throws std::regex_error for an expression that does not compile.
-  explicit CCLogFilterRegex(const std::string& expression);
-
- protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
-
- private:
-  std::regex m_expression;
-};
 
 // What the command line asks of the entries beyond level and time.
 struct CatFilterRequest {
@@ -29,9 +16,10 @@ struct CatFilterRequest {
   std::vector<std::string> cases;      // any of them
   std::string grep;                    // text the entry's text contains ("" none)
   bool grepIsRegex = false;
+  std::shared_ptr<const CCRegex> grepRegex;  // grep compiled, when grepIsRegex
 };
 
 // Adds one top-level filter to the set that passes exactly the entries the request asks for
 // (each part narrowing the one before, the alternatives of a part combined by OR) and returns
-// it; null when the request asks for nothing. Throws std::regex_error for a bad expression.
+// it; null when the request asks for nothing.
 CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& request);

@@ -19,6 +19,8 @@
 
 namespace {
 
+std::atomic<bool> g_waiting{false};
+
 int Report(int code, const std::string& message) {
   std::fprintf(stderr, "orxlogcat: %s\n", message.c_str());
   return code;
@@ -35,12 +37,12 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// True when the bytes from offset to the end of the file are all zero (padding, not damage).
-bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
+// True when the bytes from offset up to end are all zero.
+bool ZerosBetween(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t end) {
   char chunk[4096];
-  for (; offset < size;) {
+  while (offset < end) {
     const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, size - offset));
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, end - offset));
     if (!file.CopyOut(offset, count, chunk)) return false;
     for (std::size_t i = 0; i < count; ++i) {
       if (chunk[i] != 0) return false;
@@ -48,6 +50,16 @@ bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64
     offset += count;
   }
   return true;
+}
+
+// True when the bytes from offset to the end of the file are zero padding. Judged by the bytes
+// that follow offset and those before the end, a bounded window each: a file preallocated or
+// padded by a writer is zero throughout, and reading a sparse tail of many gigabytes in full
+// would cost its size in time and page cache.
+bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
+  constexpr std::uint64_t kWindow = 1024 * 1024;
+  if (size - offset <= 2 * kWindow) return ZerosBetween(file, offset, size);
+  return ZerosBetween(file, offset, offset + kWindow) && ZerosBetween(file, size - kWindow, size);
 }
 
 }  // namespace
@@ -117,37 +129,37 @@ bool CatReader::Configure(CatStore& store, CCViewPort& view, int& code) {
   view.SetTimeBounds(m_options.since, m_options.until);
   CatFilterRequest request = m_options.filter;
   CCLogFilter* filter = nullptr;
-  try {
-    store.ChangeFilters([&](CCFilterStore& set) {
-      if (!m_options.filterSet.empty()) {
-        if (!set.Load(m_options.filterSet)) {
-          code = Report(kExitUnknownFilter,
-                        Shown(m_options.filterSet) + ": cannot read the filter set");
-          return;
-        }
-        request.namedFilter = set.FindSubfilter(m_options.filterName);
-        if (request.namedFilter == nullptr) {
-          code = Report(kExitUnknownFilter, "no filter '" + Shown(m_options.filterName) + "' in " +
-                                                Shown(m_options.filterSet));
-          return;
-        }
+  store.ChangeFilters([&](CCFilterStore& set) {
+    if (!m_options.filterSet.empty()) {
+      const CCFilterResult loaded = set.Load(m_options.filterSet);
+      if (!loaded.ok) {
+        code = Report(kExitUnknownFilter,
+                      Shown(m_options.filterSet) + ": " +
+                          (loaded.message.empty() ? "cannot read the filter set" : loaded.message));
+        return;
       }
-      filter = AddRequestFilter(set, request);
-    });
-  } catch (const std::regex_error& error) {
-    code = Report(kExitUsage, "bad regular expression '" + Shown(m_options.filter.grep) + "'");
-    return false;
-  }
+      request.namedFilter = set.FindSubfilter(m_options.filterName);
+      if (request.namedFilter == nullptr) {
+        code = Report(kExitUnknownFilter, "no filter '" + Shown(m_options.filterName) + "' in " +
+                                              Shown(m_options.filterSet));
+        return;
+      }
+    }
+    filter = AddRequestFilter(set, request);
+  });
   if (code != kExitOk) return false;
   view.SetFilter(filter);
   return true;
 }
 
-// The first file of an input and, for a channel directory, the directory ("" for a file).
-std::pair<std::string, std::string> CatReader::FirstFileOf(const std::string& input) const {
+// The files of an input, listed once (a file, or the newest run of a channel directory: looking
+// for each next file anew would cost a listing per file), and the channel directory ("" for a
+// file).
+std::pair<std::vector<std::string>, std::string> CatReader::FilesOf(
+    const std::string& input) const {
   const auto status = orx::platform::GetFileStatus(input);
   const std::string directory = status && status->isDirectory ? WithoutTrailingSlashes(input) : "";
-  return {directory.empty() ? input : FirstFileOfNewestRun(directory), directory};
+  return {directory.empty() ? std::vector{input} : FilesOfNewestRun(directory), directory};
 }
 
 std::unique_ptr<CatStore> CatReader::NewStore() {
@@ -160,7 +172,8 @@ CCViewPort& CatReader::NewView(CatStore& store) {
 }
 
 int CatReader::ReadInput(const std::string& input) {
-  const auto [first, directory] = FirstFileOf(input);
+  const auto [files, directory] = FilesOf(input);
+  const std::string first = files.empty() ? std::string() : files.front();
   if (first.empty() && !m_options.follow) {
     return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
   }
@@ -174,27 +187,30 @@ int CatReader::ReadInput(const std::string& input) {
     if (!first.empty()) store->OpenLogFile(first.c_str());
     return Follow(*store, view, directory);
   }
-  return ReadFiles(*store, view, first, directory, true);
+  return ReadFiles(*store, view, files, true);
 }
 
-// Reads the file first and, for a channel directory, the later files of its run; hands what the
-// view port shows to the output after each file when emit is set.
-int CatReader::ReadFiles(CatStore& store, CCViewPort& view, const std::string& first,
-                         const std::string& directory, bool emit) {
+// Reads the files (one, or a run's) in order; hands what the view port shows to the output after
+// each file when emit is set, and then lets the file's mapping go.
+int CatReader::ReadFiles(CatStore& store, CCViewPort& view, const std::vector<std::string>& files,
+                         bool emit) {
   int code = kExitOk;
-  store.OpenLogFile(first.c_str());
+  store.OpenLogFile(files.front().c_str());
   m_inputStart = std::chrono::steady_clock::now();
-  bool opened = false;
-  do {
-    m_progressName = store.Files().back()->Path();
+  for (std::size_t next = 1;; ++next) {
+    CCLogEntryStore& file = *store.Files().back();
+    m_progressName = file.Path();
     store.PollLastFile();
     const int fileCode = CheckFile(store);
     if (fileCode == kExitNotKlf) return fileCode;
     code = std::max(code, fileCode);
-    if (!opened) m_sink->InputOpened(store);
-    opened = true;
+    if (next == 1) m_sink->InputOpened(store);
     if (emit && !Emit(store, view)) return code;
-  } while (!directory.empty() && store.AppendNextLog());
+    if (next == files.size()) break;
+    // Its entries went out: the mapping of the file is not needed any more.
+    if (emit) file.Reader().Source()->Drop();
+    store.AppendLogFile(files[next]);
+  }
   EndProgress();
   return code;
 }
@@ -206,14 +222,14 @@ int CatReader::ReadMerged() {
   std::vector<CCViewPort*> views;
   int code = kExitOk;
   for (const std::string& input : m_options.paths) {
-    const auto [first, directory] = FirstFileOf(input);
-    if (first.empty()) {
+    const auto [files, directory] = FilesOf(input);
+    if (files.empty()) {
       return Report(kExitMissingFile, Shown(input) + ": no log file in the directory's runs");
     }
     stores.push_back(NewStore());
     views.push_back(&NewView(*stores.back()));
     if (!Configure(*stores.back(), *views.back(), code)) return code;
-    const int inputCode = ReadFiles(*stores.back(), *views.back(), first, directory, false);
+    const int inputCode = ReadFiles(*stores.back(), *views.back(), files, false);
     if (inputCode != kExitOk && inputCode != kExitDamaged) return inputCode;
     code = std::max(code, inputCode);
   }
@@ -255,6 +271,12 @@ bool CatReader::Emit(CatStore& store, CCViewPort& view) {
     return false;
   }
   m_shown = count;
+  // What went out is not kept: printing and following hold no record per printed entry. An
+  // export keeps its entries until it writes them.
+  if (m_options.output.empty()) {
+    store.DiscardEntries();
+    m_shown = 0;
+  }
   if (m_options.follow && !m_sink->Flush()) {
     m_outputFailed = true;
     return false;
@@ -296,11 +318,17 @@ int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& dire
   return m_sink->Flush() ? kExitOk : kExitOutput;
 }
 
+bool CatReader::Waiting() {
+  return g_waiting.load();
+}
+
 // Half a second, cut short by an interruption; false when interrupted.
 bool CatReader::WaitAWhile() {
+  g_waiting.store(true);
   for (int step = 0; step < 10 && !m_interrupted.load(); ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  g_waiting.store(false);
   return !m_interrupted.load();
 }
 

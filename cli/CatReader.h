@@ -44,17 +44,20 @@ class CatReader {
   ~CatReader();
   // Returns the exit code.
   int Run();
+  // True while a follow waits for new entries: an interruption then ends it at once, between two
+  // reads. Async-signal-safe.
+  static bool Waiting();
 
  private:
   int CheckInputs();
   int ReadEach();
   int ReadMerged();
-  std::pair<std::string, std::string> FirstFileOf(const std::string& input) const;
+  std::pair<std::vector<std::string>, std::string> FilesOf(const std::string& input) const;
   std::unique_ptr<CatStore> NewStore();
   static CCViewPort& NewView(CatStore& store);
   int ReadInput(const std::string& path);
-  int ReadFiles(CatStore& store, CCViewPort& view, const std::string& first,
-                const std::string& directory, bool emit);
+  int ReadFiles(CatStore& store, CCViewPort& view, const std::vector<std::string>& files,
+                bool emit);
   int Follow(CatStore& store, CCViewPort& view, const std::string& directory);
   bool Configure(CatStore& store, CCViewPort& view, int& code);
   bool Emit(CatStore& store, CCViewPort& view);

@@ -127,12 +127,12 @@ void CatStatsSink::Count(const CCLogEntryRecord& record) {
   if (time > m_last) m_last = time;
 }
 
-// Moves the counts by number into the counts by name (a number without a name counts for "").
+// Moves the counts by number into the counts by name (a number without a name counts as shown:
+// by its number).
 void CatStatsSink::CountByName(IndexCounts& byIndex, const CCNameStore& names, NameCounts& counts) {
   for (std::size_t index = 0; index < byIndex.size(); ++index) {
     if (byIndex[index] == 0) continue;
-    const char* name = names.Name(static_cast<std::uint16_t>(index));
-    const std::string_view key = name != nullptr ? name : "";
+    const std::string_view key = names.Shown(static_cast<std::uint16_t>(index));
     const auto found = counts.find(key);
     if (found != counts.end()) {
       found->second += byIndex[index];
@@ -153,11 +153,7 @@ bool CatStatsSink::Flush() {
        {std::pair("module ", &m_modules), std::pair("case ", &m_cases)}) {
     for (const auto& [name, count] : *counts) {
       out += title;
-      if (m_terminal) {
-        AppendTerminalSafe(out, name);
-      } else {
-        out += name;
-      }
+      AppendTextName(out, name, m_terminal);
       out += "\t" + std::to_string(count) + "\n";
     }
   }

@@ -5,8 +5,10 @@
 #include "cli/TimeArgument.h"
 #include "engine/console/ConsoleFormat.h"
 #include "engine/logging/LogValueFormat.h"
+#include "engine/logging/NameLimit.h"
 #include "engine/time/CCTime.h"
 #include "viewer/core/MessageParameters.h"
+#include "viewer/core/Utf8Text.h"
 
 namespace {
 
@@ -16,38 +18,42 @@ void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
   out += buffer;
 }
 
-// The length of the UTF-8 sequence at text[position]; 0 when the bytes there are not UTF-8.
-std::size_t Utf8Length(std::string_view text, std::size_t position) {
-  const auto lead = static_cast<unsigned char>(text[position]);
-  std::size_t length = 0;
-  unsigned minimum = 0;
-  unsigned code = 0;
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, minimum = 0x80, code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, minimum = 0x800, code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, minimum = 0x10000, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (position + length > text.size()) return 0;
+// The code point of the UTF-8 sequence of length bytes at text[position].
+unsigned CodePoint(std::string_view text, std::size_t position, std::size_t length) {
+  static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  unsigned code = static_cast<unsigned char>(text[position]) & kLeadMask[length];
   for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[position + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
+    code = (code << 6) | (static_cast<unsigned char>(text[position + i]) & 0x3F);
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+  return code;
 }
+
+// Characters that change how a terminal lays out what follows, or that show nothing: the
+// bidirectional embeddings, overrides and isolates and their marks, zero-width characters, and
+// the line and paragraph separators.
+bool IsLayoutControl(unsigned code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+         (code >= 0x200B && code <= 0x200F) || code == 0x2028 || code == 0x2029 || code == 0x2060 ||
+         code == 0x061C || code == 0xFEFF || code == 0x180E;
+}
+
+// name, cut to the engine's name limit at a character boundary when it is longer; cut says so.
+std::string_view BoundedShownName(std::string_view name, bool& cut) {
+  cut = name.size() > kMaxNameLength;
+  if (!cut) return name;
+  std::size_t end = kMaxNameLength;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+constexpr std::string_view kCutMark = "\xE2\x80\xA6";  // U+2026, after a cut name
 
 }  // namespace
 
 void AppendTerminalSafe(std::string& out, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = Utf8Length(text, at);
+    const std::size_t length = Utf8SequenceLength(text, at);
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
     if (length == 0) {
       AppendHex(out, "\\x", byte, 2);
@@ -55,6 +61,9 @@ void AppendTerminalSafe(std::string& out, std::string_view text) {
     } else if (c1) {
       AppendHex(out, "\\x", static_cast<unsigned char>(text[at + 1]), 2);
       at += 2;
+    } else if (length > 1 && IsLayoutControl(CodePoint(text, at, length))) {
+      AppendHex(out, "\\u", CodePoint(text, at, length), 4);
+      at += length;
     } else if (length == 1 && ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F)) {
       switch (byte) {
         case 0x1B:
@@ -81,7 +90,7 @@ void AppendTerminalSafe(std::string& out, std::string_view text) {
 void AppendJsonString(std::string& out, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = Utf8Length(text, at);
+    const std::size_t length = Utf8SequenceLength(text, at);
     if (length == 0) {
       out += "\xEF\xBF\xBD";
       ++at;
@@ -107,16 +116,23 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
 }
 
+void AppendTextValue(std::string& out, std::string_view text, bool terminal) {
+  if (terminal) {
+    AppendTerminalSafe(out, text);
+  } else {
+    out += text;
+  }
+}
+
+void AppendTextName(std::string& out, std::string_view name, bool terminal) {
+  bool cut = false;
+  AppendTextValue(out, BoundedShownName(name, cut), terminal);
+  if (cut) out += kCutMark;
+}
+
 void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, bool colour) {
-  const auto value = [&out, terminal](std::string_view text) {
-    if (terminal) {
-      AppendTerminalSafe(out, text);
-    } else {
-      out += text;
-    }
-  };
   if (!entry.source.empty()) {
-    value(entry.source);
+    AppendTextValue(out, entry.source, terminal);
     out += '\t';
   }
   const std::string_view levelColour = terminal && colour ? ConsoleLevelColour(entry.level) : "";
@@ -129,11 +145,11 @@ void AppendTextLine(std::string& out, const PrintedEntry& entry, bool terminal, 
   out += '\t';
   out += CCTime(entry.time).FormatDateTime();
   out += '\t';
-  value(entry.module);
+  AppendTextName(out, entry.module, terminal);
   out += '\t';
-  value(entry.logCase);
+  AppendTextName(out, entry.logCase, terminal);
   out += '\t';
-  value(entry.text);
+  AppendTextValue(out, entry.text, terminal);
   out += '\n';
 }
 
@@ -151,26 +167,31 @@ void AppendJsonLine(std::string& out, const PrintedEntry& entry, const EntrySour
   out += std::to_string(entry.level);
   out += ",\"levels\":\"";
   out += FormatLevelLetters(entry.level);
+  const auto name = [&out](std::string_view text) {
+    bool cut = false;
+    AppendJsonString(out, BoundedShownName(text, cut));
+    if (cut) out += kCutMark;
+  };
   out += "\",\"module\":\"";
-  AppendJsonString(out, entry.module);
+  name(entry.module);
   out += "\",\"case\":\"";
-  AppendJsonString(out, entry.logCase);
+  name(entry.logCase);
   out += "\",\"text\":\"";
   AppendJsonString(out, parsed.text);
   out += "\",\"params\":{";
   const char* separator = "\"";
-  for (const auto& [name, value] : parsed.parameters) {
+  for (const auto& [key, value] : parsed.parameters) {
     out += separator;
     separator = ",\"";
-    AppendJsonString(out, name);
+    AppendJsonString(out, key);
     out += "\":\"";
     AppendJsonString(out, value);
     out += '"';
   }
-  for (const auto& [name, value] : {std::pair("},\"host\":\"", source.host),
-                                    std::pair("\",\"application\":\"", source.application),
-                                    std::pair("\",\"channel\":\"", source.channel)}) {
-    out += name;
+  for (const auto& [key, value] : {std::pair("},\"host\":\"", source.host),
+                                   std::pair("\",\"application\":\"", source.application),
+                                   std::pair("\",\"channel\":\"", source.channel)}) {
+    out += key;
     AppendJsonString(out, value);
   }
   out += "\"}\n";

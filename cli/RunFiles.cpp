@@ -18,30 +18,43 @@ std::pair<std::string, std::string> RunOf(const std::string& path) {
           path.substr(runSlash + 1, fileSlash - runSlash - 1)};
 }
 
-// The first file of the first run (in listing order) after `after` holding a file; "" for none.
-// An empty `after` comes before every run.
-std::string FirstFileAfter(const std::string& channelDirectory,
-                           const std::pair<std::string, std::string>& after, bool newest) {
+// The files of the first run (in listing order) after `after` holding a file, or of the last
+// such run with newest; empty for none. An empty `after` comes before every run.
+std::vector<std::string> FilesOfRunAfter(const std::string& channelDirectory,
+                                         const std::pair<std::string, std::string>& after,
+                                         bool newest) {
   CCLogFileDirectoryStore directory(channelDirectory);
   directory.ScanRuns("??????????????.klf");
-  std::string found;
+  const CCDirEntry* found = nullptr;
   for (const auto& day : directory.Children()) {
     for (const auto& run : day->Children()) {
       if (run->Children().empty() || std::pair(day->Name(), run->Name()) <= after) continue;
-      if (!newest) return run->Children().front()->FullPath();
-      found = run->Children().front()->FullPath();
+      found = run.get();
+      if (!newest) break;
     }
+    if (found != nullptr && !newest) break;
   }
-  return found;
+  std::vector<std::string> files;
+  if (found == nullptr) return files;
+  for (const auto& file : found->Children()) files.push_back(file->FullPath());
+  return files;
+}
+
+std::string FirstOf(const std::vector<std::string>& files) {
+  return files.empty() ? std::string() : files.front();
 }
 
 }  // namespace
 
 std::string FirstFileOfNewestRun(const std::string& channelDirectory) {
-  return FirstFileAfter(channelDirectory, {}, true);
+  return FirstOf(FilesOfNewestRun(channelDirectory));
+}
+
+std::vector<std::string> FilesOfNewestRun(const std::string& channelDirectory) {
+  return FilesOfRunAfter(channelDirectory, {}, true);
 }
 
 std::string FirstFileOfNextRun(const std::string& channelDirectory,
                                const std::string& currentFile) {
-  return FirstFileAfter(channelDirectory, RunOf(currentFile), false);
+  return FirstOf(FilesOfRunAfter(channelDirectory, RunOf(currentFile), false));
 }

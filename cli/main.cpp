@@ -15,15 +15,31 @@
 
 #include "cli/CatExitCodes.h"
 #include "cli/CatReader.h"
+#include "cli/EntryFormat.h"
 #include "cli/SpoolPrint.h"
 #include "cli/TimeArgument.h"
+#include "viewer/core/CCRegex.h"
 
 namespace {
 
 std::atomic<bool> g_interrupted{false};
 
+// Following: SIGINT and SIGTERM end the program with exit code 0. While the reader waits for new
+// entries it stops by itself at once; anywhere else (a long first read, a write) it ends here:
+// everything shown before was flushed, and the entries of an unfinished read are not wanted.
 void OnInterrupt(int) {
   g_interrupted.store(true);
+  if (!CatReader::Waiting()) _exit(kExitOk);
+}
+
+// SIGINT and SIGTERM end the program promptly in every mode, also when they were ignored by the
+// process that started it: printing and exporting end by the signal's default action.
+void InstallStopHandlers(bool follow) {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = follow ? OnInterrupt : SIG_DFL;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 // The bit of a level name ("info", "warning", "error", "alarm", in any letter case); 0 for
@@ -63,6 +79,12 @@ std::optional<std::pair<short, bool>> ParseLevel(std::string text) {
   }
   if (mask < 1 || mask > 15) return std::nullopt;
   return std::pair(static_cast<short>(mask), exact);
+}
+
+std::string TerminalSafe(const std::string& text) {
+  std::string out;
+  AppendTerminalSafe(out, text);
+  return out;
 }
 
 int Fail(int code, const std::string& message) {
@@ -111,7 +133,8 @@ int main(int argc, char** argv) {
   app.add_option("--case", options.filter.cases, "show entries of this case (repeatable)");
   app.add_option("--grep", options.filter.grep, "show entries whose text contains this text");
   app.add_flag("-E,--regex", options.filter.grepIsRegex,
-               "--grep is a regular expression (ECMAScript)");
+               "--grep is a regular expression (RE2 syntax, matched in linear time; see "
+               "orxlogcat(1))");
   app.add_option("--filter-set", options.filterSet, "a filter-set file (.kfl)");
   app.add_option("--filter", options.filterName, "a top-level filter of the filter set");
   app.add_flag("--stats", options.stats,
@@ -156,6 +179,14 @@ int main(int argc, char** argv) {
       !options.format.empty()) {
     return Fail(kExitUsage, "--format " + options.format + " needs --output");
   }
+  if (options.filter.grepIsRegex && !options.filter.grep.empty()) {
+    std::string error;
+    options.filter.grepRegex = CCRegex::Compile(options.filter.grep, error);
+    if (!options.filter.grepRegex) {
+      return Fail(kExitUsage,
+                  "bad regular expression '" + TerminalSafe(options.filter.grep) + "': " + error);
+    }
+  }
   options.terminal = isatty(STDOUT_FILENO) != 0;
   const char* noColour = std::getenv("NO_COLOR");
   options.colour = noColour == nullptr || *noColour == '\0';
@@ -166,10 +197,7 @@ int main(int argc, char** argv) {
   }
   options.progress = isatty(STDERR_FILENO) != 0;
   std::signal(SIGPIPE, SIG_IGN);
-  if (options.follow) {
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-  }
+  InstallStopHandlers(options.follow);
   CatReader reader(options, g_interrupted);
   return reader.Run();
 }

@@ -33,12 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   modules.Add("Module");
   cases.Add("Case");
   CCFilterStore loaded(modules, cases);
-  FuzzCheck(loaded.Load(path), "a small file could not be loaded");
+  const CCFilterResult result = loaded.Load(path);
+  FuzzCheck(result.ok || result.message == "Cyclic filter references not allowed.",
+            "a small file could not be loaded");
   const CCLogFilterEntry entry{"Module", "Case", input};
   for (const auto& filter : loaded.Subfilters()) (void)filter->Matches(entry);
   FuzzCheck(loaded.Save(first).ok, "saving failed");
   CCFilterStore again(modules, cases);
-  FuzzCheck(again.Load(first), "a saved set could not be loaded");
+  FuzzCheck(result.ok == again.Load(first).ok, "a saved set could not be loaded");
   FuzzCheck(again.Save(second).ok, "saving again failed");
   FuzzCheck(Contents(first) == Contents(second), "a saved set changed on its way back");
   return 0;

@@ -1,8 +1,11 @@
 // Reading side figures: generates a KLF file of the given size with the library's KLF encoding
 // and the same entries as text lines, then measures indexing it into a log channel store, the
-// memory the store takes per entry, a view port rebuild with a level filter and a text search,
-// against the page-cache read and newline-scan limits of the text file, orxlogcat --stats, and
-// lnav -n -q on the text file. Prints one line per figure (processor seconds); asserts nothing.
+// memory the store takes per entry, a view port rebuild with a level filter, a text search and
+// regular-expression searches (patterns that take exponential time in a backtracking matcher
+// among them), against the page-cache read and newline-scan limits of the text file,
+// orxlogcat --stats and -E --grep, GNU grep -E printing the matching lines of the text file,
+// and lnav -n -q on the text file.
+// Prints one line per figure (processor seconds); asserts nothing.
 //
 // Usage: bench_viewer <scratch directory> <megabytes> [orxlogcat] [lnav]
 #include <fcntl.h>
@@ -23,7 +26,9 @@
 #include "engine/store/KlfEncoding.h"
 #include "engine/time/CCTime.h"
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCLogFilterRegex.h"
 #include "viewer/core/CCLogStore.h"
+#include "viewer/core/CCRegex.h"
 #include "viewer/core/CCViewPort.h"
 
 namespace {
@@ -82,7 +87,9 @@ std::size_t Generate(const std::string& klf, const std::string& text, std::size_
     const std::int64_t time = start + static_cast<std::int64_t>(count / 1000);
     std::string message = "request " + std::to_string(count) + " handled in " +
                           std::to_string(count % 97) + " ms for client " +
-                          std::to_string(count % 1013) + (count % 100000 == 5 ? " needle" : "");
+                          std::to_string(count % 1013) + (count % 100000 == 5 ? " needle" : "") +
+                          // a run of one letter, where a backtracking (a+)+b takes 2^30 steps
+                          (count % 1000 == 7 ? " " + std::string(30, 'a') : "");
     AppendKlfRecord(out, {.level = level,
                           .time = time,
                           .moduleIndex = module,
@@ -146,6 +153,10 @@ void RunQuietly(std::vector<std::string> arguments) {
   ::waitpid(child, &status, 0);
 }
 
+// Regular expressions searched: two that a backtracking matcher takes exponential time on (for
+// texts with long runs of one letter), and one that matches every text.
+constexpr const char* kPatterns[] = {"(a+)+b", "(a|aa)+$", ".*"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +194,13 @@ int main(int argc, char** argv) {
   CCLogFilterString needle("needle");
   const double search = Seconds([&] { view.SetFilter(&needle); });
   std::printf("view port rebuild, text search\t%.3f s\t%d shown\n", search, view.GetCount());
+  for (const char* pattern : kPatterns) {
+    std::string error;
+    CCLogFilterRegex regex(pattern, CCRegex::Compile(pattern, error));
+    const double seconds = Seconds([&] { view.SetFilter(&regex); });
+    std::printf("view port rebuild, regex %s\t%.3f s\t%d shown\n", pattern, seconds,
+                view.GetCount());
+  }
   view.SetFilter(nullptr);
   store.Close();
 
@@ -190,6 +208,17 @@ int main(int argc, char** argv) {
     std::printf("orxlogcat --stats\t%.3f s\n", Seconds([&] {
                   RunQuietly({argv[3], "--stats", klf});
                 }));
+    for (const char* pattern : kPatterns) {
+      std::printf("orxlogcat -E --grep %s\t%.3f s\n", pattern, Seconds([&] {
+                    RunQuietly({argv[3], "-E", "--grep", pattern, klf});
+                  }));
+      // Into a file: GNU grep stops at the first match when its output is /dev/null.
+      const std::string command =
+          "grep -E '" + std::string(pattern) + "' " + text + " > " + directory + "/grep.out";
+      std::printf("grep -E %s (text file)\t%.3f s\n", pattern, Seconds([&] {
+                    RunQuietly({"sh", "-c", command});
+                  }));
+    }
   }
   if (argc > 4) {
     std::printf("lnav -n -q\t%.3f s\n", Seconds([&] { RunQuietly({argv[4], "-n", "-q", text}); }));

@@ -17,6 +17,8 @@ std::optional<FileStatus> GetFileStatus(const std::string& path) {
   status.isDirectory = S_ISDIR(info.st_mode);
   status.size = static_cast<std::int64_t>(info.st_size);
   status.modificationTime = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  status.device = static_cast<std::uint64_t>(info.st_dev);
+  status.inode = static_cast<std::uint64_t>(info.st_ino);
   return status;
 }
 

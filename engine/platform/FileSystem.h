@@ -11,6 +11,8 @@ struct FileStatus {
   bool isDirectory = false;
   std::int64_t size = 0;              // bytes
   std::int64_t modificationTime = 0;  // seconds since 1970 UTC
+  std::uint64_t device = 0;           // with inode, the file's identity
+  std::uint64_t inode = 0;
 };
 
 // Status of a file or directory (symbolic links followed); nothing when it cannot be examined.

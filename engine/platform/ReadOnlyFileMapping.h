@@ -52,6 +52,10 @@ class ReadOnlyFileMapping {
   // Whether path names the opened file now, no file, or another file (a file replaced, or
   // deleted and created again). kOtherFile too when nothing was ever opened and a file is there.
   PathState StateOfPath(const std::string& path) const;
+  // Whether device and inode are the opened file's.
+  bool IsFile(std::uint64_t device, std::uint64_t inode) const {
+    return m_opened && device == m_device && inode == m_inode;
+  }
 
   // Copies count bytes at offset into destination. False when the range lies outside the mapping
   // or the file no longer holds it (destination is then partly written).

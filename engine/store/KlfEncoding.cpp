@@ -16,13 +16,14 @@ void AppendNamesLine(std::string& out, std::string_view key,
                      const std::vector<std::string>& names) {
   out += key;
   for (const std::string& name : names) {
-    // A tab would split the name in two for a reader and shift every later index, a line break
-    // would end the header line: both are written as a blank.
+    // A tab would split the name in two for a reader and shift every later index, a line feed
+    // would look like the end of the header line: both are written as a blank. A CR stays: a
+    // header line ends at its NUL.
     const std::size_t start = out.size();
     out += name;
     std::replace_if(
         out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-        [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        [](char c) { return c == '\t' || c == '\n'; }, ' ');
     out += '\t';
   }
   out += '\0';

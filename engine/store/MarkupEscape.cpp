@@ -55,27 +55,36 @@ void AppendSanitizedXml(std::string& out, std::string_view text, EscapeCharacter
   }
 }
 
+// Appends the entity of a character that HTML and XML both write as one ('&', '<', '>', '"');
+// false for any other character.
+bool AppendEntity(std::string& out, char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      return true;
+    case '<':
+      out += "&lt;";
+      return true;
+    case '>':
+      out += "&gt;";
+      return true;
+    case '"':
+      out += "&quot;";
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void AppendEscapedHtml(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendSanitizedXml(
+      out, text,
+      [](std::string& to, std::string_view in, std::size_t pos, std::size_t length) -> std::size_t {
+        if (!AppendEntity(to, in[pos])) to.append(in, pos, length);
+        return length;
+      });
 }
 
 void AppendEscapedXmlCData(std::string& out, std::string_view text) {
@@ -96,15 +105,8 @@ void AppendEscapedXmlValue(std::string& out, std::string_view text) {
       out, text,
       [](std::string& to, std::string_view in, std::size_t pos, std::size_t length) -> std::size_t {
         const char c = in[pos];
-        if (c == '&')
-          to += "&amp;";
-        else if (c == '<')
-          to += "&lt;";
-        else if (c == '>')
-          to += "&gt;";
-        else if (c == '"')
-          to += "&quot;";
-        else if (c == '\'')
+        if (AppendEntity(to, c)) return length;
+        if (c == '\'')
           to += "&apos;";
         else if (c == '-' && pos > 0 && in[pos - 1] == '-')
           to += "&#45;";

@@ -6,7 +6,8 @@
 // Each function appends the escaped text to out.
 
 // Text for HTML element content and attribute values: "&" first, then '"', "<" and ">" become
-// entities.
+// entities. Bytes a UTF-8 document cannot carry (C0 controls other than TAB, LF, CR such as ESC
+// and BEL, and malformed UTF-8 such as 0xFF) become U+FFFD, as in AppendEscapedXmlCData.
 void AppendEscapedHtml(std::string& out, std::string_view text);
 
 // Text for an XML CDATA section: "]]>" becomes "]]&#62;" so the text cannot end the section.

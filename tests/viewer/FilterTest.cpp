@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/TempDir.h"
 #include "viewer/core/CCFilterStore.h"
 #include "viewer/core/CCNameStore.h"
@@ -122,7 +124,7 @@ TEST_F(FilterTest, FilterSetFileRoundTripWithForwardReferences) {
                 "F:(Top)\r\n\tR:(Later)\r\n\t\tC:NOT(Boot)\r\n\tM:(Net)\r\n"
                 "  F:(Later)  \r\n\tS:(disk full)\r\n\tR:(Nowhere)\r\n");
   m_cases.Add("Boot");
-  ASSERT_TRUE(m_set.Load(file));
+  ASSERT_TRUE(m_set.Load(file).ok);
   EXPECT_EQ(m_set.GetName(), file);
   EXPECT_EQ(m_set.GetComment(), "first line\r\nsecond line");
   EXPECT_FALSE(m_set.IsModified());
@@ -143,14 +145,14 @@ TEST_F(FilterTest, FilterSetFileRoundTripWithForwardReferences) {
             "F:(Top)\r\n\tR:(Later)\r\n\t\tC:NOT(Boot)\r\n\tM:(Net)\r\n"
             "F:(Later)\r\n\tS:(disk full)\r\n");
   CCFilterStore again(m_modules, m_cases);
-  ASSERT_TRUE(again.Load(copy));
+  ASSERT_TRUE(again.Load(copy).ok);
   std::string first, second;
   m_set.FindSubfilter("Top")->AppendText(first, true, 0);
   again.FindSubfilter("Top")->AppendText(second, true, 0);
   EXPECT_EQ(first, second);
   EXPECT_EQ(again.GetComment(), m_set.GetComment());
   EXPECT_FALSE(m_set.Save(dir / "missing/dir/x.kfl").ok);
-  EXPECT_FALSE(again.Load(dir / "absent.kfl"));
+  EXPECT_FALSE(again.Load(dir / "absent.kfl").ok);
 }
 
 // A comment is free text: one that mentions the section markers, has lines beginning with '['
@@ -161,12 +163,71 @@ TEST_F(FilterTest, CommentsThatLookLikeSectionsKeepTheFiltersAndThemselves) {
   m_set.SetComment("\r\nsee [FILTER-DATA] below\r\n[FILTER-DATA]\r\n[note]\r\nend");
   ASSERT_TRUE(m_set.Save(dir / "set.kfl").ok);
   CCFilterStore again(m_modules, m_cases);
-  ASSERT_TRUE(again.Load(dir / "set.kfl"));
+  ASSERT_TRUE(again.Load(dir / "set.kfl").ok);
   ASSERT_NE(again.FindSubfilter("kept"), nullptr);
   EXPECT_EQ(again.Subfilters().size(), 1u);
   EXPECT_EQ(again.GetComment(), "\r\nsee [FILTER-DATA] below\r\n [FILTER-DATA]\r\n [note]\r\nend");
   ASSERT_TRUE(again.Save(dir / "again.kfl").ok);
   EXPECT_EQ(dir.Read("again.kfl"), dir.Read("set.kfl"));
+}
+
+// Each filter refers to the next one twice, 40 levels deep: evaluated as a tree this costs 2^40
+// visits per entry; as a graph (each referenced filter once per entry) it costs the set's size.
+TEST_F(FilterTest, FiltersReferringToEachOtherAreEvaluatedOncePerEntry) {
+  constexpr int kLevels = 40;
+  std::string data = "[FILTER-COMMENT]\r\n[FILTER-DATA]\r\n";
+  for (int level = 0; level < kLevels; ++level) {
+    const std::string next = "L" + std::to_string(level + 1);
+    data += "F:(L" + std::to_string(level) + ")\r\n\tR:(" + next + ")\r\n\tR:(" + next + ")\r\n";
+  }
+  data += "F:(L" + std::to_string(kLevels) + ")\r\n\tM:(Net)\r\n\tS:(disk)\r\n";
+  TempDir dir;
+  ASSERT_TRUE(m_set.Load(dir.Write("deep.kfl", data)).ok);
+  const CCLogFilter& top = *m_set.FindSubfilter("L0");
+  EXPECT_TRUE(top.Matches(Entry("Net", "", "up")));
+  EXPECT_TRUE(top.Matches(Entry("Db", "", "disk full")));
+  EXPECT_FALSE(top.Matches(Entry("Db", "", "up")));
+  // Searching the graph for references is linear too: a reference to the top below the bottom
+  // closes a cycle and is refused.
+  CCLogFilter& bottom = *m_set.FindSubfilter("L" + std::to_string(kLevels));
+  EXPECT_EQ(
+      m_set.AddFilter(std::make_unique<CCLogFilterReference>(m_set.FindSubfilter("L0")), bottom)
+          .message,
+      "Cyclic filter references not allowed.");
+  // Without L12 and the references to it, L11 has no subfilters left and passes everything.
+  m_set.DeleteFilter(*m_set.FindSubfilter("L12"), false);
+  EXPECT_TRUE(top.Matches(Entry("Db", "", "up")));
+}
+
+// Sets whose references form a cycle are refused as a whole, as adding such a reference is; so
+// is a file beyond the size limit, with a message naming it.
+TEST_F(FilterTest, CyclicAndOversizedFilterSetsAreRefused) {
+  struct Case {
+    const char* name;
+    const char* data;
+    bool ok;
+  } cases[] = {
+      {"self", "F:(A)\r\n\tR:(A)\r\n", false},
+      {"negated self", "F:(A)\r\n\tM:(Net)\r\n\t\tR:NOT(A)\r\n", false},
+      {"two", "F:(A)\r\n\tR:(B)\r\nF:(B)\r\n\tR:(A)\r\n", false},
+      {"three, nested", "F:(A)\r\n\tR:(B)\r\nF:(B)\r\n\tM:(x)\r\n\t\tR:(C)\r\nF:(C)\r\n\tR:(A)\r\n",
+       false},
+      {"diamond",
+       "F:(A)\r\n\tR:(B)\r\n\tR:(C)\r\nF:(B)\r\n\tR:(D)\r\nF:(C)\r\n\tR:(D)\r\nF:(D)\r\n", true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CCFilterResult result =
+        m_set.Load(dir.Write("set.kfl", std::string("[FILTER-DATA]\r\n") + c.data));
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.message, c.ok ? "" : "Cyclic filter references not allowed.");
+    EXPECT_EQ(m_set.Subfilters().empty(), !c.ok);
+  }
+  const std::string large = dir.Write("large.kfl", "[FILTER-DATA]\r\nF:(A)\r\n");
+  std::filesystem::resize_file(large, CCFilterStore::kMaxFileBytes + 1);
+  EXPECT_EQ(m_set.Load(large).message,
+            "Filter set larger than the limit of 16777216 bytes (16 MB).");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(KlfReaderTest, ReadsHeaderValuesNamesAndRecords) {
   EXPECT_STREQ(m_store.GetApplicationName(), "app");
   EXPECT_STREQ(m_store.GetLogChannelName(), "Chan");
   EXPECT_THAT(Shown(), ElementsAre(ShownEntry{2, 1700000000, "App", "Start", "hello"},
-                                   ShownEntry{15, 5, "", "", ""}));
+                                   ShownEntry{15, 5, "9", "65535", ""}));
 }
 
 TEST_F(KlfReaderTest, WaitsForTheHeaderEndAndForWholeRecords) {
@@ -90,21 +90,51 @@ TEST_F(KlfReaderTest, NamesOfTheHeaderNeedTheirTab) {
   }
 }
 
-TEST_F(KlfReaderTest, AnnouncementsAddNamesAtTheNextFreeIndex) {
+// An announcement is parsed from its end and puts its name at the announced index: a name may
+// hold "' (", an index may be skipped (its announcement dropped), and an index without a name
+// shows its number.
+TEST_F(KlfReaderTest, AnnouncementsPutNamesAtTheirAnnouncedIndex) {
   Open(KlfBuilder()
-           .Record(2, 1, 0, 0, "Module 'Net' (7) not registered explicitely.")
-           .Record(1, 2, 2, 3, "via net")
+           .Record(2, 1, 0, 0, "Module 'x' (y' (2) not registered explicitely.")
+           .Record(2, 1, 0, 0, "Module 'Db' (3) not registered explicitely.")
+           .Record(2, 1, 0, 0, "Module 'a\tb' (5) registered online.")
            .Record(2, 3, 0, 1, "Case '' (4) registered online.")
-           .Record(1, 4, 2, 4, "empty case")
            .Record(1, 5, 0, 0, "Module text without the marks")
+           .Record(1, 5, 0, 0, "Module 'big' (65535) not registered explicitely.")
+           .Record(1, 5, 0, 0, "Module 'huge' (4294967298) not registered explicitely.")
+           .Record(1, 2, 2, 3, "x")
+           .Record(1, 2, 3, 4, "db")
+           .Record(1, 2, 4, 3, "dropped")
+           .Record(1, 2, 5, 3, "tab")
            .bytes);
-  EXPECT_EQ(m_store.Modules().IndexOf("Net"), 2);
+  EXPECT_EQ(m_store.Modules().IndexOf("x' (y"), 2);
+  EXPECT_EQ(m_store.Modules().IndexOf("a\tb"), 5);
+  EXPECT_EQ(m_store.Modules().Count(), 6);
+  EXPECT_EQ(m_store.Modules().Name(4), nullptr);
   EXPECT_EQ(m_store.Cases().IndexOf("<unspecified case>"), 4);
-  EXPECT_EQ(m_store.Modules().Count(), 3);
-  EXPECT_EQ(Shown()[0].module, "LOG");
-  EXPECT_EQ(Shown()[1], (ShownEntry{1, 2, "Net", "Start", "via net"}));
-  EXPECT_EQ(Shown()[3].logCase, "<unspecified case>");
-  EXPECT_EQ(Shown().size(), 5u);
+  const std::vector<ShownEntry> shown = Shown();
+  ASSERT_EQ(shown.size(), 11u);
+  EXPECT_THAT(std::vector(shown.end() - 4, shown.end()),
+              ElementsAre(ShownEntry{1, 2, "x' (y", "Start", "x"},
+                          ShownEntry{1, 2, "Db", "<unspecified case>", "db"},
+                          ShownEntry{1, 2, "4", "Start", "dropped"},
+                          ShownEntry{1, 2, "a\tb", "Start", "tab"}));
+}
+
+// A later file of the run lists the announced names in its header, where a TAB or CR in a name
+// became a blank: the run keeps the name as it was announced, at the same index.
+TEST_F(KlfReaderTest, ALaterHeaderKeepsTheRunsNames) {
+  Open(KlfBuilder().Record(2, 1, 0, 0, "Module 'a\tb' (2) registered online.").bytes);
+  const std::string later =
+      m_dir.Write("20240101120001.klf", KlfBuilder({"LOG", "App", "a b", "Ui"})
+                                            .Record(1, 2, 2, 3, "later")
+                                            .Record(1, 2, 3, 3, "ui")
+                                            .bytes);
+  ASSERT_TRUE(m_store.OpenLogFile(later.c_str()));
+  m_store.PollFiles();
+  EXPECT_EQ(m_store.Modules().Count(), 4);
+  EXPECT_EQ(Shown()[1].module, "a\tb");
+  EXPECT_EQ(Shown()[2].module, "Ui");
 }
 
 TEST_F(KlfReaderTest, AShorterFileIsReadAgainFromItsHeader) {

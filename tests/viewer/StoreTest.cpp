@@ -66,6 +66,29 @@ TEST_F(StoreTest, AppendsTheNextFileOfARunOnceTheLastOneIsRead) {
             m_dir / "Chan/LOG_2024_03_01/RUN20240301110000/20240301110000.klf");
 }
 
+// A printer's store: the entries it handed on are forgotten, the reader goes on from where it
+// was, names stay, and a file listed by the caller is appended without a listing.
+TEST_F(StoreTest, DiscardedEntriesLeaveOnlyWhatFollows) {
+  const std::string run = m_dir / "Chan/LOG_2024_03_01/RUN20240301100000";
+  const std::string first = WriteLog(run, "20240301100000.klf", "one");
+  const std::string second = WriteLog(run, "20240301100500.klf", "two");
+  ASSERT_TRUE(m_store.OpenLogFile(first.c_str()));
+  m_store.PollFiles();
+  EXPECT_THAT(Texts(), ElementsAre("one"));
+  m_store.DiscardEntries();
+  EXPECT_EQ(m_store.GetEntryCount(), 0u);
+  EXPECT_EQ(View().GetCount(), 0);
+  std::ofstream(first, std::ios::binary | std::ios::app)
+      << KlfBuilder::RecordBytes(1, 2, 1, 3, "appended");
+  m_store.PollFiles();
+  EXPECT_THAT(Shown(), ElementsAre(ShownEntry{1, 2, "App", "Start", "appended"}));
+  m_store.DiscardEntries();
+  ASSERT_TRUE(m_store.AppendLogFile(second));
+  EXPECT_FALSE(m_store.AppendLogFile(second));
+  m_store.PollFiles();
+  EXPECT_THAT(Texts(), ElementsAre("two"));
+}
+
 TEST_F(StoreTest, NextFileOutsideARunIsTheNextLogFileOfTheDirectory) {
   const std::string first = WriteLog(m_dir / "flat", "20240301100000.klf", "a");
   WriteLog(m_dir / "flat", "notes.klf", "ignored");
@@ -201,8 +224,9 @@ TEST_F(StoreTest, ExportChoosesTheFormatByExtensionCreatesOnlyTheFileAndKlfReads
   readBack.PollFiles();
   EXPECT_EQ(readBack.Modules().IndexOf("A"), 1);
   EXPECT_EQ(readBack.Modules().IndexOf("B"), 2);
-  EXPECT_EQ(readBack.Cases().IndexOf("Start"), 2);
-  EXPECT_EQ(readBack.Cases().IndexOf("DELETED LOGMSGS"), 3);
+  // The engine's own cases keep their numbers 0, 1, 2; the entries' cases follow.
+  EXPECT_EQ(readBack.Cases().IndexOf("DELETED LOGMSGS"), 2);
+  EXPECT_EQ(readBack.Cases().IndexOf("Start"), 3);
   OrxViewPort& port = *readBack.GetViewPort(view);
   ASSERT_EQ(port.GetCount(), 2);
   EXPECT_STREQ(port.GetEntry(1).GetModule(), "B");

@@ -217,7 +217,7 @@ def test_stats_and_export(sample, tmp_path):
 @pytest.mark.parametrize("args", [[], ["--level", "W"], ["--grep", "net"]])
 def test_stats_count_what_is_printed(sample, tmp_path, args):
     """Over files that number their modules differently, --stats counts the entries the print
-    shows: per level bit, per module and case name (an unknown number counts for ""), and the
+    shows: per level bit, per module and case name (a number without a name counts as that number), and the
     first and last time."""
     other = tmp_path / "20240301110000.klf"
     other.write_bytes(klf_bytes([(2, 1709290800, 1, 2, b"db warning"),

@@ -97,6 +97,11 @@ bool CCFileReadAdapterMMF::IsFileAt(const std::string& path) const {
   return m_mapping.StateOfPath(path) == PathState::kSameFile;
 }
 
+bool CCFileReadAdapterMMF::IsFile(std::uint64_t device, std::uint64_t inode) const {
+  std::shared_lock lock(m_lock);
+  return m_mapping.IsFile(device, inode);
+}
+
 bool CCFileReadAdapterMMF::CopyOut(std::uint64_t offset, std::size_t count,
                                    void* destination) const {
   std::shared_lock lock(m_lock);

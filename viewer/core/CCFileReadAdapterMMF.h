@@ -47,6 +47,8 @@ class CCFileReadAdapterMMF {
   bool ReplacedOnDisk() const;
   // True when path names the file opened (under any name).
   bool IsFileAt(const std::string& path) const;
+  // True when device and inode are the opened file's.
+  bool IsFile(std::uint64_t device, std::uint64_t inode) const;
 
   // Copies count bytes at offset into destination; false when they are not (or no longer)
   // readable.

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/FileSystem.h"
 #include "viewer/core/CCNameStore.h"
 
 namespace {
-
-// Filter-set files larger than this are not read.
-constexpr std::int64_t kMaxFilterFileBytes = 16 * 1024 * 1024;
 
 // The lines of a file (ending at LF, one CR before it dropped).
 std::vector<std::string> ReadLines(std::istream& in) {
@@ -80,6 +78,14 @@ bool ParseFilterLine(std::string_view line, char letter, std::string& name, bool
   if (close == std::string_view::npos || close < start) return false;
   name = std::string(line.substr(start, close - start));
   return true;
+}
+
+// The filters that the references in filter's subtree (filter included) refer to.
+void CollectTargets(const CCLogFilter& filter, std::vector<const CCLogFilter*>& targets) {
+  if (filter.GetKind() == CCLogFilter::kReference) {
+    targets.push_back(static_cast<const CCLogFilterReference&>(filter).Target());
+  }
+  for (const auto& subfilter : filter.Subfilters()) CollectTargets(*subfilter, targets);
 }
 
 }  // namespace
@@ -227,12 +233,16 @@ CCFilterResult CCFilterStore::Save(const std::string& path) {
   return {};
 }
 
-bool CCFilterStore::Load(const std::string& path) {
+CCFilterResult CCFilterStore::Load(const std::string& path) {
   Reset();
   const auto status = orx::platform::GetFileStatus(path);
-  if (!status || status->isDirectory || status->size > kMaxFilterFileBytes) return false;
+  if (!status || status->isDirectory) return {false, ""};
+  if (status->size > kMaxFileBytes) {
+    return {false, "Filter set larger than the limit of " + std::to_string(kMaxFileBytes) +
+                       " bytes (16 MB)."};
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return {false, ""};
   const std::vector<std::string> lines = ReadLines(in);
 
   const LineRange commentLines = Section(lines, "[FILTER-COMMENT]");
@@ -298,10 +308,53 @@ bool CCFilterStore::Load(const std::string& path) {
     current = &current->AddSubfilter(std::move(filter));
     previousDepth = depth;
   }
+  if (HasReferenceCycle()) {
+    Reset();
+    return {false, "Cyclic filter references not allowed."};
+  }
   m_comment = std::move(comment);
   m_name = path;
   m_modified = false;
-  return true;
+  return {};
+}
+
+// A top-level filter refers to another when a reference in its subtree does; the set has a cycle
+// when some filter refers to itself that way. A depth-first walk over the top-level filters with
+// an explicit stack: linear in the size of the set, and no recursion over long chains.
+bool CCFilterStore::HasReferenceCycle() const {
+  enum class Colour { kOpen, kDone };
+  std::unordered_map<const CCLogFilter*, Colour> colours;
+  struct Step {
+    const CCLogFilter* filter;
+    std::vector<const CCLogFilter*> targets;
+    std::size_t next = 0;
+  };
+  for (const auto& top : Subfilters()) {
+    if (colours.contains(top.get())) continue;
+    std::vector<Step> path;
+    const auto enter = [&](const CCLogFilter* filter) {
+      colours[filter] = Colour::kOpen;
+      Step& step = path.emplace_back(Step{filter, {}});
+      CollectTargets(*filter, step.targets);
+    };
+    enter(top.get());
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.next == step.targets.size()) {
+        colours[step.filter] = Colour::kDone;
+        path.pop_back();
+        continue;
+      }
+      const CCLogFilter* target = step.targets[step.next++];
+      const auto found = colours.find(target);
+      if (found == colours.end()) {
+        enter(target);
+      } else if (found->second == Colour::kOpen) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void CCFilterStore::AssignIndex(CCLogFilter& filter, Kind kind, std::string_view name,

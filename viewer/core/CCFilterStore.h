@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -56,10 +57,13 @@ class CCFilterStore : public CCLogFilter {
   // the comment when the file is read. Refused with "Cannot open file for writing!". Clears the
   // modified flag.
   CCFilterResult Save(const std::string& path);
-  // Replaces the set by the file at path; false when it cannot be read (the set is left reset).
-  // The filters are read from the first "[FILTER-DATA]" line outside the comment, so a comment
-  // may mention that marker. The set's name becomes the path.
-  bool Load(const std::string& path);
+  // Replaces the set by the file at path. The filters are read from the first "[FILTER-DATA]"
+  // line outside the comment, so a comment may mention that marker. The set's name becomes the
+  // path. Refused, with the set left reset, when the file cannot be read (no message), is larger
+  // than kMaxFileBytes (a message naming the limit), or holds references that form a cycle
+  // ("Cyclic filter references not allowed.", as when adding such a reference).
+  CCFilterResult Load(const std::string& path);
+  static constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
 
   // Gives module (case) filters of that name that have no index yet the index.
   void AssignModuleIndex(std::string_view name, std::uint16_t index);
@@ -71,6 +75,7 @@ class CCFilterStore : public CCLogFilter {
  private:
   std::unique_ptr<CCLogFilter> MakeFilter(char letter, std::string name, bool negated);
   void AssignIndex(CCLogFilter& filter, Kind kind, std::string_view name, std::uint16_t index);
+  bool HasReferenceCycle() const;
 
   const CCNameStore& m_modules;
   const CCNameStore& m_cases;

@@ -77,6 +77,8 @@ CCLogAdapterFileKLFEx::CCLogAdapterFileKLFEx(const CCExportConfiguration& config
   AddModuleName("LOG");
   AddCaseName("UNREG MOD");
   AddCaseName("UNREG CASE");
+  // Every channel numbers this case 2; an export keeps the numbering a reader expects.
+  AddCaseName("DELETED LOGMSGS");
 }
 
 std::unique_ptr<CCExportAdapter> CreateExportAdapterForFormat(

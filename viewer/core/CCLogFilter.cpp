@@ -3,40 +3,19 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+bool CCFilterMatch::TargetMatches(const CCLogFilter& target) {
+  const auto [slot, added] = m_results.try_emplace(&target, State::kRunning);
+  if (!added) return slot->second == State::kTrue;
+  const bool matches = target.Matches(*this);
+  // The map may have grown meanwhile: look the slot up again.
+  m_results[&target] = matches ? State::kTrue : State::kFalse;
+  return matches;
+}
 
-// References can form cycles in a loaded file; following them stops at this depth.
-constexpr int kMaxReferenceDepth = 64;
-thread_local int t_referenceDepth = 0;
-
-class ReferenceDepth {
- public:
-  ReferenceDepth() { ++t_referenceDepth; }
-  ~ReferenceDepth() { --t_referenceDepth; }
-  bool TooDeep() const { return t_referenceDepth > kMaxReferenceDepth; }
-};
-
-// The referenced filters being matched on this thread, outermost first. A reference to one of
-// them is a cycle; following it again (to a depth bound) would cost exponential time when a filter
-// holds several references into the cycle.
-thread_local std::vector<const CCLogFilter*> t_matching;
-
-class MatchingTarget {
- public:
-  explicit MatchingTarget(const CCLogFilter* target)
-      : m_cycle(std::find(t_matching.begin(), t_matching.end(), target) != t_matching.end()) {
-    t_matching.push_back(target);
-  }
-  ~MatchingTarget() { t_matching.pop_back(); }
-  MatchingTarget(const MatchingTarget&) = delete;
-  MatchingTarget& operator=(const MatchingTarget&) = delete;
-  bool Cycle() const { return m_cycle; }
-
- private:
-  bool m_cycle;
-};
-
-}  // namespace
+bool CCFilterMatch::InProgress(const CCLogFilter& target) const {
+  const auto found = m_results.find(&target);
+  return found != m_results.end() && found->second == State::kRunning;
+}
 
 CCLogFilter::CCLogFilter(std::string name, Kind kind, std::uint16_t index)
     : m_name(std::move(name)), m_kind(kind), m_index(index) {}
@@ -44,8 +23,14 @@ CCLogFilter::CCLogFilter(std::string name, Kind kind, std::uint16_t index)
 CCLogFilter::~CCLogFilter() = default;
 
 const CCLogFilter* CCLogFilter::FindReference(const CCLogFilter* target) const {
+  std::unordered_set<const CCLogFilter*> visited;
+  return FindReferenceIn(target, visited);
+}
+
+const CCLogFilter* CCLogFilter::FindReferenceIn(
+    const CCLogFilter* target, std::unordered_set<const CCLogFilter*>& visited) const {
   for (const auto& subfilter : m_subfilters) {
-    if (const CCLogFilter* found = subfilter->FindReference(target)) return found;
+    if (const CCLogFilter* found = subfilter->FindReferenceIn(target, visited)) return found;
   }
   return nullptr;
 }
@@ -64,15 +49,20 @@ void CCLogFilter::RemoveSubfilters() {
 }
 
 bool CCLogFilter::Matches(const CCLogFilterEntry& entry) const {
-  if (!OwnTest(entry)) return false;
+  CCFilterMatch match(entry);
+  return Matches(match);
+}
+
+bool CCLogFilter::Matches(CCFilterMatch& match) const {
+  if (!OwnTest(match)) return false;
   if (m_subfilters.empty()) return true;
   for (const auto& subfilter : m_subfilters) {
-    if (subfilter->Matches(entry)) return true;
+    if (subfilter->Matches(match)) return true;
   }
   return false;
 }
 
-bool CCLogFilter::OwnTest(const CCLogFilterEntry&) const {
+bool CCLogFilter::OwnTest(CCFilterMatch&) const {
   return true;
 }
 
@@ -171,14 +161,16 @@ bool CCLogFilter::IsAncestorOf(const CCLogFilter* filter) const {
 CCLogFilterModule::CCLogFilterModule(std::string name, std::uint16_t index)
     : CCLogFilter(std::move(name), kModule, index) {}
 
-bool CCLogFilterModule::OwnTest(const CCLogFilterEntry& entry) const {
+bool CCLogFilterModule::OwnTest(CCFilterMatch& match) const {
+  const CCLogFilterEntry& entry = match.Entry();
   return (entry.module == m_name) != IsNegated();
 }
 
 CCLogFilterCase::CCLogFilterCase(std::string name, std::uint16_t index)
     : CCLogFilter(std::move(name), kCase, index) {}
 
-bool CCLogFilterCase::OwnTest(const CCLogFilterEntry& entry) const {
+bool CCLogFilterCase::OwnTest(CCFilterMatch& match) const {
+  const CCLogFilterEntry& entry = match.Entry();
   return (entry.logCase == m_name) != IsNegated();
 }
 
@@ -188,7 +180,8 @@ std::string CCLogFilterString::GetLabel() const {
   return IsNegated() ? "(NOT \"" + m_name + "\")" : "\"" + m_name + "\"";
 }
 
-bool CCLogFilterString::OwnTest(const CCLogFilterEntry& entry) const {
+bool CCLogFilterString::OwnTest(CCFilterMatch& match) const {
+  const CCLogFilterEntry& entry = match.Entry();
   const bool contains =
       !m_name.empty() && !entry.text.empty() && entry.text.find(m_name) != std::string_view::npos;
   return contains != IsNegated();
@@ -197,12 +190,14 @@ bool CCLogFilterString::OwnTest(const CCLogFilterEntry& entry) const {
 CCLogFilterReference::CCLogFilterReference(CCLogFilter* target)
     : CCLogFilter(target->GetName(), kReference), m_target(target) {}
 
-const CCLogFilter* CCLogFilterReference::FindReference(const CCLogFilter* target) const {
+const CCLogFilter* CCLogFilterReference::FindReferenceIn(
+    const CCLogFilter* target, std::unordered_set<const CCLogFilter*>& visited) const {
   if (m_target == target) return this;
-  const ReferenceDepth depth;
-  if (depth.TooDeep()) return nullptr;
-  if (const CCLogFilter* found = m_target->FindReference(target)) return found;
-  return CCLogFilter::FindReference(target);
+  // A subtree searched before held no reference to target.
+  if (visited.insert(m_target).second) {
+    if (const CCLogFilter* found = m_target->FindReferenceIn(target, visited)) return found;
+  }
+  return CCLogFilter::FindReferenceIn(target, visited);
 }
 
 const std::string& CCLogFilterReference::GetName() const {
@@ -222,8 +217,7 @@ void CCLogFilterReference::RelinkReferences(const std::string& name, CCLogFilter
   CCLogFilter::RelinkReferences(name, target, recursive);
 }
 
-bool CCLogFilterReference::OwnTest(const CCLogFilterEntry& entry) const {
-  const MatchingTarget matching(m_target);
-  if (matching.Cycle()) return false;  // a cycle matches nothing
-  return m_target->Matches(entry) != IsNegated();
+bool CCLogFilterReference::OwnTest(CCFilterMatch& match) const {
+  if (match.InProgress(*m_target)) return false;  // a cycle matches nothing
+  return match.TargetMatches(*m_target) != IsNegated();
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What a filter looks at of one entry. Missing names are "".
@@ -15,6 +17,26 @@ struct CCLogFilterEntry {
 
 class CCLogFilter;
 using CCLogFilterList = std::vector<std::unique_ptr<CCLogFilter>>;
+
+// One entry being matched against a filter tree. A filter tree with references is a graph: the
+// result of each referenced filter is computed once per entry and kept here, so a match costs at
+// most one visit of every filter of the set, however often the filters refer to each other.
+// Used on one thread, for one entry.
+class CCFilterMatch {
+ public:
+  explicit CCFilterMatch(const CCLogFilterEntry& entry) : m_entry(entry) {}
+  const CCLogFilterEntry& Entry() const { return m_entry; }
+  // Whether target matches the entry (computed on first use); false for a target met again
+  // while its own result is being computed (a cycle matches nothing).
+  bool TargetMatches(const CCLogFilter& target);
+  // True when target's result is being computed (a reference to it closes a cycle).
+  bool InProgress(const CCLogFilter& target) const;
+
+ private:
+  enum class State { kRunning, kFalse, kTrue };
+  const CCLogFilterEntry& m_entry;
+  std::unordered_map<const CCLogFilter*, State> m_results;
+};
 
 // A node of a filter tree. A filter matches an entry when its own test passes and either it has
 // no subfilters or at least one of them matches (subfilters combine by OR, and narrow their
@@ -35,15 +57,22 @@ class CCLogFilter {
 
   // The first reference in this subtree (this filter included) that refers to target; null when
   // none. A reference looks at its own target, then into its target's subtree, then at its own
-  // subfilters. Cycles through references end the search at a bounded depth.
-  virtual const CCLogFilter* FindReference(const CCLogFilter* target) const;
+  // subfilters. Each referenced filter's subtree is searched once, so the cost is linear in the
+  // size of the set and cycles end the search.
+  const CCLogFilter* FindReference(const CCLogFilter* target) const;
+  // The search of FindReference; visited holds the referenced filters searched already.
+  virtual const CCLogFilter* FindReferenceIn(const CCLogFilter* target,
+                                             std::unordered_set<const CCLogFilter*>& visited) const;
   // The name; a reference gives its target's name.
   virtual const std::string& GetName() const;
   // The text shown in a tree: the name, or "(NOT name)" when negated; string filters quote it.
   virtual std::string GetLabel() const;
   // Removes and destroys every subfilter; marks the set modified.
   virtual void RemoveSubfilters();
+  // Whether the entry passes this filter (see the class comment); each referenced filter is
+  // evaluated at most once.
   bool Matches(const CCLogFilterEntry& entry) const;
+  bool Matches(CCFilterMatch& match) const;
   // Passes the flag up to the filter set, which keeps it.
   virtual void SetModified(bool modified);
   // Marks the set modified when the name changes; a reference renames its target instead.
@@ -78,8 +107,9 @@ class CCLogFilter {
   const CCLogFilterList& Subfilters() const { return m_subfilters; }
 
  protected:
-  // The filter's own test; true for custom filters.
-  virtual bool OwnTest(const CCLogFilterEntry& entry) const;
+  // The filter's own test of match.Entry(); true for custom filters.
+  virtual bool OwnTest(CCFilterMatch& match) const;
+
   // The kind's letter in the text form.
   char KindLetter() const;
 
@@ -99,7 +129,7 @@ class CCLogFilterModule : public CCLogFilter {
   CCLogFilterModule(std::string name, std::uint16_t index);
 
  protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
+  bool OwnTest(CCFilterMatch& match) const override;
 };
 
 // Matches entries of one case; negated: of every other case.
@@ -108,7 +138,7 @@ class CCLogFilterCase : public CCLogFilter {
   CCLogFilterCase(std::string name, std::uint16_t index);
 
  protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
+  bool OwnTest(CCFilterMatch& match) const override;
 };
 
 // Matches entries whose text contains the name (case-sensitive; an empty name or text never
@@ -119,7 +149,7 @@ class CCLogFilterString : public CCLogFilter {
   std::string GetLabel() const override;
 
  protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
+  bool OwnTest(CCFilterMatch& match) const override;
 };
 
 // Matches what its target matches; negated: what it does not. The target is not owned.
@@ -127,14 +157,15 @@ class CCLogFilterReference : public CCLogFilter {
  public:
   explicit CCLogFilterReference(CCLogFilter* target);
 
-  const CCLogFilter* FindReference(const CCLogFilter* target) const override;
+  const CCLogFilter* FindReferenceIn(
+      const CCLogFilter* target, std::unordered_set<const CCLogFilter*>& visited) const override;
   const std::string& GetName() const override;
   void SetName(std::string name) override;
   void RelinkReferences(const std::string& name, CCLogFilter* target, bool recursive) override;
   CCLogFilter* Target() const { return m_target; }
 
  protected:
-  bool OwnTest(const CCLogFilterEntry& entry) const override;
+  bool OwnTest(CCFilterMatch& match) const override;
 
  private:
   CCLogFilter* m_target;

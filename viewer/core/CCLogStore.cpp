@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/platform/FileSystem.h"
 #include "engine/store/CCLogFileDirectoryStore.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
@@ -95,11 +96,26 @@ bool CCLogStore::AppendNextLog() {
 }
 
 bool CCLogStore::IsOpen(const std::string& path) {
+  // One look at the path, then its identity against each file's: no system call per open file.
+  const auto status = orx::platform::GetFileStatus(path);
   std::lock_guard lock(m_lock);
+  if (m_paths.contains(path)) return true;
+  if (!status) return false;
   for (const auto& file : m_files) {
-    if (file->Path() == path || file->Reader().Source()->IsFileAt(path)) return true;
+    if (file->Reader().Source()->IsFile(status->device, status->inode)) return true;
   }
   return false;
+}
+
+bool CCLogStore::AppendLogFile(const std::string& path) {
+  return OpenFile(path, true);
+}
+
+void CCLogStore::DiscardEntries() {
+  std::lock_guard lock(m_lock);
+  for (auto& [id, viewPort] : m_viewPorts) viewPort->Clear();
+  m_records.Clear();
+  m_levels.Clear();
 }
 
 bool CCLogStore::OpenFile(const std::string& path, bool append) {
@@ -107,7 +123,11 @@ bool CCLogStore::OpenFile(const std::string& path, bool append) {
   if (append && IsOpen(path)) return false;
   {
     std::lock_guard lock(m_lock);
-    if (!append) closing.swap(m_files);
+    if (!append) {
+      closing.swap(m_files);
+      m_paths.clear();
+    }
+    if (!m_paths.insert(path).second) return false;
   }
   closing.clear();  // stops their readers, which may be waiting for the store's lock
   auto file = std::make_unique<CCLogEntryStore>(*this, path);
@@ -143,6 +163,7 @@ void CCLogStore::Close() {
     std::lock_guard lock(m_lock);
     for (auto& [id, viewPort] : m_viewPorts) viewPort->Clear();
     closing.swap(m_files);
+    m_paths.clear();
   }
   closing.clear();
   std::lock_guard lock(m_lock);
@@ -195,8 +216,8 @@ OrxLogMsg CCLogStore::MakeEntry(std::uint32_t index) {
   if (index >= m_records.Size()) return OrxLogMsg();
   const CCLogEntryRecord& record = m_records[index];
   return OrxLogMsg(new CCLogObjectReadWriteMMF(this, index, static_cast<std::int16_t>(record.level),
-                                               record.time, m_modules.Name(record.moduleIndex),
-                                               m_cases.Name(record.caseIndex),
+                                               record.time, m_modules.Shown(record.moduleIndex),
+                                               m_cases.Shown(record.caseIndex),
                                                m_sources[record.source], record));
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "viewer/core/CCChunkedArray.h"
@@ -54,6 +55,16 @@ class CCLogStore : public OrxInputLogChannel {
   bool OpenLogFile(const char* path) override;
   bool OpenLatestLog(const char* channelDirectory) override;
   bool AppendNextLog() override;
+  // Appends the file at path as the store's next file, as AppendNextLog does with the file it
+  // finds, for a caller that listed the run's files itself (one listing for a whole run). False
+  // when the store holds that path already. Thread-safe.
+  bool AppendLogFile(const std::string& path);
+  // Forgets the entries read so far: their records and every view port's positions, as if none
+  // had been read; the files, their readers' read positions, the texts' sources and the name
+  // lists stay, so the next poll adds only what follows. For a caller that handed the entries on
+  // (a printer or a follower) and must not keep a record per entry it printed. Entry handles
+  // made before stay valid. Thread-safe; view port listeners hear of nothing.
+  void DiscardEntries();
   void SetListener(OrxInputLogChannelListener* listener) override;
   OrxInputLogChannelListener* GetListener() override;
 
@@ -139,6 +150,7 @@ class CCLogStore : public OrxInputLogChannel {
   std::vector<std::shared_ptr<CCFileReadAdapterMMF>> m_sources;
   std::size_t m_firstMappedSource = 0;  // the sources before it are copied into memory
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
+  std::unordered_set<std::string> m_paths;  // of m_files
   const int m_id;
   OrxInputLogChannelListener* m_listener;
   const bool m_ownThreads;

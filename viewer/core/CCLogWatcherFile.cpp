@@ -10,6 +10,7 @@
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
+#include "viewer/core/KlfAnnouncement.h"
 
 namespace {
 
@@ -218,11 +219,13 @@ bool CCLogWatcherFile::ReadHeader(std::uint64_t size) {
   return true;
 }
 
-// Every name followed by a TAB, in order; text after the last TAB is no name.
+// Every name followed by a TAB, in order, at its position; text after the last TAB is no name.
 void CCLogWatcherFile::AddNames(std::string_view value, CCNameStore& names, const char* emptyName) {
-  for (std::size_t tab = value.find('\t'); tab != std::string_view::npos; tab = value.find('\t')) {
+  std::uint16_t index = 0;
+  for (std::size_t tab = value.find('\t'); tab != std::string_view::npos && index < 0xFFFF;
+       tab = value.find('\t'), ++index) {
     const std::string_view name = value.substr(0, tab);
-    names.Add(name.empty() ? std::string_view(emptyName) : name);
+    names.Place(index, name.empty() ? std::string_view(emptyName) : name);
     value.remove_prefix(tab + 1);
   }
 }
@@ -237,9 +240,6 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
   std::uint64_t lastRecordStart = offset;
   std::time_t batchSecond = std::time(nullptr);
   bool anyRead = false;
-  // Indices below these counts name a module or case; the lists only grow.
-  int moduleCount = store.Modules().Count();
-  int caseCount = store.Cases().Count();
   const auto handOver = [&](bool notify) {
     {
       std::lock_guard lock(m_stateLock);
@@ -265,13 +265,8 @@ void CCLogWatcherFile::ReadRecords(std::uint64_t size) {
     if (textSize > size - record.textOffset) break;  // not completely written (yet)
     record.textLength = textSize > 0 ? static_cast<std::uint16_t>(textSize - 1) : 0;
     record.source = m_source;
-    if (record.moduleIndex == 0) {
-      Announce(record);
-      moduleCount = store.Modules().Count();
-      caseCount = store.Cases().Count();
-    }
-    if (record.moduleIndex >= moduleCount) record.moduleIndex = 0xFFFF;
-    if (record.caseIndex >= caseCount) record.caseIndex = 0xFFFF;
+    // An index without a name keeps its number, which is shown in its place.
+    if (record.moduleIndex == 0) Announce(record);
     m_batch.push_back(record);
     anyRead = true;
     lastRecordStart = offset;
@@ -324,14 +319,13 @@ void CCLogWatcherFile::Announce(const CCLogEntryRecord& record) {
   if (!isModule && record.caseIndex != 1) return;
   std::string text;
   if (!m_adapter->AppendText(record, text)) return;
-  const std::size_t prefix = isModule ? 8 : 6;  // "Module '" or "Case '"
-  const std::size_t end = text.find("' (", prefix);
-  if (text.size() < prefix || end == std::string::npos) return;  // not an announcement
-  std::string_view name = std::string_view(text).substr(prefix, end - prefix);
+  const auto announced = ParseAnnouncement(text, isModule ? "Module '" : "Case '");
+  if (!announced) return;
+  std::string_view name = announced->name;
+  if (name.empty()) name = isModule ? kUnspecifiedModule : kUnspecifiedCase;
   CCNameStore& names = isModule ? static_cast<CCNameStore&>(m_owner.Store().Modules())
                                 : static_cast<CCNameStore&>(m_owner.Store().Cases());
-  if (name.empty()) name = isModule ? kUnspecifiedModule : kUnspecifiedCase;
-  names.Add(name);
+  names.Place(announced->index, name);
 }
 
 std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {

@@ -121,10 +121,8 @@ bool CCViewPort::Passes(const CCLogEntryRecord& record, std::string& text) const
   if (m_filter == nullptr) return true;
   text.clear();
   m_store.AppendEntryText(record, text);
-  const char* module = m_store.Modules().Name(record.moduleIndex);
-  const char* logCase = m_store.Cases().Name(record.caseIndex);
   return m_filter->Matches(
-      {module != nullptr ? module : "", logCase != nullptr ? logCase : "", text});
+      {m_store.Modules().Shown(record.moduleIndex), m_store.Cases().Shown(record.caseIndex), text});
 }
 
 void CCViewPort::Clear() {

@@ -476,8 +476,8 @@ void FilterTreeView::AddNames(bool modules, int upTo) {
   int& last = modules ? m_lastModule : m_lastCase;
   QTreeWidgetItem* group = Group(modules ? kModuleGroup : kCaseGroup);
   for (int index = last + 1; index <= upTo; ++index) {
-    const char* name = names.Name(static_cast<std::uint16_t>(index));
-    if (name == nullptr) break;
+    // An index without a name (its announcement was lost) is listed by its number.
+    const char* name = names.Shown(static_cast<std::uint16_t>(index));
     auto* item = new QTreeWidgetItem(group, {QString::fromUtf8(name)});
     item->setIcon(0, LevelImages::FilterImage(modules ? 0 : 1));
     item->setData(0, kKindRole, modules ? kModuleName : kCaseName);
@@ -674,7 +674,7 @@ void FilterTreeView::AddChosenFilters(int id) {
                                   ? static_cast<const CCNameStore&>(m_document.Store().Modules())
                                   : static_cast<const CCNameStore&>(m_document.Store().Cases());
     for (int index = 0; index < list.Count(); ++index) {
-      names << QString::fromUtf8(list.Name(static_cast<std::uint16_t>(index)));
+      names << QString::fromUtf8(list.Shown(static_cast<std::uint16_t>(index)));
     }
   }
   for (const QString& chosen : ChooseNames(this, names)) {
@@ -811,10 +811,10 @@ void FilterTreeView::OpenFilterSet(bool recent) {
     return;
   }
   const QString last = LogBookSettings::Text("LastFilterFile");
-  if (recent && !last.isEmpty() && m_document.LoadFilterSet(last)) return;
+  if (recent && !last.isEmpty() && !Refused(m_document.LoadFilterSet(last))) return;
   const QString path = QFileDialog::getOpenFileName(
       this, {}, last, QStringLiteral("Filter files (*.kfl);;All files (*)"));
   if (path.isEmpty()) return;
   LogBookSettings::SetText("LastFilterFile", path);
-  m_document.LoadFilterSet(path);
+  Refused(m_document.LoadFilterSet(path));
 }

@@ -141,12 +141,12 @@ void LogBookDocument::ResetFilterSet() {
   Q_EMIT FilterHint(kFilterSetReplaced, nullptr);
 }
 
-bool LogBookDocument::LoadFilterSet(const QString& path) {
+CCFilterResult LogBookDocument::LoadFilterSet(const QString& path) {
   Q_EMIT FilterRemoving(nullptr);
-  bool loaded = false;
+  CCFilterResult loaded;
   m_store->ChangeFilters(
       [&](CCFilterStore& filters) { loaded = filters.Load(path.toStdString()); });
-  m_filterSetPath = loaded ? path : QString();
+  m_filterSetPath = loaded.ok ? path : QString();
   Q_EMIT FilterHint(kFilterSetReplaced, nullptr);
   return loaded;
 }

@@ -57,7 +57,7 @@ class LogBookDocument : public QObject {
   void Rename(CCLogFilter& filter, const QString& name);
   void DeleteFilter(CCLogFilter& filter, bool keepSubfilters);
   void ResetFilterSet();
-  bool LoadFilterSet(const QString& path);
+  CCFilterResult LoadFilterSet(const QString& path);
   CCFilterResult SaveFilterSet(const QString& path);
   void SetComment(const QString& comment);
   QString FilterSetPath() const { return m_filterSetPath; }

@@ -34,10 +34,11 @@ TEST(KlfEncodingTest, HeaderHasEightLinesEndedByZeroAndLineFeed) {
             "[LOG-DATA]\0\n"s);
 }
 
-// Names are free text; in the header they must not break the tab-separated list or the line.
+// Names are free text; in the header they must not break the tab-separated list or the line (a
+// CR stays: a header line ends at its NUL).
 TEST(KlfEncodingTest, HeaderNamesKeepTheirPlaceWhateverTheyContain) {
   const std::string out = HeaderWith({"LOG", "Tab\there", "Line\r\nbreak"}, {"a\tb"});
-  EXPECT_NE(out.find("Modules=LOG\tTab here\tLine  break\t\0\n"s), std::string::npos);
+  EXPECT_NE(out.find("Modules=LOG\tTab here\tLine\r break\t\0\n"s), std::string::npos);
   EXPECT_NE(out.find("Cases=a b\t\0\n"s), std::string::npos);
 }
 

@@ -577,6 +577,13 @@ class LogBookWindowTest : public QObject {
     tree.SelectFilter(p->Subfilters().front().get());
     Command(*m_window, Cmd::kNegateFilter)->trigger();
     QCOMPARE(tree.currentItem()->text(0), QStringLiteral("(NOT \"x\")"));
+    // A filter-set file whose references form a cycle is refused with the same text.
+    const std::string cyclic =
+        m_dir->Write("cyclic.kfl", "[FILTER-DATA]\r\nF:(A)\r\n\tR:(B)\r\nF:(B)\r\n\tR:(A)\r\n");
+    const CCFilterResult loaded = document.LoadFilterSet(QString::fromStdString(cyclic));
+    QCOMPARE(QString::fromStdString(loaded.message),
+             QStringLiteral("Cyclic filter references not allowed."));
+    QVERIFY(filters.Subfilters().empty());
   }
 
   void createFilterFromSelectionAndSelectFilterResult() {
