@@ -103,22 +103,24 @@ TEST_F(ViewPortScanTest, FilterOfTheSetIsTestedWhileTheSetChanges) {
   m_store.ChangeFilters(
       [&](CCFilterStore& set) { set.AddSubfilter(std::unique_ptr<CCLogFilter>(filter)); });
   std::atomic<bool> done{false};
-  std::thread renamer([&] {
-    for (int i = 0; !done; ++i) {
-      m_store.ChangeFilters([&](CCFilterStore&) { filter->SetName(i % 2 ? "needle" : "hay"); });
+  std::atomic<int> rounds{0};
+  std::thread scanner([&] {
+    while (!done) {
+      int matches = 0;
+      CCViewPortScan::Cancel cancel{false};
+      CCViewPortScan(m_store, View())
+          .Run(
+              0, true, [&](const CCLogFilterEntry& entry) { return filter->Matches(entry); },
+              [&](int) { return ++matches, true; }, cancel);
+      EXPECT_GT(matches, 0);
+      ++rounds;
     }
   });
-  for (int round = 0; round < 3; ++round) {
-    int matches = 0;
-    CCViewPortScan::Cancel cancel{false};
-    CCViewPortScan(m_store, View())
-        .Run(
-            0, true, [&](const CCLogFilterEntry& entry) { return filter->Matches(entry); },
-            [&](int) { return ++matches, true; }, cancel);
-    EXPECT_GT(matches, 0);
+  for (int i = 0; i < 50 || rounds == 0; ++i) {
+    m_store.ChangeFilters([&](CCFilterStore&) { filter->SetName(i % 2 ? "needle" : "hay"); });
   }
   done = true;
-  renamer.join();
+  scanner.join();
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ bool CCViewPortScan::Run(int from, bool forward, const CCEntryTest& test,
     }
     const int first = forward ? position : std::max(0, position - kSlice + 1);
     const int size = forward ? std::min(kSlice, count - position) : position - first + 1;
-    bool more = true;
-    m_store.WithLock([&] { more = RunSlice(first, size, forward, test, onMatch); });
+    const bool more = RunSlice(first, size, forward, test, onMatch);
     tested += size;
     if (onProgress) onProgress(tested);
     if (!more) return true;
@@ -39,19 +38,30 @@ bool CCViewPortScan::Run(int from, bool forward, const CCEntryTest& test,
 
 bool CCViewPortScan::RunSlice(int first, int count, bool forward, const CCEntryTest& test,
                               const std::function<bool(int)>& onMatch) {
+  // The records and texts are read without the store's lock (each read takes it briefly); only
+  // the tests hold it, a fraction of the slice's time, so that other threads waiting for the
+  // store get their turn between slices.
   std::vector<CCLogEntryRecord> records(static_cast<std::size_t>(count));
-  const int read = m_viewPort.CopyRecords(first, records);
-  std::string text;
-  for (int i = 0; i < read; ++i) {
-    const int offset = forward ? i : read - 1 - i;
-    const CCLogEntryRecord& record = records[static_cast<std::size_t>(offset)];
-    text.clear();
-    m_store.AppendEntryText(record, text);
-    const char* module = m_store.Modules().Name(record.moduleIndex);
-    const char* logCase = m_store.Cases().Name(record.caseIndex);
-    const bool passes =
-        test({module != nullptr ? module : "", logCase != nullptr ? logCase : "", text});
-    if (passes && !onMatch(first + offset)) return false;
+  const auto read = static_cast<std::size_t>(m_viewPort.CopyRecords(first, records));
+  std::string texts;
+  std::vector<std::size_t> ends(read);
+  for (std::size_t i = 0; i < read; ++i) {
+    m_store.AppendEntryText(records[i], texts);
+    ends[i] = texts.size();
   }
-  return true;
+  const std::string_view all(texts);
+  bool more = true;
+  m_store.WithLock([&] {
+    for (std::size_t step = 0; step < read && more; ++step) {
+      const std::size_t i = forward ? step : read - 1 - step;
+      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+      const char* module = m_store.Modules().Name(records[i].moduleIndex);
+      const char* logCase = m_store.Cases().Name(records[i].caseIndex);
+      if (test({module != nullptr ? module : "", logCase != nullptr ? logCase : "",
+                all.substr(begin, ends[i] - begin)})) {
+        more = onMatch(first + static_cast<int>(i));
+      }
+    }
+  });
+  return more;
 }

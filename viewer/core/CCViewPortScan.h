@@ -13,9 +13,10 @@ using CCEntryTest = std::function<bool(const CCLogFilterEntry&)>;
 
 // Walks the positions of a view port testing their entries, for work that runs off a window's
 // thread (finding, selecting what a filter matches, counting matches). Positions are read a
-// slice at a time; each slice is read and tested under the store's lock, so that a filter of the
-// store's set may be tested while another thread changes the set through ChangeFilters (which
-// waits for the slice). A slice holds the lock for a few milliseconds at most.
+// slice at a time; each slice's entries are tested under the store's lock, so that a filter of
+// the store's set may be tested while another thread changes the set through ChangeFilters
+// (which waits for the slice). The texts are read before the lock is taken, so a slice holds it
+// for a millisecond or so.
 //
 // The store and the view port are not owned and must outlive the scan. A scan object is used by
 // one thread at a time; several scans may run on one view port at once.
@@ -29,9 +30,9 @@ class CCViewPortScan {
   // Tests the positions from `from` on, upwards (forward) or down to 0, and calls onMatch with
   // every position whose entry passes test; stops when onMatch returns false, when the
   // positions end (those the view port holds when each slice is read) or when cancel is set.
-  // onProgress, when set, gets the number of positions tested so far after each slice. test,
-  // onMatch and onProgress run on the calling thread under the store's lock: they must not call
-  // the store. Returns false when cancelled.
+  // onProgress, when set, gets the number of positions tested so far after each slice. test
+  // and onMatch run on the calling thread under the store's lock (they must not wait for another
+  // thread that takes it), onProgress without it. Returns false when cancelled.
   bool Run(int from, bool forward, const CCEntryTest& test, const std::function<bool(int)>& onMatch,
            const Cancel& cancel, const std::function<void(int)>& onProgress = {});
 

@@ -12,10 +12,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
-#include <numeric>
 
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCTextSearch.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/core/CCViewPortScan.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/DetailDialog.h"
 #include "viewer/gui/EntryListModel.h"
@@ -270,9 +272,28 @@ QStringList EntryListView::StatusTexts() {
 
 std::vector<int> EntryListView::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
+  for (const auto& [first, last] : SelectedIntervals()) {
+    for (int row = first; row <= last; ++row) rows.push_back(row);
+  }
   return rows;
+}
+
+RowIntervals EntryListView::SelectedIntervals() const {
+  // The ranges, not the rows: a selection may span millions of rows.
+  RowIntervals ranges;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    ranges.emplace_back(range.top(), range.bottom());
+  }
+  std::sort(ranges.begin(), ranges.end());
+  RowIntervals merged;
+  for (const auto& [first, last] : ranges) {
+    if (!merged.empty() && first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, last);
+    } else {
+      merged.emplace_back(first, last);
+    }
+  }
+  return merged;
 }
 
 QString EntryListView::SelectedTimeText() const {
@@ -294,20 +315,26 @@ void EntryListView::SelectOnly(int row) {
 }
 
 void EntryListView::SelectMatching(const CCLogFilter& filter, bool keepOthers) {
-  QItemSelection selection;
+  // Runs of matching rows become one selection range each.
+  RowIntervals runs;
+  const bool completed = Scan(
+      QStringLiteral("Select Filter Result"), 0, true,
+      [&filter](const CCLogFilterEntry& entry) { return filter.Matches(entry); },
+      [&runs](int position) {
+        if (!runs.empty() && runs.back().second == position - 1) {
+          runs.back().second = position;
+        } else {
+          runs.emplace_back(position, position);
+        }
+        return true;
+      });
+  if (!completed) return;
   const int count = m_model->rowCount();
-  int first = -1;
-  for (int row = 0; row < count; ++row) {
-    OrxLogMsg entry = m_viewPort->GetEntry(row);
-    const bool matches = !entry.IsNullLogMsg() &&
-                         filter.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()});
-    if (matches && first < 0) first = row;
-    if (!matches && first >= 0) {
-      selection.select(m_model->index(first, 0), m_model->index(row - 1, 0));
-      first = -1;
-    }
+  QItemSelection selection;
+  for (const auto& [first, last] : runs) {
+    if (first >= count) break;
+    selection.select(m_model->index(first, 0), m_model->index(std::min(last, count - 1), 0));
   }
-  if (first >= 0) selection.select(m_model->index(first, 0), m_model->index(count - 1, 0));
   selectionModel()->select(
       selection, (keepOthers ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
                      QItemSelectionModel::Rows);
@@ -342,20 +369,23 @@ void EntryListView::SetTimeBounds(bool beginOn, const QDateTime& begin, bool end
 }
 
 bool EntryListView::FindNext(bool forward) {
-  const std::string search = LogBookSettings::Text("FindString").toStdString();
-  const CCLogFilterString test(search);
-  const std::vector<int> selected = SelectedRows();
+  const CCTextSearch search = Search();
+  const RowIntervals selected = SelectedIntervals();
   const int count = m_model->rowCount();
-  const int step = forward ? 1 : -1;
-  int row = forward ? (selected.empty() ? 0 : selected.front() + 1)
-                    : (selected.empty() ? count - 1 : selected.back() - 1);
-  for (; row >= 0 && row < count; row += step) {
-    OrxLogMsg entry = m_viewPort->GetEntry(row);
-    if (!entry.IsNullLogMsg() &&
-        test.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()})) {
-      SelectOnly(row);
-      return true;
-    }
+  const int from = forward ? (selected.empty() ? 0 : selected.front().first + 1)
+                           : (selected.empty() ? count - 1 : selected.back().second - 1);
+  int found = -1;
+  const bool completed = Scan(
+      forward ? tr("Find Next") : tr("Find Previous"), from, forward,
+      [&search](const CCLogFilterEntry& entry) { return search.Matches(entry); },
+      [&found, count](int position) {
+        if (position < count) found = position;
+        return false;
+      });
+  if (!completed) return false;
+  if (found >= 0) {
+    SelectOnly(found);
+    return true;
   }
   QMessageBox::information(this, forward ? tr("Find Next") : tr("Find Previous"),
                            QStringLiteral("No more logmessages found."));
@@ -363,14 +393,14 @@ bool EntryListView::FindNext(bool forward) {
 }
 
 bool EntryListView::Copy() {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.size() > kMaxCopiedRows) {
+  const RowIntervals selected = SelectedIntervals();
+  if (IntervalRowCount(selected) > kMaxCopiedRows) {
     QMessageBox::warning(this, QStringLiteral("Error"),
                          QStringLiteral("Too many selected log-messages"));
     return false;
   }
   QString text;
-  for (int row : rows) {
+  for (int row : SelectedRows()) {
     OrxLogMsg entry = m_viewPort->GetEntry(row);
     if (entry.IsNullLogMsg()) continue;
     text += LevelLetters(entry.GetLogLevel()) + QLatin1Char('\t') +
@@ -511,6 +541,21 @@ void EntryListView::OpenFindDialog() {
   FindDialog::Open(m_findDialog, this, [this](bool forward) { FindNext(forward); });
 }
 
+bool EntryListView::Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
+                         const std::function<bool(int)>& onMatch) {
+  CCViewPortScan scan(m_document.Store(), *m_viewPort);
+  return BackgroundTask::Run(this, title, QStringLiteral("Searching log entries..."),
+                             m_viewPort->GetCount(), [&](BackgroundTask::Control& control) {
+                               scan.Run(from, forward, test, onMatch, control.cancel,
+                                        [&control](int tested) { control.done = tested; });
+                             });
+}
+
+CCTextSearch EntryListView::Search() {
+  return CCTextSearch(LogBookSettings::Text("FindString").toStdString(),
+                      LogBookSettings::Number("FindMatchCase", 1) != 0);
+}
+
 void EntryListView::ChooseFilter() {
   QStringList names{QString::fromLatin1(kNoFilter)};
   std::vector<CCLogFilter*> filters{nullptr};
@@ -542,11 +587,10 @@ void EntryListView::Export(bool selectionOnly) {
       QStringLiteral("Kelvo Log Files (*.klf);;Web Page (*.htm *.html);;Text File (*.txt);;"
                      "XML File (*.xml);;All Files (*)"));
   if (path.isEmpty()) return;
-  std::vector<int> rows = selectionOnly ? SelectedRows() : std::vector<int>();
-  if (!selectionOnly) {
-    rows.resize(static_cast<std::size_t>(m_viewPort->GetCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-  }
+  const int count = m_viewPort->GetCount();
+  const RowIntervals rows = selectionOnly
+                                ? SelectedIntervals()
+                                : (count > 0 ? RowIntervals{{0, count - 1}} : RowIntervals());
   ExportRunner::Run(this, m_document, *m_viewPort, rows, path);
 }
 

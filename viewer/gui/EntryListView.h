@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <vector>
 
+#include "viewer/core/CCTextSearch.h"
+#include "viewer/core/CCViewPortScan.h"
 #include "viewer/gui/FixedRowTableView.h"
+#include "viewer/gui/RowIntervals.h"
 
 #include <orxloglib2/OrxLogLib.h>
 
@@ -35,11 +38,14 @@ class EntryListView : public FixedRowTableView {
   EntryListModel& Model() { return *m_model; }
   // Selected rows in ascending order.
   std::vector<int> SelectedRows() const;
+  // The same as intervals, cheap for any selection.
+  RowIntervals SelectedIntervals() const;
   // The time text of the first selected row's entry; "" without a selection.
   QString SelectedTimeText() const;
   // Makes row the only selected row and shows it.
   void SelectOnly(int row);
   // Selects the rows whose entries the filter matches; keepOthers leaves other rows as they are.
+  // Tests the rows off the window thread; nothing changes when the user cancels.
   void SelectMatching(const CCLogFilter& filter, bool keepOthers);
   // Assigns a top-level filter of the set (null: none).
   void AssignFilter(CCLogFilter* filter);
@@ -52,7 +58,8 @@ class EntryListView : public FixedRowTableView {
   bool EndOn() const { return m_endOn; }
   QDateTime Begin() const { return m_begin; }
   QDateTime End() const { return m_end; }
-  // Searches the stored search text; false (after the message) when there is no match.
+  // Searches the stored search text ("FindString", in letter case when "FindMatchCase") off the
+  // window thread; false (after the message) when there is no match, or when cancelled.
   bool FindNext(bool forward);
   // The clipboard text of the selected rows; false (after the message) with over 1024 rows.
   bool Copy();
@@ -82,6 +89,11 @@ class EntryListView : public FixedRowTableView {
   void ToggleLevel(int bit);
   void SetBoundsFromSelection(bool begin, bool end);
   void OpenFindDialog();
+  // Scans the rows from `from` on (see CCViewPortScan::Run) with a progress dialog; false when
+  // the user cancelled.
+  bool Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
+            const std::function<bool(int)>& onMatch);
+  static CCTextSearch Search();
   void ChooseFilter();
   void ChooseParameterColumns();
   void Export(bool selectionOnly);

@@ -2,6 +2,7 @@
 // following of a channel written by another process, export and the single-instance hand-over.
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -88,6 +89,35 @@ QString TextOf(const CCLogFilter& filter) {
 QString Pane(MainWindow& window, int n) {
   return window.findChild<QLabel*>(QStringLiteral("pane%1").arg(n))->text();
 }
+
+// Watches the event loop while a command runs on the window thread: whether an event posted
+// before the command was handled before it returned, and the longest gap between the ticks of a
+// 5 ms timer (written to the log; the test asserts nothing about it).
+class LoopWatch {
+ public:
+  template <typename Command>
+  bool AnsweredDuring(const char* what, Command&& command) {
+    bool running = true;
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = running; });
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longest = std::max(longest, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    probe.start(5);
+    clock.start();
+    command();
+    longest = std::max(longest, clock.elapsed() - last);
+    running = false;
+    qInfo("%s: %lld ms, longest event-loop stall %lld ms", what,
+          static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    return answered;
+  }
+};
 
 }  // namespace
 
@@ -253,6 +283,58 @@ class LogBookWindowTest : public QObject {
                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QVERIFY(list.Copy());
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1024);
+  }
+
+  void selectFindAndExportOnALargeStoreLeaveTheWindowAnswering() {
+    // Runs of 1000 rows, every third run naming a "Needle".
+    constexpr int kRows = 300000;
+    KlfBuilder log;
+    for (int i = 0; i < kRows; ++i) {
+      log.Record(1, kTime, 1, 3, ((i / 1000) % 3 == 0 ? "a Needle " : "hay ") + std::to_string(i));
+    }
+    const std::string path = m_dir->Write("20120315083000.klf", log.bytes);
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(path));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().rowCount(), kRows, 20000);
+    QCoreApplication::processEvents();
+    list.SetAutoScroll(false);
+    LoopWatch watch;
+
+    LogBookDocument& document = child->Document();
+    auto owned = std::make_unique<CCLogFilterString>("Needle");
+    CCLogFilter* needle = owned.get();
+    QVERIFY(document.AddFilter(std::move(owned), document.Filters()).ok);
+    child->Tree().SelectFilter(needle);
+    QVERIFY(watch.AnsweredDuring("select filter result",
+                                 [&] { Command(*m_window, Cmd::kSelectFilterResult)->trigger(); }));
+    const RowIntervals selected = list.SelectedIntervals();
+    QCOMPARE(selected.size(), std::size_t{100});
+    QCOMPARE(selected.front(), std::make_pair(0, 999));
+    QCOMPARE(selected.back(), std::make_pair(297000, 297999));
+
+    LogBookSettings::SetText("FindString", QStringLiteral("needle 297999"));
+    LogBookSettings::SetNumber("FindMatchCase", 0);
+    list.SelectOnly(0);
+    QVERIFY(watch.AnsweredDuring("find next", [&] { QVERIFY(list.FindNext(true)); }));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{297999});
+    {
+      ModalAnswerer answers;
+      QVERIFY(watch.AnsweredDuring("find next without a match",
+                                   [&] { QVERIFY(!list.FindNext(true)); }));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+
+    const QString klf = QString::fromStdString(*m_dir / "all.klf");
+    QVERIFY(watch.AnsweredDuring("export", [&] {
+      QVERIFY(ExportRunner::Run(&list, document, list.ViewPort(), {{0, kRows - 1}}, klf));
+    }));
+    CCLogStore back(99, nullptr, false);
+    QVERIFY(back.OpenLogFile(klf.toStdString().c_str()));
+    back.PollFiles();
+    QCOMPARE(back.GetEntryCount(), static_cast<std::uint32_t>(kRows));
+    QCOMPARE(QString::fromUtf8(back.MakeEntry(kRows - 1).GetText()), QStringLiteral("hay 299999"));
   }
 
   void timeToolbarTakesARowOfItsOwnWhenTheToolbarsDoNotFitInOne() {
@@ -723,13 +805,13 @@ class LogBookWindowTest : public QObject {
     Command(*m_window, Cmd::kLevelInfo)->trigger();  // Warning, Error, Alarm: rows 1, 2, 3
     QTRY_COMPARE(list.Model().rowCount(), 3);
     const QString klf = QString::fromStdString(*m_dir / "out.klf");
-    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0, 1, 2}, klf));
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{0, 2}}, klf));
     CCLogStore back(99, nullptr, false);
     QVERIFY(back.OpenLogFile(klf.toStdString().c_str()));
     back.PollFiles();
     QCOMPARE(back.GetEntryCount(), 3u);
     const QString html = QString::fromStdString(*m_dir / "out.HTM");
-    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {2}, html));
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{2, 2}}, html));
     const std::string written = m_dir->Read("out.HTM");
     QVERIFY(written.find("<") != std::string::npos);
     QVERIFY(written.find("net alarm") != std::string::npos);
@@ -737,7 +819,7 @@ class LogBookWindowTest : public QObject {
     ModalAnswerer answers;
     // Below a file nothing can be created.
     m_dir->Write("file", "x");
-    QVERIFY(!ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0},
+    QVERIFY(!ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{0, 0}},
                                QString::fromStdString(*m_dir / "file/out.txt")));
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(answers.messages[0].startsWith(QStringLiteral("Error|Can't write to '")));
