@@ -4,8 +4,8 @@
 
 // One command of the viewer: its id (the QAction's object name is "cmd_" + id), its menu text
 // (with the key after a TAB), its keys (portable text, ";" between several), where it sits in the
-// menu with a document ("" for none; "/" separates a submenu) and whether it is shown without a
-// document.
+// menu with a document ("" for none; "|" separates a submenu, whose name may hold "/") and whether
+// it is shown without a document.
 struct CommandInfo {
   int id;
   const char* text;

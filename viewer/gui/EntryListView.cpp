@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/ParameterColumnsDialog.h"
+#include "viewer/gui/SaveFileDialog.h"
 
 namespace {
 
@@ -96,6 +96,7 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   }
   m_model->SetParameterColumns(LogBookSettings::ParameterColumns());
   m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
+  if (m_autoScroll && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
   connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);
   connect(&document, &LogBookDocument::FilterRemoving, this, &EntryListView::OnFilterRemoving);
   connect(&document, &LogBookDocument::FilterHint, this, [this] { Q_EMIT StateChanged(); });
@@ -494,8 +495,12 @@ void EntryListView::OnLogHint(int code, int value) {
   } else if (code == LogEvent::kViewPortRebuilt) {
     // A rebuild this view did not ask for (the first of a new view port) keeps the selection too.
     if (m_remembered.IsNullLogMsg()) RememberSelection();
+    const bool follow = m_autoScroll && m_remembered.IsNullLogMsg();
     m_model->Reset();
     RestoreSelection();
+    // Rows the reset brought in were never appended: auto scrolling goes to the last of them,
+    // whichever of the two events came first.
+    if (follow && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
   }
   Q_EMIT StateChanged();
 }
@@ -563,10 +568,14 @@ void EntryListView::ChooseFilter() {
     names << QString::fromStdString(filter->GetName());
     filters.push_back(filter.get());
   }
-  bool ok = false;
-  const QString choice = QInputDialog::getItem(this, QStringLiteral("Select Filter"),
-                                               QStringLiteral("Name"), names, 0, false, &ok);
-  if (ok) AssignFilter(filters[static_cast<std::size_t>(names.indexOf(choice))]);
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Select Filter"));
+  dialog.setLabelText(QStringLiteral("Name"));
+  dialog.setComboBoxItems(names);
+  dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const qsizetype chosen = names.indexOf(dialog.textValue());
+  if (chosen >= 0) AssignFilter(filters[static_cast<std::size_t>(chosen)]);
 }
 
 void EntryListView::ChooseParameterColumns() {
@@ -582,10 +591,11 @@ void EntryListView::ChooseParameterColumns() {
 }
 
 void EntryListView::Export(bool selectionOnly) {
-  const QString path = QFileDialog::getSaveFileName(
-      this, {}, {},
+  const QString path = ChooseSaveFile(
+      this, m_document.LogDirectory(),
       QStringLiteral("Kelvo Log Files (*.klf);;Web Page (*.htm *.html);;Text File (*.txt);;"
-                     "XML File (*.xml);;All Files (*)"));
+                     "XML File (*.xml);;All Files (*)"),
+      QStringLiteral("klf"));
   if (path.isEmpty()) return;
   const int count = m_viewPort->GetCount();
   const RowIntervals rows = selectionOnly

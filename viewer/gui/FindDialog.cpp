@@ -30,7 +30,9 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Fi&nd what:")));
+  auto* label = new QLabel(QStringLiteral("Fi&nd what:"));
+  label->setBuddy(m_text);  // makes the '&' the mnemonic instead of a shown character
+  row->addWidget(label);
   row->addWidget(m_text, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);

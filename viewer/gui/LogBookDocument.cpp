@@ -160,3 +160,9 @@ void LogBookDocument::Changed(CCLogFilter& filter) {
   Q_EMIT FilterHint(kFilterChanged, &filter);
   if (filter.GetKind() == CCLogFilter::kCustom) Q_EMIT FilterHint(kCustomFilterChanged, &Filters());
 }
+
+QString LogBookDocument::LogDirectory() {
+  const std::vector<CCLogEntryStore*> files = m_store->Files();
+  if (files.empty()) return {};
+  return QFileInfo(QString::fromStdString(files.front()->Path())).absolutePath();
+}

@@ -58,6 +58,8 @@ class LogBookDocument : public QObject {
   CCFilterResult SaveFilterSet(const QString& path);
   void SetComment(const QString& comment);
   QString FilterSetPath() const { return m_filterSetPath; }
+  // The folder of the document's first log file; "" before one is open.
+  QString LogDirectory();
 
  Q_SIGNALS:
   // A reader event for the views: the code and its value (view port id, name index).

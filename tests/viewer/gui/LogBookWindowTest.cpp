@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -90,6 +92,22 @@ QString Pane(MainWindow& window, int n) {
   return window.findChild<QLabel*>(QStringLiteral("pane%1").arg(n))->text();
 }
 
+// The texts of a menu's visible entries, submenus included.
+QStringList VisibleTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (action->isVisible() && !action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+QMenu* Submenu(const QMenu* menu, const QString& text) {
+  for (const QAction* action : menu->actions()) {
+    if (action->text() == text) return action->menu();
+  }
+  return nullptr;
+}
+
 // Watches the event loop while a command runs on the window thread: whether an event posted
 // before the command was handled before it returned, and the longest gap between the ticks of a
 // 5 ms timer (written to the log; the test asserts nothing about it).
@@ -159,6 +177,7 @@ class LogBookWindowTest : public QObject {
     QVERIFY(!Command(*m_window, Cmd::kNewWindow)->isVisible());
     QVERIFY(OpenSample() != nullptr);
     QVERIFY(Command(*m_window, Cmd::kNewWindow)->isVisible());
+    m_window->ActiveChild()->List().clearSelection();  // auto scrolling chose the last row
     QVERIFY(!Command(*m_window, Cmd::kExportSelection)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kExportAll)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kLevelInfo)->isChecked());
@@ -335,6 +354,133 @@ class LogBookWindowTest : public QObject {
     back.PollFiles();
     QCOMPARE(back.GetEntryCount(), static_cast<std::uint32_t>(kRows));
     QCOMPARE(QString::fromUtf8(back.MakeEntry(kRows - 1).GetText()), QStringLiteral("hay 299999"));
+  }
+
+  void menusKeepSlashedNamesAndFollowTheDocument() {
+    const auto menu = [this](const char* name) {
+      return m_window->findChild<QMenu*>(QString::fromLatin1(name));
+    };
+    m_window->UpdateCommands();
+    QCOMPARE(VisibleTexts(menu("menu_File")),
+             (QStringList{"&Open Log...\tCtrl+O", "Open Recent Log\tCtrl+R",
+                          "Open Single Logfile...", "Recent File", "E&xit"}));
+    for (const char* item : {"S&plit", "Arrange &Icons", "Lin&e up Icons"}) {
+      QVERIFY2(VisibleTexts(menu("menu_View")).contains(QString::fromLatin1(item)), item);
+    }
+    ChildWindow* first = OpenSample();
+    QVERIFY(first != nullptr);
+    const QMenu* exportMenu = Submenu(menu("menu_File"), QStringLiteral("Save As / Export"));
+    QVERIFY(exportMenu != nullptr);
+    QVERIFY(exportMenu->actions().contains(Command(*m_window, Cmd::kExportAll)));
+    QVERIFY(VisibleTexts(menu("menu_File")).contains(QStringLiteral("Save As / Export")));
+    const QMenu* dateMenu = Submenu(menu("menu_Filter"), QStringLiteral("Filter Date/Time"));
+    QVERIFY(dateMenu != nullptr);
+    QVERIFY(dateMenu->actions().contains(Command(*m_window, Cmd::kSetBoth)));
+    QVERIFY(!VisibleTexts(menu("menu_View")).contains(QStringLiteral("S&plit")));
+    // The Window menu lists the open windows, the active one checked; choosing one activates it.
+    ChildWindow* second = OpenSample("20120315083001.klf");
+    QVERIFY(second != nullptr);
+    QMenu* windows = menu("menu_Window");
+    Q_EMIT windows->aboutToShow();
+    auto* item1 = windows->findChild<QAction*>(QStringLiteral("window_1"));
+    auto* item2 = windows->findChild<QAction*>(QStringLiteral("window_2"));
+    QVERIFY(item1 && item2);
+    QVERIFY(item1->text().startsWith(QStringLiteral("&1 ")));
+    QVERIFY(item2->isChecked() && !item1->isChecked());
+    item1->trigger();
+    QCOMPARE(m_window->ActiveChild(), first);
+    Q_EMIT windows->aboutToShow();
+    QCOMPARE(windows->findChildren<QAction*>(QStringLiteral("window_1")).size(), 1);
+  }
+
+  void dialogsStartInPlaceWithTheirSuffixesLinksAndLists() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    const QString dir = QString::fromStdString(m_dir->Path());
+    // Save Filterset As starts at the last filter-set file and appends "kfl".
+    std::filesystem::create_directories(*m_dir / "sets");
+    LogBookSettings::SetText("LastFilterFile", dir + QStringLiteral("/sets/last.kfl"));
+    {
+      ModalAnswerer answers({dir + QStringLiteral("/sets/mine")});
+      child->Tree().setFocus();
+      Command(*m_window, Cmd::kSaveFiltersetAs)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("file|") + dir + QStringLiteral("/sets|kfl")});
+    }
+    QVERIFY(std::filesystem::exists(*m_dir / "sets/mine.kfl"));
+    // Export starts in the log's folder and appends "klf".
+    {
+      ModalAnswerer answers({dir + QStringLiteral("/out")});
+      child->List().setFocus();
+      Command(*m_window, Cmd::kExportAll)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("file|") + dir + QStringLiteral("|klf")});
+    }
+    QVERIFY(std::filesystem::exists(*m_dir / "out.klf"));
+    // About has a web and a mail link.
+    {
+      ModalAnswerer answers;
+      Command(*m_window, Cmd::kAbout)->trigger();
+      QCOMPARE(answers.messages.size(), 1);
+      QVERIFY(answers.messages[0].contains(QStringLiteral("<a href=\"https://")));
+      QVERIFY(answers.messages[0].contains(QStringLiteral("<a href=\"mailto:")));
+    }
+    // Assign Filter chooses from a list box.
+    LogBookDocument& document = child->Document();
+    QVERIFY(
+        document.AddFilter(std::make_unique<CCLogFilterModule>("Net", 2), document.Filters()).ok);
+    {
+      ModalAnswerer answers({QStringLiteral("Net")});
+      Command(*m_window, Cmd::kAssignFilter)->trigger();
+      QCOMPARE(answers.inputKinds, QStringList{QStringLiteral("list")});
+    }
+    QTRY_COMPARE(child->List().Model().rowCount(), 2);
+    // The find dialog's label carries the mnemonic of its field.
+    Command(*m_window, Cmd::kFind)->trigger();
+    auto* findText = m_window->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(findText != nullptr);
+    bool labelled = false;
+    for (const QLabel* label : findText->window()->findChildren<QLabel*>()) {
+      labelled = labelled ||
+                 (label->text() == QStringLiteral("Fi&nd what:") && label->buddy() == findText);
+    }
+    QVERIFY(labelled);
+    findText->window()->close();
+  }
+
+  void pasteAppendsTheFilterBeforeTheFiltersMadeForItsReferences() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    FilterTreeView& tree = child->Tree();
+    QApplication::clipboard()->setText(QStringLiteral("F:(Pasted)\r\n\tR:(Ghost)"));
+    tree.setCurrentItem(tree.topLevelItem(2));
+    Command(*m_window, Cmd::kPasteAsChild)->trigger();
+    std::vector<std::string> names;
+    for (const auto& filter : child->Document().Filters().Subfilters()) {
+      names.push_back(filter->GetName());
+    }
+    QCOMPARE(names, (std::vector<std::string>{"Pasted", "Ghost"}));
+  }
+
+  void aShownToolbarDocksBehindTheMainToolbar() {
+    auto* mainBar = m_window->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
+    auto* levelBar = m_window->findChild<QToolBar*>(QStringLiteral("levelToolbar"));
+    QVERIFY(OpenSample() != nullptr);
+    m_window->resize(2400, 600);
+    m_window->addToolBar(Qt::LeftToolBarArea, levelBar);
+    if (!levelBar->isHidden()) Command(*m_window, Cmd::kLevelToolbar)->trigger();
+    Command(*m_window, Cmd::kLevelToolbar)->trigger();
+    QCOMPARE(m_window->toolBarArea(levelBar), Qt::TopToolBarArea);
+    QTRY_COMPARE(levelBar->geometry().top(), mainBar->geometry().top());
+    QVERIFY(levelBar->geometry().left() > mainBar->geometry().left());
+  }
+
+  void autoScrollingShowsTheLastRowOfASmallFinishedFile() {
+    for (int round = 0; round < 8; ++round) {
+      ChildWindow* child = OpenSample("2012031508300" + std::to_string(round) + ".klf");
+      QVERIFY(child != nullptr);
+      QTRY_COMPARE(child->List().SelectedRows(), std::vector<int>{4});
+    }
   }
 
   void timeToolbarTakesARowOfItsOwnWhenTheToolbarsDoNotFitInOne() {
