@@ -26,6 +26,8 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/MatchCounter.h"
+#include "viewer/gui/MatchHighlightDelegate.h"
 #include "viewer/gui/ParameterColumnsDialog.h"
 #include "viewer/gui/SaveFileDialog.h"
 
@@ -96,6 +98,16 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   }
   m_model->SetParameterColumns(LogBookSettings::ParameterColumns());
   m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
+  m_model->SetLevelColours(LogBookSettings::Number("LevelColours", 0) != 0);
+  m_model->SetMarkTest([this](std::int64_t index) {
+    return index >= 0 && m_document.Marks().Contains(static_cast<std::uint32_t>(index));
+  });
+  connect(&document.Marks(), &EntryMarks::Changed, m_model, &EntryListModel::MarksChanged);
+  m_highlight = new MatchHighlightDelegate(this);
+  setItemDelegateForColumn(EntryListModel::kText, m_highlight);
+  m_matches = new MatchCounter(store, *m_viewPort, this);
+  connect(m_matches, &MatchCounter::Counted, this, [this] { Q_EMIT StateChanged(); });
+  UpdateHighlight();
   if (m_autoScroll && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
   connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);
   connect(&document, &LogBookDocument::FilterRemoving, this, &EntryListView::OnFilterRemoving);
@@ -117,6 +129,7 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
 }
 
 EntryListView::~EntryListView() {
+  delete m_matches;  // its thread reads the view port
   m_document.Store().DeleteViewPort(m_viewPortId);
 }
 
@@ -194,6 +207,20 @@ bool EntryListView::Command(int id) {
     case Cmd::kParameterColumns:
       ChooseParameterColumns();
       return true;
+    case Cmd::kLevelColours:
+      m_model->SetLevelColours(!m_model->LevelColours());
+      LogBookSettings::SetNumber("LevelColours", m_model->LevelColours() ? 1 : 0);
+      return true;
+    case Cmd::kGoToTime:
+      GoToTime();
+      return true;
+    case Cmd::kToggleMark:
+      ToggleMark();
+      return true;
+    case Cmd::kNextMark:
+    case Cmd::kPreviousMark:
+      GoToMark(id == Cmd::kNextMark);
+      return true;
     default:
       return false;
   }
@@ -241,6 +268,17 @@ bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
     case Cmd::kAutoScrolling:
       checked = m_autoScroll;
       return true;
+    case Cmd::kLevelColours:
+      checked = m_model->LevelColours();
+      return true;
+    case Cmd::kToggleMark:
+      enabled = hasSelection;
+      return true;
+    case Cmd::kNextMark:
+    case Cmd::kPreviousMark:
+      enabled = !m_document.Marks().All().empty();
+      return true;
+    case Cmd::kGoToTime:
     case Cmd::kAppendLog:
     case Cmd::kSelectAll:
     case Cmd::kFind:
@@ -267,8 +305,14 @@ QStringList EntryListView::StatusTexts() {
                 .arg(QString::fromUtf8(first.GetTimeAsString()),
                      QString::fromUtf8(last.GetTimeAsString()));
   }
+  QString note;
+  if (!m_highlight->SearchText().isEmpty()) {
+    note = m_matches->Count() < 0 ? QStringLiteral("Counting matches...")
+                                  : QStringLiteral("%1 matches").arg(m_matches->Count());
+  }
   return {m_document.Channel(),
-          QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range};
+          QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range,
+          note};
 }
 
 std::vector<int> EntryListView::SelectedRows() const {
@@ -370,6 +414,7 @@ void EntryListView::SetTimeBounds(bool beginOn, const QDateTime& begin, bool end
 }
 
 bool EntryListView::FindNext(bool forward) {
+  UpdateHighlight();
   const CCTextSearch search = Search();
   const RowIntervals selected = SelectedIntervals();
   const int count = m_model->rowCount();
@@ -492,11 +537,13 @@ void EntryListView::OnLogHint(int code, int value) {
     const int before = m_model->rowCount();
     if (m_autoScroll && m_viewPort->GetCount() > before) clearSelection();
     if (m_model->Grow() && m_autoScroll) SelectOnly(m_model->rowCount() - 1);
+    m_matches->Extend();
   } else if (code == LogEvent::kViewPortRebuilt) {
     // A rebuild this view did not ask for (the first of a new view port) keeps the selection too.
     if (m_remembered.IsNullLogMsg()) RememberSelection();
     const bool follow = m_autoScroll && m_remembered.IsNullLogMsg();
     m_model->Reset();
+    m_matches->Restart();
     RestoreSelection();
     // Rows the reset brought in were never appended: auto scrolling goes to the last of them,
     // whichever of the two events came first.
@@ -559,6 +606,96 @@ bool EntryListView::Scan(const QString& title, int from, bool forward, const CCE
 CCTextSearch EntryListView::Search() {
   return CCTextSearch(LogBookSettings::Text("FindString").toStdString(),
                       LogBookSettings::Number("FindMatchCase", 1) != 0);
+}
+
+void EntryListView::UpdateHighlight() {
+  const QString text = LogBookSettings::Text("FindString");
+  const bool matchCase = LogBookSettings::Number("FindMatchCase", 1) != 0;
+  const QString shown = LogBookSettings::Number("FindHighlightAll", 0) != 0 ? text : QString();
+  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  if (shown == m_highlight->SearchText() && sensitivity == m_highlight->Sensitivity()) return;
+  m_highlight->SetSearch(shown, sensitivity);
+  if (shown.isEmpty()) {
+    m_matches->Start({});
+  } else {
+    m_matches->Start([search = std::make_shared<CCTextSearch>(Search())](
+                         const CCLogFilterEntry& entry) { return search->Matches(entry); });
+  }
+  viewport()->update();
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::GoToTime() {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(this, QStringLiteral("Go To Time"),
+                            QStringLiteral("First entry at or after (dd.mm.yyyy hh:mm:ss):"),
+                            QLineEdit::Normal, SelectedTimeText(), &ok);
+  if (!ok) return;
+  const QDateTime time = QDateTime::fromString(text.trimmed(), QString::fromLatin1(kTimeFormat));
+  if (!time.isValid()) {
+    QMessageBox::warning(
+        this, QStringLiteral("Go To Time"),
+        QStringLiteral("'%1' is not a time of the form dd.mm.yyyy hh:mm:ss.").arg(text));
+    return;
+  }
+  const std::int64_t seconds = time.toSecsSinceEpoch();
+  const int count = m_viewPort->GetCount();
+  int found = -1;
+  // The records alone, a slice at a time: no text is read.
+  const bool completed = BackgroundTask::Run(
+      this, QStringLiteral("Go To Time"), QStringLiteral("Searching log entries..."), count,
+      [&](BackgroundTask::Control& control) {
+        std::vector<CCLogEntryRecord> records(65536);
+        for (int first = 0; first < count && !control.cancel;) {
+          const int read = m_viewPort->CopyRecords(first, records);
+          for (int i = 0; i < read; ++i) {
+            if (records[static_cast<std::size_t>(i)].time >= seconds) {
+              found = first + i;
+              return;
+            }
+          }
+          if (read == 0) return;
+          first += read;
+          control.done = first;
+        }
+      });
+  if (!completed) return;
+  if (found >= 0) {
+    SelectOnly(found);
+  } else {
+    QMessageBox::information(this, QStringLiteral("Go To Time"),
+                             QStringLiteral("No log entry at or after this time."));
+  }
+}
+
+void EntryListView::ToggleMark() {
+  const QModelIndex current = currentIndex();
+  const RowIntervals selected = SelectedIntervals();
+  const int row =
+      current.isValid() ? current.row() : (selected.empty() ? -1 : selected.front().first);
+  const std::int64_t index = m_viewPort->GetEntryIndex(row);
+  if (index < 0) return;
+  if (!m_document.Marks().Toggle(static_cast<std::uint32_t>(index))) {
+    QMessageBox::warning(
+        this, QStringLiteral("Toggle Mark"),
+        QStringLiteral("No more than %1 marks are kept.").arg(EntryMarks::kMaxMarks));
+  }
+}
+
+void EntryListView::GoToMark(bool forward) {
+  const QModelIndex current = currentIndex();
+  const int from = current.isValid() ? current.row() : (forward ? -1 : m_model->rowCount());
+  int best = -1;
+  for (std::uint32_t index : m_document.Marks().All()) {
+    OrxLogMsg entry = m_document.Store().MakeEntry(index);
+    const int position = entry.IsNullLogMsg() ? -1 : m_viewPort->FindEntry(entry);
+    if (position < 0 || position >= m_model->rowCount()) continue;
+    const bool beyond = forward ? position > from : position < from;
+    const bool nearer = best < 0 || (forward ? position < best : position > best);
+    if (beyond && nearer) best = position;
+  }
+  if (best >= 0) SelectOnly(best);
 }
 
 void EntryListView::ChooseFilter() {

@@ -16,6 +16,8 @@ class CCLogFilter;
 class CCViewPort;
 class EntryListModel;
 class FindDialog;
+class MatchCounter;
+class MatchHighlightDelegate;
 class LogBookDocument;
 
 // The list of a child window: the entries of its own view port with its own filter state
@@ -32,7 +34,8 @@ class EntryListView : public FixedRowTableView {
   // Enabled and checked states of a list command; false when it is none of the list's.
   bool CommandState(int id, bool& enabled, bool& checked);
 
-  // The three status panes: channel, "rows/entries (filter)", "[first..last]".
+  // The three status panes: channel, "rows/entries (filter)", "[first..last]"; then a note
+  // (the match count while matches are marked; "" for none).
   QStringList StatusTexts();
   CCViewPort& ViewPort() { return *m_viewPort; }
   EntryListModel& Model() { return *m_model; }
@@ -94,6 +97,13 @@ class EntryListView : public FixedRowTableView {
   bool Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
             const std::function<bool(int)>& onMatch);
   static CCTextSearch Search();
+  // Marks and counts every match of the search when "FindHighlightAll" is on; otherwise none.
+  void UpdateHighlight();
+  void GoToTime();
+  // Marks or unmarks the current row's entry.
+  void ToggleMark();
+  // Selects the nearest marked row after (forward) or before the current row.
+  void GoToMark(bool forward);
   void ChooseFilter();
   void ChooseParameterColumns();
   void Export(bool selectionOnly);
@@ -101,6 +111,8 @@ class EntryListView : public FixedRowTableView {
 
   LogBookDocument& m_document;
   CCViewPort* m_viewPort;
+  MatchCounter* m_matches;
+  MatchHighlightDelegate* m_highlight;
   int m_viewPortId;
   EntryListModel* m_model;
   CCLogFilter* m_assigned = nullptr;

@@ -478,6 +478,9 @@ void MainWindow::CreateStatusBar() {
     m_panes[i]->setMinimumWidth(kPaneWidths[i]);
     statusBar()->addPermanentWidget(m_panes[i]);
   }
+  m_note = new QLabel;
+  m_note->setObjectName(QStringLiteral("paneNote"));
+  statusBar()->addPermanentWidget(m_note);
   statusBar()->showMessage(QStringLiteral("Ready"));
 }
 
@@ -492,6 +495,8 @@ void MainWindow::UpdateStatus() {
   for (int i = 0; i < static_cast<int>(m_panes.size()); ++i) {
     m_panes[static_cast<std::size_t>(i)]->setText(i < texts.size() ? texts[i] : QString());
   }
+  m_note->setText(texts.size() > 3 ? texts[3] : QString());
+  m_note->setVisible(!m_note->text().isEmpty());
 }
 
 void MainWindow::SetLastLogPath(const QString& path) {

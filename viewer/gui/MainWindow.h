@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
   QToolBar* m_levelBar = nullptr;
   TimeToolBar* m_timeBar = nullptr;
   std::array<QLabel*, 3> m_panes{};
+  QLabel* m_note = nullptr;  // before the panes: the list's note, hidden while it has none
   QMenu* m_recentMenu = nullptr;
   QList<QAction*> m_noDocumentViewItems;
   QList<QAction*> m_windowListItems;  // the Window menu's list of the open windows
