@@ -30,7 +30,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole) {
     if (!m_levelColours) return {};
     const CachedRow& row = Row(index.row());
-    return row.level > 0 ? LevelImages::LevelTint(row.level) : QVariant();
+    const QColor tint = row.level > 0 ? LevelImages::LevelTint(row.level) : QColor();
+    return tint.isValid() ? QVariant(tint) : QVariant();
   }
   const bool decoration =
       role == Qt::DecorationRole && (index.column() == kLevel || index.column() == kTime);

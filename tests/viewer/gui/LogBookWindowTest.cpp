@@ -31,6 +31,7 @@
 #include "viewer/gui/EntryListView.h"
 #include "viewer/gui/ExportRunner.h"
 #include "viewer/gui/FilterTreeView.h"
+#include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
@@ -90,6 +91,12 @@ QString TextOf(const CCLogFilter& filter) {
 
 QString Pane(MainWindow& window, int n) {
   return window.findChild<QLabel*>(QStringLiteral("pane%1").arg(n))->text();
+}
+
+// The status bar's note before the panes ("" while hidden).
+QString Note(MainWindow& window) {
+  const auto* note = window.findChild<QLabel*>(QStringLiteral("paneNote"));
+  return note->isVisible() ? note->text() : QString();
 }
 
 // The texts of a menu's visible entries, submenus included.
@@ -481,6 +488,97 @@ class LogBookWindowTest : public QObject {
       QVERIFY(child != nullptr);
       QTRY_COMPARE(child->List().SelectedRows(), std::vector<int>{4});
     }
+  }
+
+  void searchMarksAndCountsEveryMatchWithOrWithoutCase() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    const auto markedPixels = [&list] {
+      const QImage image = list.viewport()->grab().toImage();
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(255, 200, 40);
+      }
+      return count;
+    };
+    QCOMPARE(markedPixels(), 0);
+    LogBookSettings::SetText("FindString", QStringLiteral("APP"));
+    LogBookSettings::SetNumber("FindMatchCase", 0);
+    LogBookSettings::SetNumber("FindHighlightAll", 1);
+    list.SelectOnly(0);
+    QVERIFY(list.FindNext(true));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+    QTRY_COMPARE(Note(*m_window), QStringLiteral("3 matches"));
+    QVERIFY(markedPixels() > 0);
+    // In letter case nothing matches; without marking, nothing is marked or counted.
+    LogBookSettings::SetNumber("FindMatchCase", 1);
+    LogBookSettings::SetNumber("FindHighlightAll", 0);
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.FindNext(true));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+    QCOMPARE(Note(*m_window), QString());
+    QCOMPARE(markedPixels(), 0);
+  }
+
+  void levelColoursGoToTimeAndMarks() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    const QModelIndex warning = list.Model().index(1, EntryListModel::kText);
+    QVERIFY(!list.Model().data(warning, Qt::BackgroundRole).isValid());
+    Command(*m_window, Cmd::kLevelColours)->trigger();
+    QCOMPARE(list.Model().data(warning, Qt::BackgroundRole).value<QColor>(),
+             LevelImages::LevelTint(2));
+    QVERIFY(!list.Model().data(list.Model().index(0, 0), Qt::BackgroundRole).isValid());
+    QCOMPARE(LogBookSettings::Number("LevelColours", 0), 1);
+
+    // Go To Time: the first entry at or after the time given.
+    const QString third = QString::fromUtf8(list.ViewPort().GetEntry(2).GetTimeAsString());
+    {
+      ModalAnswerer answers({third, QStringLiteral("01.01.2030 00:00:00")});
+      Command(*m_window, Cmd::kGoToTime)->trigger();
+      QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+      Command(*m_window, Cmd::kGoToTime)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Go To Time|No log entry at or after this time.")});
+    }
+
+    // Marks: toggled on rows 1 and 3, visited forwards (F2 in the list) and backwards.
+    for (int row : {1, 3}) {
+      list.SelectOnly(row);
+      Command(*m_window, Cmd::kToggleMark)->trigger();
+    }
+    QVERIFY(!list.Model()
+                 .data(list.Model().index(1, EntryListModel::kTime), Qt::DecorationRole)
+                 .isNull());
+    QVERIFY(list.Model()
+                .data(list.Model().index(2, EntryListModel::kTime), Qt::DecorationRole)
+                .isNull());
+    list.SelectOnly(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    list.setFocus();
+    QTRY_VERIFY(list.hasFocus());
+    QTest::keyClick(&list, Qt::Key_F2);
+    QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+    Command(*m_window, Cmd::kNextMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{3});
+    Command(*m_window, Cmd::kNextMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{3});
+    Command(*m_window, Cmd::kPreviousMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+    // Kept for the file: the same file opened again shows them.
+    m_window->Trigger(Cmd::kClose);
+    QTRY_VERIFY(m_window->ActiveChild() == nullptr);
+    ChildWindow* again = OpenSample();
+    QVERIFY(again != nullptr);
+    QCOMPARE(again->Document().Marks().All(), (std::set<std::uint32_t>{1, 3}));
   }
 
   void timeToolbarTakesARowOfItsOwnWhenTheToolbarsDoNotFitInOne() {
