@@ -102,7 +102,14 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   m_model->SetMarkTest([this](std::int64_t index) {
     return index >= 0 && m_document.Marks().Contains(static_cast<std::uint32_t>(index));
   });
-  connect(&document.Marks(), &EntryMarks::Changed, m_model, &EntryListModel::MarksChanged);
+  connect(&document.Marks(), &EntryMarks::Changed, this, [this, timeWidth] {
+    m_model->MarksChanged();
+    // Marked rows show the mark before their time: the column makes room for both.
+    const int needed = timeWidth + LevelImages::MarkIcon().width() + 4;
+    if (!m_document.Marks().All().empty() && columnWidth(EntryListModel::kTime) < needed) {
+      setColumnWidth(EntryListModel::kTime, needed);
+    }
+  });
   m_highlight = new MatchHighlightDelegate(this);
   setItemDelegateForColumn(EntryListModel::kText, m_highlight);
   m_matches = new MatchCounter(store, *m_viewPort, this);
