@@ -1,3 +1,4 @@
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -103,9 +104,8 @@ TEST_F(ViewPortScanTest, FilterOfTheSetIsTestedWhileTheSetChanges) {
   m_store.ChangeFilters(
       [&](CCFilterStore& set) { set.AddSubfilter(std::unique_ptr<CCLogFilter>(filter)); });
   std::atomic<bool> done{false};
-  std::atomic<int> rounds{0};
   std::thread scanner([&] {
-    while (!done) {
+    for (int round = 0; round < 3; ++round) {
       int matches = 0;
       CCViewPortScan::Cancel cancel{false};
       CCViewPortScan(m_store, View())
@@ -113,13 +113,14 @@ TEST_F(ViewPortScanTest, FilterOfTheSetIsTestedWhileTheSetChanges) {
               0, true, [&](const CCLogFilterEntry& entry) { return filter->Matches(entry); },
               [&](int) { return ++matches, true; }, cancel);
       EXPECT_GT(matches, 0);
-      ++rounds;
     }
+    done = true;
   });
-  for (int i = 0; i < 50 || rounds == 0; ++i) {
+  for (int i = 0; !done; ++i) {
     m_store.ChangeFilters([&](CCFilterStore&) { filter->SetName(i % 2 ? "needle" : "hay"); });
+    // Paced as a user's edits would be, so that the scan gets the store between them.
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  done = true;
   scanner.join();
 }
 

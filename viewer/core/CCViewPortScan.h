@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <functional>
+#include <span>
 
+#include "viewer/core/CCLogEntryRecord.h"
 #include "viewer/core/CCLogFilter.h"
 
 class CCLogStore;
@@ -13,7 +15,8 @@ using CCEntryTest = std::function<bool(const CCLogFilterEntry&)>;
 
 // Walks the positions of a view port testing their entries, for work that runs off a window's
 // thread (finding, selecting what a filter matches, counting matches). Positions are read a
-// slice at a time; each slice's entries are tested under the store's lock, so that a filter of
+// slice at a time (its records taken under the store's lock, so never from a view port half
+// rebuilt); each slice's entries are tested under the store's lock, so that a filter of
 // the store's set may be tested while another thread changes the set through ChangeFilters
 // (which waits for the slice). The texts are read before the lock is taken, so a slice holds it
 // for a millisecond or so.
@@ -37,9 +40,9 @@ class CCViewPortScan {
            const Cancel& cancel, const std::function<void(int)>& onProgress = {});
 
  private:
-  // Tests one slice starting at position first; false when onMatch asked to stop.
-  bool RunSlice(int first, int count, bool forward, const CCEntryTest& test,
-                const std::function<bool(int)>& onMatch);
+  // Tests the records of the positions from first on; false when onMatch asked to stop.
+  bool TestSlice(int first, std::span<const CCLogEntryRecord> records, bool forward,
+                 const CCEntryTest& test, const std::function<bool(int)>& onMatch);
 
   CCLogStore& m_store;
   CCViewPort& m_viewPort;
