@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <thread>
 
@@ -32,6 +33,10 @@ class InputHold : public QObject {
       case QEvent::Wheel:
       case QEvent::Drop:
       case QEvent::Close: {
+        // Input reaches the dialog's window first, then its widgets; shortcuts go to actions.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+          return window != m_allowed.windowHandle();
+        }
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget == nullptr || (widget != &m_allowed && !m_allowed.isAncestorOf(widget));
       }

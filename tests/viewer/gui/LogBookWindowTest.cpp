@@ -11,19 +11,24 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/store/BuiltinTemplates.h"
 #include "support/TempDir.h"
 #include "viewer/KlfBuilder.h"
 #include "viewer/core/CCLogStore.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/DetailDialog.h"
@@ -361,6 +366,38 @@ class LogBookWindowTest : public QObject {
     back.PollFiles();
     QCOMPARE(back.GetEntryCount(), static_cast<std::uint32_t>(kRows));
     QCOMPARE(QString::fromUtf8(back.MakeEntry(kRows - 1).GetText()), QStringLiteral("hay 299999"));
+  }
+
+  void longWorkShowsProgressWhoseCancelStopsItAndHoldsBackOtherInput() {
+    // Work that runs until it is cancelled: the progress dialog comes up, a click on its Cancel
+    // button stops the work, and a click on the main window meanwhile is held back.
+    bool cancelled = false;
+    bool otherInputHeld = false;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()),
+                               5000);
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      // Both through the windows, as the window system delivers input.
+      QSignalSpy triggered(Command(*m_window, Cmd::kContextHelp), &QAction::triggered);
+      QTest::keyClick(m_window->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
+      otherInputHeld = triggered.isEmpty() && !QWhatsThis::inWhatsThisMode();
+      const QPushButton* cancel = progress->findChild<QPushButton*>();
+      QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                        cancel->mapTo(progress, cancel->rect().center()));
+    });
+    const bool completed = BackgroundTask::Run(
+        m_window.get(), QStringLiteral("Work"), QStringLiteral("Working..."), 100,
+        [&](BackgroundTask::Control& control) {
+          // Ends by itself after 20 s, so that a lost Cancel fails.
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!control.cancel && std::chrono::steady_clock::now() < end) {
+            std::this_thread::yield();
+          }
+          cancelled = control.cancel;
+        });
+    QVERIFY(!completed);
+    QVERIFY(cancelled);
+    QVERIFY(otherInputHeld);
   }
 
   void menusKeepSlashedNamesAndFollowTheDocument() {
