@@ -1,7 +1,8 @@
 // The viewer window on a big KLF file (the file bench_viewer writes): opens it in the real main
 // window (offscreen unless a display is chosen), and prints the time until the first rows show,
 // the time until every entry is indexed, the memory, and the longest stall of the window thread
-// while opening, scrolling, changing the level filter and following appended entries. A 5 ms
+// while opening, scrolling, changing the level filter, selecting what a text filter matches,
+// finding through every row, exporting every row and following appended entries. A 5 ms
 // timer probes the event loop: a stall is the longest gap between its ticks beyond 5 ms.
 // Prints one line per figure; asserts nothing.
 //
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,11 +21,15 @@
 #include <string>
 
 #include "engine/store/KlfEncoding.h"
+#include "viewer/core/CCLogFilter.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/EntryListModel.h"
 #include "viewer/gui/EntryListView.h"
+#include "viewer/gui/ExportRunner.h"
+#include "viewer/gui/FilterTreeView.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
 
 namespace {
@@ -100,6 +106,58 @@ void AppendEntries(const std::string& path, int count) {
   }
 }
 
+// Closes every message box the window shows ("No more logmessages found.") while it lives.
+class MessageCloser {
+ public:
+  MessageCloser() {
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    m_timer.start(50);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+// Select Filter Result for a text filter, a Find through every row without a match and an
+// Export of every row: the time each takes and the longest stall meanwhile.
+void MeasureLongWork(MainWindow& window, ChildWindow& child, StallProbe& probe) {
+  EntryListView& list = child.List();
+  LogBookDocument& document = child.Document();
+  auto owned = std::make_unique<CCLogFilterString>("needle");
+  CCLogFilter* needle = owned.get();
+  document.AddFilter(std::move(owned), document.Filters());
+  child.Tree().SelectFilter(needle);
+  const auto measure = [&](const char* what, const std::function<void()>& work) {
+    RunFor(200);
+    probe.Reset();
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    RunFor(50);
+    std::printf("%s	%.3f s	longest stall %.1f ms\n", what,
+                static_cast<double>(clock.nsecsElapsed() - 50'000'000) / 1e9, probe.LongestMs());
+  };
+  measure("select filter result (text filter)", [&] { window.Trigger(Cmd::kSelectFilterResult); });
+  std::printf("rows selected\t%lld\n", IntervalRowCount(list.SelectedIntervals()));
+  LogBookSettings::SetText("FindString", QStringLiteral("no such text"));
+  list.SelectOnly(0);
+  {
+    MessageCloser closer;
+    measure("find next through every row", [&] { list.FindNext(true); });
+  }
+  QTemporaryDir out;
+  const int rows = list.Model().rowCount();
+  const long before = AnonymousResidentBytes();
+  measure("export of every row (klf)", [&] {
+    ExportRunner::Run(&list, document, list.ViewPort(), {{0, rows - 1}},
+                      out.filePath(QStringLiteral("all.klf")));
+  });
+  std::printf("memory after the export\t%+.1f MB\n",
+              static_cast<double>(AnonymousResidentBytes() - before) / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,6 +225,8 @@ int main(int argc, char** argv) {
   }
   std::printf("longest stall while changing the level filter\t%.1f ms\t%d rows after\n",
               probe.LongestMs(), list.Model().rowCount());
+
+  MeasureLongWork(window, *child, probe);
 
   probe.Reset();
   clock.restart();

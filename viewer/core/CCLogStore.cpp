@@ -183,6 +183,11 @@ void CCLogStore::ChangeFilters(const std::function<void(CCFilterStore&)>& change
   for (auto& [id, viewPort] : m_viewPorts) viewPort->Rebuild();
 }
 
+void CCLogStore::WithLock(const std::function<void()>& work) {
+  std::lock_guard lock(m_lock);
+  work();
+}
+
 std::vector<CCLogEntryStore*> CCLogStore::Files() {
   std::lock_guard lock(m_lock);
   std::vector<CCLogEntryStore*> files;

@@ -90,6 +90,10 @@ class CCLogStore : public OrxInputLogChannel {
   CCFilterStore& Filters() { return m_filters; }
   // Runs change under the store's lock, then rebuilds every view port with a filter.
   void ChangeFilters(const std::function<void(CCFilterStore&)>& change);
+  // Runs work under the store's lock, for a thread that tests entries against the filter set
+  // while the set may change (ChangeFilters waits meanwhile). Readers and every other caller
+  // wait too: keep work to a few milliseconds. work may call the store (the lock is recursive).
+  void WithLock(const std::function<void()>& work);
 
   // The open files, in opening order; valid until files are opened or the store closes.
   std::vector<CCLogEntryStore*> Files();

@@ -31,6 +31,7 @@ ChildWindow::~ChildWindow() {
 bool ChildWindow::Command(int id) {
   // Copy belongs to whichever pane has the focus; the rest has one owner.
   if (id == Cmd::kCopy && m_tree->hasFocus()) return m_tree->Command(id);
+  if (id == Cmd::kRenameFilter && m_list->hasFocus()) return m_list->Command(Cmd::kNextMark);
   if (id == Cmd::kCreateFilterFromSelection) {
     m_tree->CreateFilterFromSelection();
     return true;
@@ -99,5 +100,8 @@ void ChildWindow::EndSplit(bool keep) {
 
 bool ChildWindow::CommandState(int id, bool& enabled, bool& checked) {
   if (id == Cmd::kCopy && m_tree->hasFocus()) return m_tree->CommandState(id, enabled, checked);
+  if (id == Cmd::kRenameFilter && m_list->hasFocus()) {
+    return m_list->CommandState(Cmd::kNextMark, enabled, checked);
+  }
   return m_list->CommandState(id, enabled, checked) || m_tree->CommandState(id, enabled, checked);
 }

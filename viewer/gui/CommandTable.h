@@ -4,8 +4,8 @@
 
 // One command of the viewer: its id (the QAction's object name is "cmd_" + id), its menu text
 // (with the key after a TAB), its keys (portable text, ";" between several), where it sits in the
-// menu with a document ("" for none; "/" separates a submenu) and whether it is shown without a
-// document.
+// menu with a document ("" for none; "|" separates a submenu, whose name may hold "/") and whether
+// it is shown without a document.
 struct CommandInfo {
   int id;
   const char* text;
@@ -69,8 +69,13 @@ enum : int {
   kDetail = 32809,
   kAutoScrolling = 32802,
   kParameterColumns = 33100,
-  kFollowRun = 33101,
-  kOpenMergedTimeline = 33102,
+  kLevelColours = 33101,
+  kGoToTime = 33102,
+  kToggleMark = 33103,
+  kNextMark = 33104,
+  kPreviousMark = 33105,
+  kFollowRun = 33106,
+  kOpenMergedTimeline = 33107,
   kMainToolbar = 59392,
   kLevelToolbar = 32805,
   kTimeToolbar = 32806,

@@ -27,11 +27,20 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_count) return {};
-  if (role != Qt::DisplayRole && !(role == Qt::DecorationRole && index.column() == kLevel)) {
-    return {};
+  if (role == Qt::BackgroundRole) {
+    if (!m_levelColours) return {};
+    const CachedRow& row = Row(index.row());
+    const QColor tint = row.level > 0 ? LevelImages::LevelTint(row.level) : QColor();
+    return tint.isValid() ? QVariant(tint) : QVariant();
   }
+  const bool decoration =
+      role == Qt::DecorationRole && (index.column() == kLevel || index.column() == kTime);
+  if (role != Qt::DisplayRole && !decoration) return {};
   const CachedRow& row = Row(index.row());
   if (row.level < 0) return {};  // no entry there
+  if (role == Qt::DecorationRole && index.column() == kTime) {
+    return row.marked ? QVariant(LevelImages::MarkIcon()) : QVariant();
+  }
   switch (index.column()) {
     case kLevel:
       return role == Qt::DecorationRole ? QVariant(LevelImages::LevelImage(row.level)) : QVariant();
@@ -80,6 +89,21 @@ void EntryListModel::Reset() {
   endResetModel();
 }
 
+void EntryListModel::SetLevelColours(bool on) {
+  m_levelColours = on;
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void EntryListModel::SetMarkTest(std::function<bool(std::int64_t)> isMarked) {
+  m_isMarked = std::move(isMarked);
+  MarksChanged();
+}
+
+void EntryListModel::MarksChanged() {
+  m_cached = {};
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, kTime), index(rowCount() - 1, kTime));
+}
+
 void EntryListModel::SetParameterColumns(const QStringList& names) {
   if (!m_parameterColumns.isEmpty()) {
     beginRemoveColumns({}, kColumnCount, columnCount() - 1);
@@ -119,6 +143,7 @@ const EntryListModel::CachedRow& EntryListModel::Row(int row) const {
   OrxLogMsg entry = m_viewPort.GetEntry(row);
   m_cached.level = entry.IsNullLogMsg() ? -1 : entry.GetLogLevel();
   if (m_cached.level < 0) return m_cached;
+  m_cached.marked = m_isMarked && m_isMarked(m_viewPort.GetEntryIndex(row));
   try {
     m_cached.time = QString::fromUtf8(entry.GetTimeAsString());
     m_cached.module = QString::fromUtf8(entry.GetModule());

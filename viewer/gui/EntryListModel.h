@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <set>
 
 class CCViewPort;
@@ -30,6 +32,15 @@ class EntryListModel : public QAbstractTableModel {
   // Starts over from the view port after a rebuild.
   void Reset();
 
+  // Rows tinted by their entry's highest level bit (warning, error, alarm; information keeps the
+  // base colour): translucent, so that text stays readable on light and dark bases.
+  void SetLevelColours(bool on);
+  bool LevelColours() const { return m_levelColours; }
+  // Marked entries show a mark in the Time column; isMarked gets the store's entry index.
+  void SetMarkTest(std::function<bool(std::int64_t)> isMarked);
+  // The marks changed: the rows are painted again.
+  void MarksChanged();
+
   // The named parameters shown as columns after the fixed ones, in this order.
   void SetParameterColumns(const QStringList& names);
   const QStringList& ParameterColumns() const { return m_parameterColumns; }
@@ -44,6 +55,7 @@ class EntryListModel : public QAbstractTableModel {
   struct CachedRow {
     int row = -1;
     int level = 0;
+    bool marked = false;
     QString time, module, logCase, text;
     std::vector<QString> parameterValues;  // one per parameter column
   };
@@ -51,6 +63,8 @@ class EntryListModel : public QAbstractTableModel {
 
   CCViewPort& m_viewPort;
   int m_count = 0;
+  bool m_levelColours = false;
+  std::function<bool(std::int64_t)> m_isMarked;
   QStringList m_parameterColumns;
   mutable std::set<QString> m_seenNames;
   mutable CachedRow m_cached;

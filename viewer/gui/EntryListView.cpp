@@ -5,17 +5,18 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <algorithm>
-#include <numeric>
 
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCTextSearch.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/core/CCViewPortScan.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/DetailDialog.h"
 #include "viewer/gui/EntryListModel.h"
@@ -25,7 +26,10 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/MatchCounter.h"
+#include "viewer/gui/MatchHighlightDelegate.h"
 #include "viewer/gui/ParameterColumnsDialog.h"
+#include "viewer/gui/SaveFileDialog.h"
 
 namespace {
 
@@ -94,6 +98,24 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
   }
   m_model->SetParameterColumns(LogBookSettings::ParameterColumns());
   m_autoScroll = LogBookSettings::Number("AutoScroll", 1) != 0;
+  m_model->SetLevelColours(LogBookSettings::Number("LevelColours", 0) != 0);
+  m_model->SetMarkTest([this](std::int64_t index) {
+    return index >= 0 && m_document.Marks().Contains(static_cast<std::uint32_t>(index));
+  });
+  connect(&document.Marks(), &EntryMarks::Changed, this, [this, timeWidth] {
+    m_model->MarksChanged();
+    // Marked rows show the mark before their time: the column makes room for both.
+    const int needed = timeWidth + LevelImages::MarkIcon().width() + 4;
+    if (!m_document.Marks().All().empty() && columnWidth(EntryListModel::kTime) < needed) {
+      setColumnWidth(EntryListModel::kTime, needed);
+    }
+  });
+  m_highlight = new MatchHighlightDelegate(this);
+  setItemDelegateForColumn(EntryListModel::kText, m_highlight);
+  m_matches = new MatchCounter(store, *m_viewPort, this);
+  connect(m_matches, &MatchCounter::Counted, this, [this] { Q_EMIT StateChanged(); });
+  UpdateHighlight();
+  if (m_autoScroll && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
   connect(&document, &LogBookDocument::LogHint, this, &EntryListView::OnLogHint);
   connect(&document, &LogBookDocument::FilterRemoving, this, &EntryListView::OnFilterRemoving);
   connect(&document, &LogBookDocument::FilterHint, this, [this] { Q_EMIT StateChanged(); });
@@ -114,6 +136,7 @@ EntryListView::EntryListView(LogBookDocument& document, QWidget* parent)
 }
 
 EntryListView::~EntryListView() {
+  delete m_matches;  // its thread reads the view port
   m_document.Store().DeleteViewPort(m_viewPortId);
 }
 
@@ -191,6 +214,20 @@ bool EntryListView::Command(int id) {
     case Cmd::kParameterColumns:
       ChooseParameterColumns();
       return true;
+    case Cmd::kLevelColours:
+      m_model->SetLevelColours(!m_model->LevelColours());
+      LogBookSettings::SetNumber("LevelColours", m_model->LevelColours() ? 1 : 0);
+      return true;
+    case Cmd::kGoToTime:
+      GoToTime();
+      return true;
+    case Cmd::kToggleMark:
+      ToggleMark();
+      return true;
+    case Cmd::kNextMark:
+    case Cmd::kPreviousMark:
+      GoToMark(id == Cmd::kNextMark);
+      return true;
     default:
       return false;
   }
@@ -238,6 +275,17 @@ bool EntryListView::CommandState(int id, bool& enabled, bool& checked) {
     case Cmd::kAutoScrolling:
       checked = m_autoScroll;
       return true;
+    case Cmd::kLevelColours:
+      checked = m_model->LevelColours();
+      return true;
+    case Cmd::kToggleMark:
+      enabled = hasSelection;
+      return true;
+    case Cmd::kNextMark:
+    case Cmd::kPreviousMark:
+      enabled = !m_document.Marks().All().empty();
+      return true;
+    case Cmd::kGoToTime:
     case Cmd::kAppendLog:
     case Cmd::kSelectAll:
     case Cmd::kFind:
@@ -264,15 +312,40 @@ QStringList EntryListView::StatusTexts() {
                 .arg(QString::fromUtf8(first.GetTimeAsString()),
                      QString::fromUtf8(last.GetTimeAsString()));
   }
+  QString note;
+  if (!m_highlight->SearchText().isEmpty()) {
+    note = m_matches->Count() < 0 ? QStringLiteral("Counting matches...")
+                                  : QStringLiteral("%1 matches").arg(m_matches->Count());
+  }
   return {m_document.Channel(),
-          QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range};
+          QStringLiteral("%1/%2 (%3)").arg(m_model->rowCount()).arg(entries).arg(filter), range,
+          note};
 }
 
 std::vector<int> EntryListView::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
+  for (const auto& [first, last] : SelectedIntervals()) {
+    for (int row = first; row <= last; ++row) rows.push_back(row);
+  }
   return rows;
+}
+
+RowIntervals EntryListView::SelectedIntervals() const {
+  // The ranges, not the rows: a selection may span millions of rows.
+  RowIntervals ranges;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    ranges.emplace_back(range.top(), range.bottom());
+  }
+  std::sort(ranges.begin(), ranges.end());
+  RowIntervals merged;
+  for (const auto& [first, last] : ranges) {
+    if (!merged.empty() && first <= merged.back().second + 1) {
+      merged.back().second = std::max(merged.back().second, last);
+    } else {
+      merged.emplace_back(first, last);
+    }
+  }
+  return merged;
 }
 
 QString EntryListView::SelectedTimeText() const {
@@ -294,20 +367,26 @@ void EntryListView::SelectOnly(int row) {
 }
 
 void EntryListView::SelectMatching(const CCLogFilter& filter, bool keepOthers) {
-  QItemSelection selection;
+  // Runs of matching rows become one selection range each.
+  RowIntervals runs;
+  const bool completed = Scan(
+      QStringLiteral("Select Filter Result"), 0, true,
+      [&filter](const CCLogFilterEntry& entry) { return filter.Matches(entry); },
+      [&runs](int position) {
+        if (!runs.empty() && runs.back().second == position - 1) {
+          runs.back().second = position;
+        } else {
+          runs.emplace_back(position, position);
+        }
+        return true;
+      });
+  if (!completed) return;
   const int count = m_model->rowCount();
-  int first = -1;
-  for (int row = 0; row < count; ++row) {
-    OrxLogMsg entry = m_viewPort->GetEntry(row);
-    const bool matches = !entry.IsNullLogMsg() &&
-                         filter.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()});
-    if (matches && first < 0) first = row;
-    if (!matches && first >= 0) {
-      selection.select(m_model->index(first, 0), m_model->index(row - 1, 0));
-      first = -1;
-    }
+  QItemSelection selection;
+  for (const auto& [first, last] : runs) {
+    if (first >= count) break;
+    selection.select(m_model->index(first, 0), m_model->index(std::min(last, count - 1), 0));
   }
-  if (first >= 0) selection.select(m_model->index(first, 0), m_model->index(count - 1, 0));
   selectionModel()->select(
       selection, (keepOthers ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
                      QItemSelectionModel::Rows);
@@ -342,20 +421,24 @@ void EntryListView::SetTimeBounds(bool beginOn, const QDateTime& begin, bool end
 }
 
 bool EntryListView::FindNext(bool forward) {
-  const std::string search = LogBookSettings::Text("FindString").toStdString();
-  const CCLogFilterString test(search);
-  const std::vector<int> selected = SelectedRows();
+  UpdateHighlight();
+  const CCTextSearch search = Search();
+  const RowIntervals selected = SelectedIntervals();
   const int count = m_model->rowCount();
-  const int step = forward ? 1 : -1;
-  int row = forward ? (selected.empty() ? 0 : selected.front() + 1)
-                    : (selected.empty() ? count - 1 : selected.back() - 1);
-  for (; row >= 0 && row < count; row += step) {
-    OrxLogMsg entry = m_viewPort->GetEntry(row);
-    if (!entry.IsNullLogMsg() &&
-        test.Matches({entry.GetModule(), entry.GetCase(), entry.GetText()})) {
-      SelectOnly(row);
-      return true;
-    }
+  const int from = forward ? (selected.empty() ? 0 : selected.front().first + 1)
+                           : (selected.empty() ? count - 1 : selected.back().second - 1);
+  int found = -1;
+  const bool completed = Scan(
+      forward ? tr("Find Next") : tr("Find Previous"), from, forward,
+      [&search](const CCLogFilterEntry& entry) { return search.Matches(entry); },
+      [&found, count](int position) {
+        if (position < count) found = position;
+        return false;
+      });
+  if (!completed) return false;
+  if (found >= 0) {
+    SelectOnly(found);
+    return true;
   }
   QMessageBox::information(this, forward ? tr("Find Next") : tr("Find Previous"),
                            QStringLiteral("No more logmessages found."));
@@ -363,14 +446,14 @@ bool EntryListView::FindNext(bool forward) {
 }
 
 bool EntryListView::Copy() {
-  const std::vector<int> rows = SelectedRows();
-  if (rows.size() > kMaxCopiedRows) {
+  const RowIntervals selected = SelectedIntervals();
+  if (IntervalRowCount(selected) > kMaxCopiedRows) {
     QMessageBox::warning(this, QStringLiteral("Error"),
                          QStringLiteral("Too many selected log-messages"));
     return false;
   }
   QString text;
-  for (int row : rows) {
+  for (int row : SelectedRows()) {
     OrxLogMsg entry = m_viewPort->GetEntry(row);
     if (entry.IsNullLogMsg()) continue;
     text += LevelLetters(entry.GetLogLevel()) + QLatin1Char('\t') +
@@ -461,11 +544,17 @@ void EntryListView::OnLogHint(int code, int value) {
     const int before = m_model->rowCount();
     if (m_autoScroll && m_viewPort->GetCount() > before) clearSelection();
     if (m_model->Grow() && m_autoScroll) SelectOnly(m_model->rowCount() - 1);
+    m_matches->Extend();
   } else if (code == LogEvent::kViewPortRebuilt) {
     // A rebuild this view did not ask for (the first of a new view port) keeps the selection too.
     if (m_remembered.IsNullLogMsg()) RememberSelection();
+    const bool follow = m_autoScroll && m_remembered.IsNullLogMsg();
     m_model->Reset();
+    m_matches->Restart();
     RestoreSelection();
+    // Rows the reset brought in were never appended: auto scrolling goes to the last of them,
+    // whichever of the two events came first.
+    if (follow && m_model->rowCount() > 0) SelectOnly(m_model->rowCount() - 1);
   }
   Q_EMIT StateChanged();
 }
@@ -511,6 +600,111 @@ void EntryListView::OpenFindDialog() {
   FindDialog::Open(m_findDialog, this, [this](bool forward) { FindNext(forward); });
 }
 
+bool EntryListView::Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
+                         const std::function<bool(int)>& onMatch) {
+  CCViewPortScan scan(m_document.Store(), *m_viewPort);
+  return BackgroundTask::Run(this, title, QStringLiteral("Searching log entries..."),
+                             m_viewPort->GetCount(), [&](BackgroundTask::Control& control) {
+                               scan.Run(from, forward, test, onMatch, control.cancel,
+                                        [&control](int tested) { control.done = tested; });
+                             });
+}
+
+CCTextSearch EntryListView::Search() {
+  return CCTextSearch(LogBookSettings::Text("FindString").toStdString(),
+                      LogBookSettings::Number("FindMatchCase", 1) != 0);
+}
+
+void EntryListView::UpdateHighlight() {
+  const QString text = LogBookSettings::Text("FindString");
+  const bool matchCase = LogBookSettings::Number("FindMatchCase", 1) != 0;
+  const QString shown = LogBookSettings::Number("FindHighlightAll", 0) != 0 ? text : QString();
+  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  if (shown == m_highlight->SearchText() && sensitivity == m_highlight->Sensitivity()) return;
+  m_highlight->SetSearch(shown, sensitivity);
+  if (shown.isEmpty()) {
+    m_matches->Start({});
+  } else {
+    m_matches->Start([search = std::make_shared<CCTextSearch>(Search())](
+                         const CCLogFilterEntry& entry) { return search->Matches(entry); });
+  }
+  viewport()->update();
+  Q_EMIT StateChanged();
+}
+
+void EntryListView::GoToTime() {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(this, QStringLiteral("Go To Time"),
+                            QStringLiteral("First entry at or after (dd.mm.yyyy hh:mm:ss):"),
+                            QLineEdit::Normal, SelectedTimeText(), &ok);
+  if (!ok) return;
+  const QDateTime time = QDateTime::fromString(text.trimmed(), QString::fromLatin1(kTimeFormat));
+  if (!time.isValid()) {
+    QMessageBox::warning(
+        this, QStringLiteral("Go To Time"),
+        QStringLiteral("'%1' is not a time of the form dd.mm.yyyy hh:mm:ss.").arg(text));
+    return;
+  }
+  const std::int64_t seconds = time.toSecsSinceEpoch();
+  const int count = m_viewPort->GetCount();
+  int found = -1;
+  // The records alone, a slice at a time: no text is read.
+  const bool completed = BackgroundTask::Run(
+      this, QStringLiteral("Go To Time"), QStringLiteral("Searching log entries..."), count,
+      [&](BackgroundTask::Control& control) {
+        std::vector<CCLogEntryRecord> records(65536);
+        for (int first = 0; first < count && !control.cancel;) {
+          const int read = m_viewPort->CopyRecords(first, records);
+          for (int i = 0; i < read; ++i) {
+            if (records[static_cast<std::size_t>(i)].time >= seconds) {
+              found = first + i;
+              return;
+            }
+          }
+          if (read == 0) return;
+          first += read;
+          control.done = first;
+        }
+      });
+  if (!completed) return;
+  if (found >= 0) {
+    SelectOnly(found);
+  } else {
+    QMessageBox::information(this, QStringLiteral("Go To Time"),
+                             QStringLiteral("No log entry at or after this time."));
+  }
+}
+
+void EntryListView::ToggleMark() {
+  const QModelIndex current = currentIndex();
+  const RowIntervals selected = SelectedIntervals();
+  const int row =
+      current.isValid() ? current.row() : (selected.empty() ? -1 : selected.front().first);
+  const std::int64_t index = m_viewPort->GetEntryIndex(row);
+  if (index < 0) return;
+  if (!m_document.Marks().Toggle(static_cast<std::uint32_t>(index))) {
+    QMessageBox::warning(
+        this, QStringLiteral("Toggle Mark"),
+        QStringLiteral("No more than %1 marks are kept.").arg(EntryMarks::kMaxMarks));
+  }
+}
+
+void EntryListView::GoToMark(bool forward) {
+  const QModelIndex current = currentIndex();
+  const int from = current.isValid() ? current.row() : (forward ? -1 : m_model->rowCount());
+  int best = -1;
+  for (std::uint32_t index : m_document.Marks().All()) {
+    OrxLogMsg entry = m_document.Store().MakeEntry(index);
+    const int position = entry.IsNullLogMsg() ? -1 : m_viewPort->FindEntry(entry);
+    if (position < 0 || position >= m_model->rowCount()) continue;
+    const bool beyond = forward ? position > from : position < from;
+    const bool nearer = best < 0 || (forward ? position < best : position > best);
+    if (beyond && nearer) best = position;
+  }
+  if (best >= 0) SelectOnly(best);
+}
+
 void EntryListView::ChooseFilter() {
   QStringList names{QString::fromLatin1(kNoFilter)};
   std::vector<CCLogFilter*> filters{nullptr};
@@ -518,10 +712,14 @@ void EntryListView::ChooseFilter() {
     names << QString::fromStdString(filter->GetName());
     filters.push_back(filter.get());
   }
-  bool ok = false;
-  const QString choice = QInputDialog::getItem(this, QStringLiteral("Select Filter"),
-                                               QStringLiteral("Name"), names, 0, false, &ok);
-  if (ok) AssignFilter(filters[static_cast<std::size_t>(names.indexOf(choice))]);
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Select Filter"));
+  dialog.setLabelText(QStringLiteral("Name"));
+  dialog.setComboBoxItems(names);
+  dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const qsizetype chosen = names.indexOf(dialog.textValue());
+  if (chosen >= 0) AssignFilter(filters[static_cast<std::size_t>(chosen)]);
 }
 
 void EntryListView::ChooseParameterColumns() {
@@ -537,16 +735,16 @@ void EntryListView::ChooseParameterColumns() {
 }
 
 void EntryListView::Export(bool selectionOnly) {
-  const QString path = QFileDialog::getSaveFileName(
-      this, {}, {},
+  const QString path = ChooseSaveFile(
+      this, m_document.LogDirectory(),
       QStringLiteral("Kelvo Log Files (*.klf);;Web Page (*.htm *.html);;Text File (*.txt);;"
-                     "XML File (*.xml);;All Files (*)"));
+                     "XML File (*.xml);;All Files (*)"),
+      QStringLiteral("klf"));
   if (path.isEmpty()) return;
-  std::vector<int> rows = selectionOnly ? SelectedRows() : std::vector<int>();
-  if (!selectionOnly) {
-    rows.resize(static_cast<std::size_t>(m_viewPort->GetCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-  }
+  const int count = m_viewPort->GetCount();
+  const RowIntervals rows = selectionOnly
+                                ? SelectedIntervals()
+                                : (count > 0 ? RowIntervals{{0, count - 1}} : RowIntervals());
   ExportRunner::Run(this, m_document, *m_viewPort, rows, path);
 }
 

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <vector>
 
+#include "viewer/core/CCTextSearch.h"
+#include "viewer/core/CCViewPortScan.h"
 #include "viewer/gui/FixedRowTableView.h"
+#include "viewer/gui/RowIntervals.h"
 
 #include <orxloglib2/OrxLogLib.h>
 
@@ -13,6 +16,8 @@ class CCLogFilter;
 class CCViewPort;
 class EntryListModel;
 class FindDialog;
+class MatchCounter;
+class MatchHighlightDelegate;
 class LogBookDocument;
 
 // The list of a child window: the entries of its own view port with its own filter state
@@ -29,17 +34,21 @@ class EntryListView : public FixedRowTableView {
   // Enabled and checked states of a list command; false when it is none of the list's.
   bool CommandState(int id, bool& enabled, bool& checked);
 
-  // The three status panes: channel, "rows/entries (filter)", "[first..last]".
+  // The three status panes: channel, "rows/entries (filter)", "[first..last]"; then a note
+  // (the match count while matches are marked; "" for none).
   QStringList StatusTexts();
   CCViewPort& ViewPort() { return *m_viewPort; }
   EntryListModel& Model() { return *m_model; }
   // Selected rows in ascending order.
   std::vector<int> SelectedRows() const;
+  // The same as intervals, cheap for any selection.
+  RowIntervals SelectedIntervals() const;
   // The time text of the first selected row's entry; "" without a selection.
   QString SelectedTimeText() const;
   // Makes row the only selected row and shows it.
   void SelectOnly(int row);
   // Selects the rows whose entries the filter matches; keepOthers leaves other rows as they are.
+  // Tests the rows off the window thread; nothing changes when the user cancels.
   void SelectMatching(const CCLogFilter& filter, bool keepOthers);
   // Assigns a top-level filter of the set (null: none).
   void AssignFilter(CCLogFilter* filter);
@@ -52,7 +61,8 @@ class EntryListView : public FixedRowTableView {
   bool EndOn() const { return m_endOn; }
   QDateTime Begin() const { return m_begin; }
   QDateTime End() const { return m_end; }
-  // Searches the stored search text; false (after the message) when there is no match.
+  // Searches the stored search text ("FindString", in letter case when "FindMatchCase") off the
+  // window thread; false (after the message) when there is no match, or when cancelled.
   bool FindNext(bool forward);
   // The clipboard text of the selected rows; false (after the message) with over 1024 rows.
   bool Copy();
@@ -82,6 +92,18 @@ class EntryListView : public FixedRowTableView {
   void ToggleLevel(int bit);
   void SetBoundsFromSelection(bool begin, bool end);
   void OpenFindDialog();
+  // Scans the rows from `from` on (see CCViewPortScan::Run) with a progress dialog; false when
+  // the user cancelled.
+  bool Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
+            const std::function<bool(int)>& onMatch);
+  static CCTextSearch Search();
+  // Marks and counts every match of the search when "FindHighlightAll" is on; otherwise none.
+  void UpdateHighlight();
+  void GoToTime();
+  // Marks or unmarks the current row's entry.
+  void ToggleMark();
+  // Selects the nearest marked row after (forward) or before the current row.
+  void GoToMark(bool forward);
   void ChooseFilter();
   void ChooseParameterColumns();
   void Export(bool selectionOnly);
@@ -89,6 +111,8 @@ class EntryListView : public FixedRowTableView {
 
   LogBookDocument& m_document;
   CCViewPort* m_viewPort;
+  MatchCounter* m_matches;
+  MatchHighlightDelegate* m_highlight;
   int m_viewPortId;
   EntryListModel* m_model;
   CCLogFilter* m_assigned = nullptr;

@@ -1,19 +1,19 @@
 #include "viewer/gui/ExportRunner.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProgressDialog>
 
+#include "engine/platform/FreeMemory.h"
 #include "viewer/core/CCLogAdapterFileEx.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookSettings.h"
 
 namespace ExportRunner {
 namespace {
 
-constexpr std::size_t kProgressStep = 4096;
+constexpr int kProgressStep = 4096;
 
 CCExportConfiguration Configuration(const LogBookDocument& document, const QString& path) {
   CCExportConfiguration configuration;
@@ -30,36 +30,44 @@ CCExportConfiguration Configuration(const LogBookDocument& document, const QStri
 
 }  // namespace
 
-bool Run(QWidget* parent, LogBookDocument& document, CCViewPort& viewPort,
-         const std::vector<int>& rows, const QString& path) {
+bool Run(QWidget* parent, LogBookDocument& document, CCViewPort& viewPort, const RowIntervals& rows,
+         const QString& path) {
   const std::string target = path.toStdString();
-  std::unique_ptr<CCExportAdapter> adapter =
-      CreateExportAdapter(target, Configuration(document, path));
-  QProgressDialog progress(QStringLiteral("Exporting log entries..."), QStringLiteral("Cancel"), 0,
-                           static_cast<int>(rows.size()), parent);
-  progress.setWindowTitle(QStringLiteral("Export"));
-  progress.setMinimumDuration(500);
-  progress.setWindowModality(Qt::WindowModal);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    OrxLogMsg entry = viewPort.GetEntry(rows[i]);
-    adapter->AddEntry(entry);
-    if (i % kProgressStep == 0) {
-      progress.setValue(static_cast<int>(i));
-      if (progress.wasCanceled()) return false;
-    }
-  }
-  progress.setValue(static_cast<int>(rows.size()));
-  if (!adapter->OpenExportFile(target)) {
+  const CCExportConfiguration configuration = Configuration(document, path);
+  enum class Outcome { kWritten, kNotWritten, kCannotOpen };
+  Outcome outcome = Outcome::kNotWritten;
+  BackgroundTask::Run(
+      parent, QStringLiteral("Export"), QStringLiteral("Exporting log entries..."),
+      static_cast<int>(IntervalRowCount(rows)), [&](BackgroundTask::Control& control) {
+        // The adapter and the handles it keeps live on this thread only and are
+        // gone, their memory given back, before the window hears of the end.
+        std::unique_ptr<CCExportAdapter> adapter = CreateExportAdapter(target, configuration);
+        int added = 0;
+        for (const auto& [first, last] : rows) {
+          for (int row = first; row <= last; ++row) {
+            OrxLogMsg entry = viewPort.GetEntry(row);
+            adapter->AddEntry(entry);
+            if (++added % kProgressStep == 0) {
+              control.done = added;
+              if (control.cancel) return;
+            }
+          }
+        }
+        if (!adapter->OpenExportFile(target)) {
+          outcome = Outcome::kCannotOpen;
+          return;
+        }
+        outcome = adapter->WriteAll() ? Outcome::kWritten : Outcome::kNotWritten;
+        adapter.reset();  // closes the file with the format's closing part
+        orx::platform::ReturnFreeMemory();
+      });
+  // A cancel that came while the file was written leaves the whole file.
+  if (outcome == Outcome::kCannotOpen) {
     QMessageBox::warning(parent, QStringLiteral("Error"),
                          QStringLiteral("Can't write to '") + path +
                              QStringLiteral("'. File may be in use or write protected."));
-    return false;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool written = adapter->WriteAll();
-  adapter.reset();  // closes the file with the format's closing part
-  QApplication::restoreOverrideCursor();
-  return written;
+  return outcome == Outcome::kWritten;
 }
 
 }  // namespace ExportRunner

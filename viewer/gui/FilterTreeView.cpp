@@ -24,6 +24,7 @@
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
+#include "viewer/gui/SaveFileDialog.h"
 
 namespace {
 
@@ -315,11 +316,14 @@ void FilterTreeView::Paste(int place) {
   if (selected == nullptr) return;
   const std::string text = QApplication::clipboard()->text().toStdString();
   if (!CCLogFilter::IsFilterText(text)) return;
+  CCFilterStore& filters = m_document.Filters();
+  // Appended to the top level, the pasted filter comes before the filters made for its
+  // references, which are appended while it is read.
+  const auto topLevelBefore = static_cast<int>(filters.Subfilters().size());
   std::unique_ptr<CCLogFilter> pasted = FilterFromText(text);
   if (!pasted) return;
-  CCFilterStore& filters = m_document.Filters();
   CCLogFilter* target = selected;
-  int position = -1;
+  int position = selected == &filters ? topLevelBefore : -1;
   if (place != 0 && selected != &filters) {
     target = selected->GetParent();
     position = target->PositionOf(selected) + (place > 0 ? 1 : 0);
@@ -795,8 +799,12 @@ bool FilterTreeView::PromptSave(const QString& text) {
 bool FilterTreeView::SaveFilterSet(bool choosePath) {
   if (!choosePath && !Refused(m_document.SaveFilterSet(m_document.FilterSetPath()))) return true;
   for (;;) {
-    const QString path = QFileDialog::getSaveFileName(
-        this, {}, LogBookSettings::Text("LastFilterFile"), QStringLiteral("Filter files (*.kfl)"));
+    // The last filter-set file: this set's own, else the one last opened or saved.
+    const QString last = m_document.FilterSetPath().isEmpty()
+                             ? LogBookSettings::Text("LastFilterFile")
+                             : m_document.FilterSetPath();
+    const QString path =
+        ChooseSaveFile(this, last, QStringLiteral("Filter files (*.kfl)"), QStringLiteral("kfl"));
     if (path.isEmpty()) return false;
     if (!Refused(m_document.SaveFilterSet(path))) {
       LogBookSettings::SetText("LastFilterFile", path);

@@ -1,5 +1,6 @@
 #include "viewer/gui/FindDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,12 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   auto* up = new QRadioButton(QStringLiteral("&Up"));
   m_down = new QRadioButton(QStringLiteral("&Down"));
   m_down->setChecked(true);
+  m_matchCase = new QCheckBox(QStringLiteral("Match &case"));
+  m_matchCase->setObjectName(QStringLiteral("matchCase"));
+  m_matchCase->setChecked(LogBookSettings::Number("FindMatchCase", 1) != 0);
+  m_highlightAll = new QCheckBox(QStringLiteral("&Highlight all matches"));
+  m_highlightAll->setObjectName(QStringLiteral("highlightAll"));
+  m_highlightAll->setChecked(LogBookSettings::Number("FindHighlightAll", 0) != 0);
   auto* direction = new QGroupBox(QStringLiteral("Direction"));
   auto* directionLayout = new QHBoxLayout(direction);
   directionLayout->addWidget(up);
@@ -30,10 +37,14 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Fi&nd what:")));
+  auto* label = new QLabel(QStringLiteral("Fi&nd what:"));
+  label->setBuddy(m_text);  // makes the '&' the mnemonic instead of a shown character
+  row->addWidget(label);
   row->addWidget(m_text, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(row);
+  layout->addWidget(m_matchCase);
+  layout->addWidget(m_highlightAll);
   layout->addWidget(direction);
   layout->addWidget(buttons);
   resize(420, sizeHint().height());
@@ -52,6 +63,8 @@ void FindDialog::Open(QPointer<FindDialog>& dialog, QWidget* parent,
 
 void FindDialog::done(int result) {
   LogBookSettings::SetText("FindString", m_text->text());
+  LogBookSettings::SetNumber("FindMatchCase", m_matchCase->isChecked() ? 1 : 0);
+  LogBookSettings::SetNumber("FindHighlightAll", m_highlightAll->isChecked() ? 1 : 0);
   QDialog::done(result);
   if (result == QDialog::Accepted) Q_EMIT FindRequested(m_down->isChecked());
 }

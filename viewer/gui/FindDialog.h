@@ -4,10 +4,13 @@
 #include <QPointer>
 #include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
-// The modeless find dialog of a list: the text (kept in "FindString") and the direction.
+// The modeless find dialog of a list: the text (kept in "FindString"), whether letter case
+// counts ("FindMatchCase", on by default), whether every match is marked and counted
+// ("FindHighlightAll", off by default) and the direction.
 class FindDialog : public QDialog {
   Q_OBJECT
  public:
@@ -27,5 +30,7 @@ class FindDialog : public QDialog {
 
  private:
   QLineEdit* m_text;
+  QCheckBox* m_matchCase;
+  QCheckBox* m_highlightAll;
   QRadioButton* m_down;
 };

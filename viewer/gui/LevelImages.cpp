@@ -68,6 +68,28 @@ QPixmap RowsDragImage(bool several) {
                  : Picture(":/icons/drag-row.svg").pixmap(48, 16);
 }
 
+QColor LevelTint(int level) {
+  // Translucent: laid over the base colour, light or dark, the text keeps its contrast.
+  if (level & 8) return {200, 0, 160, 80};
+  if (level & 4) return {230, 30, 30, 70};
+  if (level & 2) return {240, 170, 0, 70};
+  return {};
+}
+
+const QPixmap& MarkIcon() {
+  static const QPixmap mark = [] {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(QColor(30, 110, 230));
+    painter.drawEllipse(QRectF(1, 1, 10, 10));
+    return pixmap;
+  }();
+  return mark;
+}
+
 QIcon ProgramIcon() {
   return Picture(":/icons/orxlogbook.svg");
 }

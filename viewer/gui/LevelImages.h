@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -15,6 +16,10 @@ const QPixmap& LevelImage(int n);
 QIcon FilterImage(int n);
 // The picture under the pointer while list rows are dragged: one row, or several.
 QPixmap RowsDragImage(bool several);
+// The background of a row of the given level for level colours (see EntryListModel).
+QColor LevelTint(int level);
+// The mark of a marked row: a small filled circle.
+const QPixmap& MarkIcon();
 // The program's icon.
 QIcon ProgramIcon();
 // Toolbar icons come from the desktop's icon theme; without one, from Adwaita.

@@ -23,7 +23,10 @@ QString ChannelDirectoryOf(const QString& path) {
 }  // namespace
 
 LogBookDocument::LogBookDocument(int id, QObject* eventReceiver, QObject* parent)
-    : QObject(parent), m_id(id), m_store(std::make_unique<LogBookStore>(id, eventReceiver)) {}
+    : QObject(parent),
+      m_id(id),
+      m_store(std::make_unique<LogBookStore>(id, eventReceiver)),
+      m_marks(new EntryMarks(this)) {}
 
 LogBookDocument::~LogBookDocument() {
   Q_EMIT FilterRemoving(nullptr);
@@ -35,6 +38,7 @@ bool LogBookDocument::OpenLogFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   file.close();
   if (!m_store->OpenLogFile(path.toStdString().c_str())) return false;
+  m_marks->Load(QFileInfo(path).absoluteFilePath());
   SetBaseTitle(QFileInfo(path).fileName());
   const QString channelDirectory = ChannelDirectoryOf(path);
   if (!channelDirectory.isEmpty()) Q_EMIT LogPathFound(channelDirectory);
@@ -165,4 +169,10 @@ void LogBookDocument::SetComment(const QString& comment) {
 void LogBookDocument::Changed(CCLogFilter& filter) {
   Q_EMIT FilterHint(kFilterChanged, &filter);
   if (filter.GetKind() == CCLogFilter::kCustom) Q_EMIT FilterHint(kCustomFilterChanged, &Filters());
+}
+
+QString LogBookDocument::LogDirectory() {
+  const std::vector<CCLogEntryStore*> files = m_store->Files();
+  if (files.empty()) return {};
+  return QFileInfo(QString::fromStdString(files.front()->Path())).absolutePath();
 }

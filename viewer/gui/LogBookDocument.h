@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "viewer/core/CCFilterStore.h"
+#include "viewer/gui/EntryMarks.h"
 #include "viewer/gui/LogBookStore.h"
 
 // One opened log: its store (which owns the filter set), the title and the filter-set file.
@@ -61,6 +62,10 @@ class LogBookDocument : public QObject {
   CCFilterResult SaveFilterSet(const QString& path);
   void SetComment(const QString& comment);
   QString FilterSetPath() const { return m_filterSetPath; }
+  // The folder of the document's first log file; "" before one is open.
+  QString LogDirectory();
+  // The entries the user marked, kept for the first log file.
+  EntryMarks& Marks() { return *m_marks; }
 
  Q_SIGNALS:
   // A reader event for the views: the code and its value (view port id, name index).
@@ -81,6 +86,7 @@ class LogBookDocument : public QObject {
   QString m_baseTitle;
   QString m_title;
   QString m_filterSetPath;
+  EntryMarks* m_marks;
   QString m_computer;
   QString m_application;
   QString m_channel;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,6 +43,8 @@ namespace {
 
 constexpr int kRecentFiles = 4;
 constexpr const char* kVersion = "2.6.10.0";
+constexpr const char* kWebLink = "https://orxlog.example.org/";
+constexpr const char* kMailLink = "orxlog@example.org";
 constexpr int kPaneWidths[] = {100, 200, 220};
 
 QAction* Action(const QWidget* window, int id) {
@@ -354,7 +357,18 @@ void MainWindow::UpdateCommands() {
                         menu->objectName() == QLatin1String("menu_View") ||
                         menu->objectName() == QLatin1String("menu_Help");
     menu->menuAction()->setVisible(always || hasDocument);
+    // A submenu shows while one of its commands does ("Save As / Export" only with a document).
+    for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+      if (submenu == m_recentMenu) continue;
+      const QList<QAction*> actions = submenu->actions();
+      submenu->menuAction()->setVisible(
+          std::any_of(actions.begin(), actions.end(),
+                      [](const QAction* action) { return action->isVisible(); }));
+    }
   }
+  // The view menu without a document holds the frame's own arrangement commands; with nothing
+  // to split or arrange they stay disabled.
+  for (QAction* action : m_noDocumentViewItems) action->setVisible(!hasDocument);
   if (m_timeBar != nullptr) m_timeBar->ShowList(hasDocument ? &child->List() : nullptr);
 }
 
@@ -414,7 +428,7 @@ void MainWindow::CreateCommands() {
   const auto menuFor = [this, &menus](const QString& path) {
     QMenu* parent = nullptr;
     QString sofar;
-    for (const QString& part : path.split(QLatin1Char('/'))) {
+    for (const QString& part : path.split(QLatin1Char('|'))) {
       sofar += (sofar.isEmpty() ? QString() : QStringLiteral("/")) + part;
       if (!menus.contains(sofar)) {
         QMenu* menu = parent ? parent->addMenu(part) : menuBar()->addMenu(part);
@@ -448,6 +462,16 @@ void MainWindow::CreateCommands() {
       connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentFiles);
     }
   }
+  QMenu* windows = menuFor(QStringLiteral("&Window"));
+  connect(windows, &QMenu::aboutToShow, this, [this, windows] { FillWindowList(*windows); });
+  QMenu* view = menuFor(QStringLiteral("&View"));
+  m_noDocumentViewItems << view->addAction(QStringLiteral("S&plit"));
+  QMenu* arrange = view->addMenu(QStringLiteral("Arrange &Icons"));
+  arrange->addAction(QStringLiteral("By &Name"))->setEnabled(false);
+  arrange->addAction(QStringLiteral("&Auto Arrange"))->setEnabled(false);
+  m_noDocumentViewItems << arrange->menuAction()
+                        << view->addAction(QStringLiteral("Lin&e up Icons"));
+  for (QAction* action : m_noDocumentViewItems) action->setEnabled(false);
   Action(this, Cmd::kLevelOr)->setIconText(QStringLiteral("OR"));
   Action(this, Cmd::kLevelExact)->setIconText(QStringLiteral("="));
 }
@@ -481,6 +505,9 @@ void MainWindow::CreateStatusBar() {
     m_panes[i]->setMinimumWidth(kPaneWidths[i]);
     statusBar()->addPermanentWidget(m_panes[i]);
   }
+  m_note = new QLabel;
+  m_note->setObjectName(QStringLiteral("paneNote"));
+  statusBar()->addPermanentWidget(m_note);
   m_runFollower = new RunFollower(
       *statusBar(),
       [this] { return std::vector<LogBookDocument*>(m_documents.begin(), m_documents.end()); },
@@ -499,6 +526,8 @@ void MainWindow::UpdateStatus() {
   for (int i = 0; i < static_cast<int>(m_panes.size()); ++i) {
     m_panes[static_cast<std::size_t>(i)]->setText(i < texts.size() ? texts[i] : QString());
   }
+  m_note->setText(texts.size() > 3 ? texts[3] : QString());
+  m_note->setVisible(!m_note->text().isEmpty());
 }
 
 void MainWindow::SetLastLogPath(const QString& path) {
@@ -553,7 +582,17 @@ void MainWindow::OpenSingleLogfile() {
 
 void MainWindow::ToggleBar(QToolBar* bar, const char* setting) {
   const bool show = !bar->isVisible();
-  if (show) insertToolBar(nullptr, bar), addToolBar(Qt::TopToolBarArea, bar);
+  if (show) {
+    // Docked again behind the main toolbar: the top bars after it are added again in their
+    // order (main, level, time), this one among them.
+    bool behind = false;
+    for (QToolBar* top : std::initializer_list<QToolBar*>{m_levelBar, m_timeBar}) {
+      behind = behind || top == bar;
+      if (behind && (top == bar || toolBarArea(top) == Qt::TopToolBarArea)) {
+        addToolBar(Qt::TopToolBarArea, top);
+      }
+    }
+  }
   bar->setVisible(show);
   LogBookSettings::SetNumber(setting, show ? 1 : 0);
   ArrangeToolBarRows();
@@ -598,6 +637,30 @@ void MainWindow::FillRecentFiles() {
   }
 }
 
+void MainWindow::FillWindowList(QMenu& menu) {
+  for (QAction* action : m_windowListItems) {
+    menu.removeAction(action);
+    delete action;
+  }
+  m_windowListItems.clear();
+  const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+  if (windows.isEmpty()) return;
+  m_windowListItems << menu.addSeparator();
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    QPointer<QMdiSubWindow> window = windows[i];
+    QString title = window->windowTitle();
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+    action->setObjectName(QStringLiteral("window_%1").arg(i + 1));
+    action->setCheckable(true);
+    action->setChecked(window == m_mdi->activeSubWindow());
+    connect(action, &QAction::triggered, m_mdi, [this, window] {
+      if (window != nullptr) m_mdi->setActiveSubWindow(window);
+    });
+    m_windowListItems << action;
+  }
+}
+
 void MainWindow::SendDocument(LogBookDocument& document) {
   QStringList files;
   for (const CCLogEntryStore* file : document.Store().Files()) {
@@ -633,9 +696,15 @@ void MainWindow::LineUpFromBottomLeft(const QList<QWidget*>& windows, const QRec
 }
 
 void MainWindow::ShowAbout() {
-  QMessageBox::about(this, QStringLiteral("About OrxLogBook"),
-                     QStringLiteral("<b>OrxLogBook</b><br>Version %1<br>The log viewer of OrxLog.")
-                         .arg(QString::fromLatin1(kVersion)));
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About OrxLogBook"),
+                  QStringLiteral("<b>OrxLogBook</b><br>Version %1<br>The log viewer of OrxLog.<br>"
+                                 "<a href=\"%2\">%2</a><br><a href=\"mailto:%3\">%3</a>")
+                      .arg(QString::fromLatin1(kVersion), QString::fromLatin1(kWebLink),
+                           QString::fromLatin1(kMailLink)),
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::RichText);
+  box.setTextInteractionFlags(Qt::TextBrowserInteraction);  // the links open when clicked
+  box.exec();
 }
 
 void MainWindow::ShowHelp() {

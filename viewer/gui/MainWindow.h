@@ -58,6 +58,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void CreateCommands();
+  // Lists the open windows at the end of the Window menu (the active one checked).
+  void FillWindowList(QMenu& menu);
   void CreateToolBars();
   void CreateStatusBar();
   void OnActiveChildChanged();
@@ -88,6 +90,9 @@ class MainWindow : public QMainWindow {
   TimeToolBar* m_timeBar = nullptr;
   std::array<QLabel*, 3> m_panes{};
   RunFollower* m_runFollower = nullptr;
+  QLabel* m_note = nullptr;  // before the panes: the list's note, hidden while it has none
   QMenu* m_recentMenu = nullptr;
+  QList<QAction*> m_noDocumentViewItems;
+  QList<QAction*> m_windowListItems;  // the Window menu's list of the open windows
   ChildWindow* m_connectedChild = nullptr;
 };

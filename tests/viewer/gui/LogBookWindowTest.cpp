@@ -2,25 +2,33 @@
 // following of a channel written by another process, export and the single-instance hand-over.
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/store/BuiltinTemplates.h"
 #include "support/TempDir.h"
 #include "viewer/KlfBuilder.h"
 #include "viewer/core/CCLogStore.h"
 #include "viewer/core/CCViewPort.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/ChildWindow.h"
 #include "viewer/gui/CommandTable.h"
 #include "viewer/gui/DetailDialog.h"
@@ -28,6 +36,7 @@
 #include "viewer/gui/EntryListView.h"
 #include "viewer/gui/ExportRunner.h"
 #include "viewer/gui/FilterTreeView.h"
+#include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
 #include "viewer/gui/LogBookDragData.h"
 #include "viewer/gui/LogBookSettings.h"
@@ -86,6 +95,57 @@ QString Pane(MainWindow& window, int n) {
   return window.findChild<QLabel*>(QStringLiteral("pane%1").arg(n))->text();
 }
 
+// The status bar's note before the panes ("" while hidden).
+QString Note(MainWindow& window) {
+  const auto* note = window.findChild<QLabel*>(QStringLiteral("paneNote"));
+  return note->isVisible() ? note->text() : QString();
+}
+
+// The texts of a menu's visible entries, submenus included.
+QStringList VisibleTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (action->isVisible() && !action->isSeparator()) texts << action->text();
+  }
+  return texts;
+}
+
+QMenu* Submenu(const QMenu* menu, const QString& text) {
+  for (const QAction* action : menu->actions()) {
+    if (action->text() == text) return action->menu();
+  }
+  return nullptr;
+}
+
+// Watches the event loop while a command runs on the window thread: whether an event posted
+// before the command was handled before it returned, and the longest gap between the ticks of a
+// 5 ms timer (written to the log; the test asserts nothing about it).
+class LoopWatch {
+ public:
+  template <typename Command>
+  bool AnsweredDuring(const char* what, Command&& command) {
+    bool running = true;
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = running; });
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longest = std::max(longest, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    probe.start(5);
+    clock.start();
+    command();
+    longest = std::max(longest, clock.elapsed() - last);
+    running = false;
+    qInfo("%s: %lld ms, longest event-loop stall %lld ms", what,
+          static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    return answered;
+  }
+};
+
 }  // namespace
 
 class LogBookWindowTest : public QObject {
@@ -124,6 +184,7 @@ class LogBookWindowTest : public QObject {
     QVERIFY(!Command(*m_window, Cmd::kNewWindow)->isVisible());
     QVERIFY(OpenSample() != nullptr);
     QVERIFY(Command(*m_window, Cmd::kNewWindow)->isVisible());
+    m_window->ActiveChild()->List().clearSelection();  // auto scrolling chose the last row
     QVERIFY(!Command(*m_window, Cmd::kExportSelection)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kExportAll)->isEnabled());
     QVERIFY(Command(*m_window, Cmd::kLevelInfo)->isChecked());
@@ -248,6 +309,309 @@ class LogBookWindowTest : public QObject {
                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QVERIFY(list.Copy());
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1024);
+  }
+
+  void selectFindAndExportOnALargeStoreLeaveTheWindowAnswering() {
+    // Runs of 1000 rows, every third run naming a "Needle".
+    constexpr int kRows = 300000;
+    KlfBuilder log;
+    for (int i = 0; i < kRows; ++i) {
+      log.Record(1, kTime, 1, 3, ((i / 1000) % 3 == 0 ? "a Needle " : "hay ") + std::to_string(i));
+    }
+    const std::string path = m_dir->Write("20120315083000.klf", log.bytes);
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(path));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().rowCount(), kRows, 20000);
+    QCoreApplication::processEvents();
+    list.SetAutoScroll(false);
+    LoopWatch watch;
+
+    LogBookDocument& document = child->Document();
+    auto owned = std::make_unique<CCLogFilterString>("Needle");
+    CCLogFilter* needle = owned.get();
+    QVERIFY(document.AddFilter(std::move(owned), document.Filters()).ok);
+    child->Tree().SelectFilter(needle);
+    QVERIFY(watch.AnsweredDuring("select filter result",
+                                 [&] { Command(*m_window, Cmd::kSelectFilterResult)->trigger(); }));
+    const RowIntervals selected = list.SelectedIntervals();
+    QCOMPARE(selected.size(), std::size_t{100});
+    QCOMPARE(selected.front(), std::make_pair(0, 999));
+    QCOMPARE(selected.back(), std::make_pair(297000, 297999));
+
+    LogBookSettings::SetText("FindString", QStringLiteral("needle 297999"));
+    LogBookSettings::SetNumber("FindMatchCase", 0);
+    list.SelectOnly(0);
+    QVERIFY(watch.AnsweredDuring("find next", [&] { QVERIFY(list.FindNext(true)); }));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{297999});
+    {
+      ModalAnswerer answers;
+      QVERIFY(watch.AnsweredDuring("find next without a match",
+                                   [&] { QVERIFY(!list.FindNext(true)); }));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+
+    const QString klf = QString::fromStdString(*m_dir / "all.klf");
+    QVERIFY(watch.AnsweredDuring("export", [&] {
+      QVERIFY(ExportRunner::Run(&list, document, list.ViewPort(), {{0, kRows - 1}}, klf));
+    }));
+    CCLogStore back(99, nullptr, false);
+    QVERIFY(back.OpenLogFile(klf.toStdString().c_str()));
+    back.PollFiles();
+    QCOMPARE(back.GetEntryCount(), static_cast<std::uint32_t>(kRows));
+    QCOMPARE(QString::fromUtf8(back.MakeEntry(kRows - 1).GetText()), QStringLiteral("hay 299999"));
+  }
+
+  void longWorkShowsProgressWhoseCancelStopsItAndHoldsBackOtherInput() {
+    // Work that runs until it is cancelled: the progress dialog comes up, a click on its Cancel
+    // button stops the work, and a click on the main window meanwhile is held back.
+    bool cancelled = false;
+    bool otherInputHeld = false;
+    QTimer::singleShot(0, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()),
+                               5000);
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      // Both through the windows, as the window system delivers input.
+      QSignalSpy triggered(Command(*m_window, Cmd::kContextHelp), &QAction::triggered);
+      QTest::keyClick(m_window->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
+      otherInputHeld = triggered.isEmpty() && !QWhatsThis::inWhatsThisMode();
+      const QPushButton* cancel = progress->findChild<QPushButton*>();
+      QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                        cancel->mapTo(progress, cancel->rect().center()));
+    });
+    const bool completed = BackgroundTask::Run(
+        m_window.get(), QStringLiteral("Work"), QStringLiteral("Working..."), 100,
+        [&](BackgroundTask::Control& control) {
+          // Ends by itself after 20 s, so that a lost Cancel fails.
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (!control.cancel && std::chrono::steady_clock::now() < end) {
+            std::this_thread::yield();
+          }
+          cancelled = control.cancel;
+        });
+    QVERIFY(!completed);
+    QVERIFY(cancelled);
+    QVERIFY(otherInputHeld);
+  }
+
+  void menusKeepSlashedNamesAndFollowTheDocument() {
+    const auto menu = [this](const char* name) {
+      return m_window->findChild<QMenu*>(QString::fromLatin1(name));
+    };
+    m_window->UpdateCommands();
+    QCOMPARE(
+        VisibleTexts(menu("menu_File")),
+        (QStringList{"&Open Log...\tCtrl+O", "Open Recent Log\tCtrl+R", "Open Single Logfile...",
+                     "Open &Merged Timeline...", "Recent File", "E&xit"}));
+    for (const char* item : {"S&plit", "Arrange &Icons", "Lin&e up Icons"}) {
+      QVERIFY2(VisibleTexts(menu("menu_View")).contains(QString::fromLatin1(item)), item);
+    }
+    ChildWindow* first = OpenSample();
+    QVERIFY(first != nullptr);
+    const QMenu* exportMenu = Submenu(menu("menu_File"), QStringLiteral("Save As / Export"));
+    QVERIFY(exportMenu != nullptr);
+    QVERIFY(exportMenu->actions().contains(Command(*m_window, Cmd::kExportAll)));
+    QVERIFY(VisibleTexts(menu("menu_File")).contains(QStringLiteral("Save As / Export")));
+    const QMenu* dateMenu = Submenu(menu("menu_Filter"), QStringLiteral("Filter Date/Time"));
+    QVERIFY(dateMenu != nullptr);
+    QVERIFY(dateMenu->actions().contains(Command(*m_window, Cmd::kSetBoth)));
+    QVERIFY(!VisibleTexts(menu("menu_View")).contains(QStringLiteral("S&plit")));
+    // The Window menu lists the open windows, the active one checked; choosing one activates it.
+    ChildWindow* second = OpenSample("20120315083001.klf");
+    QVERIFY(second != nullptr);
+    QMenu* windows = menu("menu_Window");
+    Q_EMIT windows->aboutToShow();
+    auto* item1 = windows->findChild<QAction*>(QStringLiteral("window_1"));
+    auto* item2 = windows->findChild<QAction*>(QStringLiteral("window_2"));
+    QVERIFY(item1 && item2);
+    QVERIFY(item1->text().startsWith(QStringLiteral("&1 ")));
+    QVERIFY(item2->isChecked() && !item1->isChecked());
+    item1->trigger();
+    QCOMPARE(m_window->ActiveChild(), first);
+    Q_EMIT windows->aboutToShow();
+    QCOMPARE(windows->findChildren<QAction*>(QStringLiteral("window_1")).size(), 1);
+  }
+
+  void dialogsStartInPlaceWithTheirSuffixesLinksAndLists() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    const QString dir = QString::fromStdString(m_dir->Path());
+    // Save Filterset As starts at the last filter-set file and appends "kfl".
+    std::filesystem::create_directories(*m_dir / "sets");
+    LogBookSettings::SetText("LastFilterFile", dir + QStringLiteral("/sets/last.kfl"));
+    {
+      ModalAnswerer answers({dir + QStringLiteral("/sets/mine")});
+      child->Tree().setFocus();
+      Command(*m_window, Cmd::kSaveFiltersetAs)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("file|") + dir + QStringLiteral("/sets|kfl")});
+    }
+    QVERIFY(std::filesystem::exists(*m_dir / "sets/mine.kfl"));
+    // Export starts in the log's folder and appends "klf".
+    {
+      ModalAnswerer answers({dir + QStringLiteral("/out")});
+      child->List().setFocus();
+      Command(*m_window, Cmd::kExportAll)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("file|") + dir + QStringLiteral("|klf")});
+    }
+    QVERIFY(std::filesystem::exists(*m_dir / "out.klf"));
+    // About has a web and a mail link.
+    {
+      ModalAnswerer answers;
+      Command(*m_window, Cmd::kAbout)->trigger();
+      QCOMPARE(answers.messages.size(), 1);
+      QVERIFY(answers.messages[0].contains(QStringLiteral("<a href=\"https://")));
+      QVERIFY(answers.messages[0].contains(QStringLiteral("<a href=\"mailto:")));
+    }
+    // Assign Filter chooses from a list box.
+    LogBookDocument& document = child->Document();
+    QVERIFY(
+        document.AddFilter(std::make_unique<CCLogFilterModule>("Net", 2), document.Filters()).ok);
+    {
+      ModalAnswerer answers({QStringLiteral("Net")});
+      Command(*m_window, Cmd::kAssignFilter)->trigger();
+      QCOMPARE(answers.inputKinds, QStringList{QStringLiteral("list")});
+    }
+    QTRY_COMPARE(child->List().Model().rowCount(), 2);
+    // The find dialog's label carries the mnemonic of its field.
+    Command(*m_window, Cmd::kFind)->trigger();
+    auto* findText = m_window->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(findText != nullptr);
+    bool labelled = false;
+    for (const QLabel* label : findText->window()->findChildren<QLabel*>()) {
+      labelled = labelled ||
+                 (label->text() == QStringLiteral("Fi&nd what:") && label->buddy() == findText);
+    }
+    QVERIFY(labelled);
+    findText->window()->close();
+  }
+
+  void pasteAppendsTheFilterBeforeTheFiltersMadeForItsReferences() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    FilterTreeView& tree = child->Tree();
+    QApplication::clipboard()->setText(QStringLiteral("F:(Pasted)\r\n\tR:(Ghost)"));
+    tree.setCurrentItem(tree.topLevelItem(2));
+    Command(*m_window, Cmd::kPasteAsChild)->trigger();
+    std::vector<std::string> names;
+    for (const auto& filter : child->Document().Filters().Subfilters()) {
+      names.push_back(filter->GetName());
+    }
+    QCOMPARE(names, (std::vector<std::string>{"Pasted", "Ghost"}));
+  }
+
+  void aShownToolbarDocksBehindTheMainToolbar() {
+    auto* mainBar = m_window->findChild<QToolBar*>(QStringLiteral("mainToolbar"));
+    auto* levelBar = m_window->findChild<QToolBar*>(QStringLiteral("levelToolbar"));
+    QVERIFY(OpenSample() != nullptr);
+    m_window->resize(2400, 600);
+    m_window->addToolBar(Qt::LeftToolBarArea, levelBar);
+    if (!levelBar->isHidden()) Command(*m_window, Cmd::kLevelToolbar)->trigger();
+    Command(*m_window, Cmd::kLevelToolbar)->trigger();
+    QCOMPARE(m_window->toolBarArea(levelBar), Qt::TopToolBarArea);
+    QTRY_COMPARE(levelBar->geometry().top(), mainBar->geometry().top());
+    QVERIFY(levelBar->geometry().left() > mainBar->geometry().left());
+  }
+
+  void autoScrollingShowsTheLastRowOfASmallFinishedFile() {
+    for (int round = 0; round < 8; ++round) {
+      ChildWindow* child = OpenSample("2012031508300" + std::to_string(round) + ".klf");
+      QVERIFY(child != nullptr);
+      QTRY_COMPARE(child->List().SelectedRows(), std::vector<int>{4});
+    }
+  }
+
+  void searchMarksAndCountsEveryMatchWithOrWithoutCase() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    const auto markedPixels = [&list] {
+      const QImage image = list.viewport()->grab().toImage();
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(255, 200, 40);
+      }
+      return count;
+    };
+    QCOMPARE(markedPixels(), 0);
+    LogBookSettings::SetText("FindString", QStringLiteral("APP"));
+    LogBookSettings::SetNumber("FindMatchCase", 0);
+    LogBookSettings::SetNumber("FindHighlightAll", 1);
+    list.SelectOnly(0);
+    QVERIFY(list.FindNext(true));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+    QTRY_COMPARE(Note(*m_window), QStringLiteral("3 matches"));
+    QVERIFY(markedPixels() > 0);
+    // In letter case nothing matches; without marking, nothing is marked or counted.
+    LogBookSettings::SetNumber("FindMatchCase", 1);
+    LogBookSettings::SetNumber("FindHighlightAll", 0);
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.FindNext(true));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+    QCOMPARE(Note(*m_window), QString());
+    QCOMPARE(markedPixels(), 0);
+  }
+
+  void levelColoursGoToTimeAndMarks() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    const QModelIndex warning = list.Model().index(1, EntryListModel::kText);
+    QVERIFY(!list.Model().data(warning, Qt::BackgroundRole).isValid());
+    Command(*m_window, Cmd::kLevelColours)->trigger();
+    QCOMPARE(list.Model().data(warning, Qt::BackgroundRole).value<QColor>(),
+             LevelImages::LevelTint(2));
+    QVERIFY(!list.Model().data(list.Model().index(0, 0), Qt::BackgroundRole).isValid());
+    QCOMPARE(LogBookSettings::Number("LevelColours", 0), 1);
+
+    // Go To Time: the first entry at or after the time given.
+    const QString third = QString::fromUtf8(list.ViewPort().GetEntry(2).GetTimeAsString());
+    {
+      ModalAnswerer answers({third, QStringLiteral("01.01.2030 00:00:00")});
+      Command(*m_window, Cmd::kGoToTime)->trigger();
+      QCOMPARE(list.SelectedRows(), std::vector<int>{2});
+      Command(*m_window, Cmd::kGoToTime)->trigger();
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Go To Time|No log entry at or after this time.")});
+    }
+
+    // Marks: toggled on rows 1 and 3, visited forwards (F2 in the list) and backwards.
+    for (int row : {1, 3}) {
+      list.SelectOnly(row);
+      Command(*m_window, Cmd::kToggleMark)->trigger();
+    }
+    QVERIFY(!list.Model()
+                 .data(list.Model().index(1, EntryListModel::kTime), Qt::DecorationRole)
+                 .isNull());
+    QVERIFY(list.Model()
+                .data(list.Model().index(2, EntryListModel::kTime), Qt::DecorationRole)
+                .isNull());
+    list.SelectOnly(0);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    list.setFocus();
+    QTRY_VERIFY(list.hasFocus());
+    QTest::keyClick(&list, Qt::Key_F2);
+    QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+    Command(*m_window, Cmd::kNextMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{3});
+    Command(*m_window, Cmd::kNextMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{3});
+    Command(*m_window, Cmd::kPreviousMark)->trigger();
+    QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+    // Kept for the file: the same file opened again shows them.
+    m_window->Trigger(Cmd::kClose);
+    QTRY_VERIFY(m_window->ActiveChild() == nullptr);
+    ChildWindow* again = OpenSample();
+    QVERIFY(again != nullptr);
+    QCOMPARE(again->Document().Marks().All(), (std::set<std::uint32_t>{1, 3}));
   }
 
   void timeToolbarTakesARowOfItsOwnWhenTheToolbarsDoNotFitInOne() {
@@ -725,13 +1089,13 @@ class LogBookWindowTest : public QObject {
     Command(*m_window, Cmd::kLevelInfo)->trigger();  // Warning, Error, Alarm: rows 1, 2, 3
     QTRY_COMPARE(list.Model().rowCount(), 3);
     const QString klf = QString::fromStdString(*m_dir / "out.klf");
-    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0, 1, 2}, klf));
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{0, 2}}, klf));
     CCLogStore back(99, nullptr, false);
     QVERIFY(back.OpenLogFile(klf.toStdString().c_str()));
     back.PollFiles();
     QCOMPARE(back.GetEntryCount(), 3u);
     const QString html = QString::fromStdString(*m_dir / "out.HTM");
-    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {2}, html));
+    QVERIFY(ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{2, 2}}, html));
     const std::string written = m_dir->Read("out.HTM");
     QVERIFY(written.find("<") != std::string::npos);
     QVERIFY(written.find("net alarm") != std::string::npos);
@@ -739,7 +1103,7 @@ class LogBookWindowTest : public QObject {
     ModalAnswerer answers;
     // Below a file nothing can be created.
     m_dir->Write("file", "x");
-    QVERIFY(!ExportRunner::Run(&list, child->Document(), list.ViewPort(), {0},
+    QVERIFY(!ExportRunner::Run(&list, child->Document(), list.ViewPort(), {{0, 0}},
                                QString::fromStdString(*m_dir / "file/out.txt")));
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(answers.messages[0].startsWith(QStringLiteral("Error|Can't write to '")));

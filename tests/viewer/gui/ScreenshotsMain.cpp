@@ -1,6 +1,7 @@
 // Takes the pictures of the viewer for the documentation: the main window with a document and a
 // filter tree, the same smaller with parameter columns, the Open Logfile dialog, the Detail dialog
-// and the Options dialog, saved as PNG files.
+// and the Options dialog, a search with every match marked, and level colours with marks, saved
+// as PNG files.
 //
 // Usage (under an X server, for example xvfb-run): viewer_gui_screenshots <output directory>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "viewer/gui/FilterTreeView.h"
 #include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookDocument.h"
+#include "viewer/gui/LogBookSettings.h"
 #include "viewer/gui/MainWindow.h"
 #include "viewer/gui/OpenLogDialog.h"
 #include "viewer/gui/OptionsDialog.h"
@@ -128,5 +130,28 @@ int main(int argc, char** argv) {
   options.show();
   QTest::qWait(300);
   options.grab().save(out.filePath(QStringLiteral("orxlogbook-options.png")));
+  options.close();
+
+  // Every match of a search marked and counted, letter case aside.
+  EntryListView& list = child->List();
+  LogBookSettings::SetText("FindString", QStringLiteral("REQUEST"));
+  LogBookSettings::SetNumber("FindMatchCase", 0);
+  LogBookSettings::SetNumber("FindHighlightAll", 1);
+  list.SelectOnly(0);
+  list.FindNext(true);
+  QTest::qWait(500);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-search.png")));
+
+  // Level colours and marks.
+  LogBookSettings::SetNumber("FindHighlightAll", 0);
+  list.FindNext(true);
+  window.Trigger(Cmd::kLevelColours);
+  for (int row : {3, 5, 13}) {
+    list.SelectOnly(row);
+    window.Trigger(Cmd::kToggleMark);
+  }
+  list.SelectOnly(14);
+  QTest::qWait(300);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-levels-marks.png")));
   return 0;
 }
