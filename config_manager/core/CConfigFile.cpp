@@ -229,7 +229,7 @@ void CConfigFile::StoreValue(const std::string& channel, const char* key,
 std::string CConfigFile::SectionWithDirectory(const std::string& channel,
                                               const std::string& directory) const {
   for (const CCPropertySet& section : m_config) {
-    const std::string name(section.GetName().View());
+    std::string name(section.GetName().View());
     if (name == channel || !IsChannelSection(name)) continue;
     const CCProperty* entry = section.Find("LogDirectory");
     const std::string_view other = entry ? entry->GetValue().View() : std::string_view();

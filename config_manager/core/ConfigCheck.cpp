@@ -113,7 +113,7 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config) {
     if (name == "Application") continue;  // kept for other programs; the engine ignores it
     for (const CCProperty& entry : section) {
       const std::string key(entry.GetKey().View());
-      const std::string where = "[" + name + "] " + key;
+      const std::string where = std::string("[").append(name).append("] ").append(key);
       const ConfigKey* known = KeyOf(name, key);
       if (known == nullptr) {
         notes.push_back(where + ": unknown key, the engine ignores it");
@@ -122,7 +122,8 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config) {
       if (known->type != ConfigValueType::Integer) continue;
       const std::string value(entry.GetValue().View());
       const std::string note = IntegerNote(*known, value);
-      if (!note.empty()) notes.push_back(where + " = " + value + " " + note);
+      if (!note.empty())
+        notes.push_back(std::string(where).append(" = ").append(value).append(" ").append(note));
     }
   }
   return notes;

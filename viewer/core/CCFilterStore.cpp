@@ -11,7 +11,7 @@
 namespace {
 
 // Filter-set files larger than this are not read.
-constexpr std::int64_t kMaxFilterFileBytes = 16 * 1024 * 1024;
+constexpr std::int64_t kMaxFilterFileBytes = std::int64_t{16} * 1024 * 1024;
 
 // The lines of a file (ending at LF, one CR before it dropped).
 std::vector<std::string> ReadLines(std::istream& in) {
