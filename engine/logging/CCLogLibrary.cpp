@@ -9,6 +9,7 @@
 #include "engine/base/HotPath.h"
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogChannel.h"
+#include "engine/logging/CCLogDestinations.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/CommaList.h"
@@ -25,7 +26,6 @@
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/CCThread.h"
 #include "engine/runtime/LibraryTeardown.h"
-#include "engine/store/CCLogDestinations.h"
 
 namespace {
 
