@@ -16,7 +16,7 @@ CCLogFilter* AddRequestFilter(CCFilterStore& set, const CatFilterRequest& reques
     if (names->empty()) continue;
     std::vector<Make>& layer = layers.emplace_back();
     for (const std::string& name : *names) {
-      layer.push_back([&name, isModule]() -> std::unique_ptr<CCLogFilter> {
+      layer.push_back([&name, isModule = isModule]() -> std::unique_ptr<CCLogFilter> {
         if (isModule) return std::make_unique<CCLogFilterModule>(name, CCLogFilter::kUnknownIndex);
         return std::make_unique<CCLogFilterCase>(name, CCLogFilter::kUnknownIndex);
       });

@@ -82,8 +82,8 @@ std::optional<std::int64_t> ParseIso(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  const std::int64_t seconds =
-      DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400 + std::int64_t{hour} * 3600 +
+                               std::int64_t{minute} * 60 + second - offset;
   return seconds >= 0 ? std::optional(seconds) : std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -94,7 +95,8 @@ int Fail(int code, const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception nothing below caught ends the program as before (an abort), named by the program.
+int main(int argc, char** argv) try {
   CLI::App app{
       "Prints the entries of KLF log files: single files, several files, or the newest run of a "
       "log channel directory (all its files in order)."};
@@ -200,4 +202,7 @@ int main(int argc, char** argv) {
   InstallStopHandlers(options.follow);
   CatReader reader(options, g_interrupted);
   return reader.Run();
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "orxlogcat: %s\n", error.what());
+  std::abort();
 }

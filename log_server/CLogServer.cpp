@@ -19,7 +19,7 @@ using orx::protocol::FrameStatus;
 
 namespace {
 
-constexpr std::size_t kReadChunk = 256 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{256} * 1024;
 // While replies wait for a write without a wake-up of their own (a write that failed and is
 // retried by the channel's period), how often they are looked at.
 constexpr int kPendingCheckMs = 50;

@@ -247,7 +247,7 @@ int Serve(const CServiceModule::Options& options) {
   orx::platform::WakeEvent wake;
   orx::platform::InstallStopSignals(wake);
   OrxLogLib& library = GetOrxLogLib();
-  const std::string configFile = options.configFile;
+  std::string configFile = options.configFile;
   CLogServerKernel kernel(
       library, configFile.empty() ? CLogServerKernel::ConfigFileSource()
                                   : [configFile] { return configFile; });

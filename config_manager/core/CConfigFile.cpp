@@ -365,7 +365,7 @@ std::string CConfigFile::SectionWithDirectory(const std::string& channel,
   // are found to be one directory.
   const std::string resolved = ResolvedLogDirectory(channel, directory);
   for (const CCPropertySet& section : m_config) {
-    const std::string name(section.GetName().View());
+    std::string name(section.GetName().View());
     if (name == channel || !IsChannelSection(name)) continue;
     if (RealLogDirectory(m_config, name) == resolved) return name;
   }

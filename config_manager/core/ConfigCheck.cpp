@@ -250,7 +250,8 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config, const Conf
       }
       if (known->type != ConfigValueType::Integer) continue;
       const std::string note = IntegerNote(*known, value);
-      if (!note.empty()) notes.push_back(where + " = " + value + " " + note);
+      if (!note.empty())
+        notes.push_back(std::string(where).append(" = ").append(value).append(" ").append(note));
     }
   }
   AddLetterCaseNotes(config, lines, notes);

@@ -49,7 +49,8 @@ CMainWindow::CMainWindow(QString workerProgram, QWidget* parent)
 
 void CMainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  auto add = [this](QMenu* menu, const char* text, const char* name, QKeySequence keys, auto slot) {
+  auto add = [this](QMenu* menu, const char* text, const char* name, const QKeySequence& keys,
+                    auto slot) {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcut(keys);
@@ -227,7 +228,7 @@ void CMainWindow::UpdateRecentMenu() {
   for (int i = 0; i < files.size(); ++i) {
     QAction* action = m_recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(files[i]));
     action->setObjectName(QString("cmd_recent_%1").arg(i + 1));
-    const QString file = files[i];
+    const QString& file = files[i];
     connect(action, &QAction::triggered, this, [this, file] {
       if (MaybeSave()) OpenFile(file);
     });

@@ -2,6 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -41,7 +44,8 @@ int RunCheck(int argc, char** argv, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception nothing below caught ends the program as before (an abort), named by the program.
+int main(int argc, char** argv) try {
   if (AsksForRedist(argc, argv)) return 0;
   CLI::App cli{"OrxConfigManager: edits OrxLog configuration files (.kcf)."};
   cli.set_version_flag("--version", "orxconfigmanager " ORX_VERSION);
@@ -70,4 +74,7 @@ int main(int argc, char** argv) {
   if (!file.empty()) window.OpenFile(QString::fromStdString(file));
   window.show();
   return QApplication::exec();
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "orxconfigmanager: %s\n", error.what());
+  std::abort();
 }

@@ -10,6 +10,7 @@
 #include "engine/config/CCRegionSet.h"
 #include "engine/logging/CCLogAdapter.h"
 #include "engine/logging/CCLogChannel.h"
+#include "engine/logging/CCLogDestinations.h"
 #include "engine/logging/CCMessageHandlerLogging.h"
 #include "engine/logging/CCModuleLogging.h"
 #include "engine/logging/CommaList.h"
@@ -25,7 +26,6 @@
 #include "engine/runtime/CCMsgConfigReload.h"
 #include "engine/runtime/CCThread.h"
 #include "engine/runtime/LibraryTeardown.h"
-#include "engine/store/CCLogDestinations.h"
 
 namespace {
 

@@ -33,13 +33,16 @@ const std::string& BuiltinTemplateHTMLModern() {
       "--line:#30363d;--head:#161b22}}",
       "body{margin:0;background:var(--bg);color:var(--fg);"
       "font:14px/1.45 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif}",
+      // The hidden attribute (the controls before the script ran, filtered rows) wins over
+      // every display rule below.
+      "[hidden]{display:none!important}",
       "header,footer{padding:12px 16px}",
       "h1{font-size:18px;margin:0}",
       ".meta,footer{color:var(--dim);font-size:12px;margin:2px 0 0}",
+      "footer{overflow-wrap:anywhere}",
       ".tools{display:flex;flex-wrap:wrap;gap:6px 14px;align-items:center;margin-top:10px}",
       ".tools input[type=search]{flex:1 1 220px;padding:5px 8px;border:1px solid var(--line);"
       "border-radius:6px;background:var(--bg);color:var(--fg)}",
-      ".wrap{overflow-x:auto}",
       "table.log{border-collapse:collapse;width:100%}",
       "table.log>thead>tr>th,table.log>tbody>tr>td{padding:4px 10px;text-align:left;"
       "vertical-align:top;border-bottom:1px solid var(--line)}",
@@ -58,6 +61,12 @@ const std::string& BuiltinTemplateHTMLModern() {
       "table.params th,table.params td{border:1px solid var(--line);padding:1px 6px;"
       "text-align:left;font-weight:normal}",
       "table.params th{color:var(--dim)}",
+      // A phone's screen: each message becomes a block, its level, time, module and case on a
+      // line and the text below them, so nothing needs scrolling sideways.
+      "@media (max-width:640px){table.log>thead{display:none}"
+      "table.log>tbody>tr{display:block;padding:4px 0;border-bottom:1px solid var(--line)}"
+      "table.log>tbody>tr>td{display:inline-block;padding:0 0 0 10px;border:0}"
+      "table.log>tbody>tr>td.text{display:block;min-width:0;padding:2px 10px 0}}",
       "</style>",
       "<script>",
       "document.addEventListener(\"DOMContentLoaded\", function () {",
@@ -90,7 +99,6 @@ const std::string& BuiltinTemplateHTMLModern() {
       "<label><input type=\"checkbox\" value=\"ALARM\" checked> Alarm</label>",
       "</div>",
       "</header>",
-      "<div class=\"wrap\">",
       "<table class=\"log\">",
       "<thead><tr><th>Level</th><th>Time</th><th>Module</th><th>Case</th><th>Text</th></tr>"
       "</thead>",
@@ -102,7 +110,6 @@ const std::string& BuiltinTemplateHTMLModern() {
       "<!--[$LOGMSGEND$]-->",
       "</tbody>",
       "</table>",
-      "</div>",
       "<footer><a href=\"$PreviousPage$\">&larr; previous file</a> &middot; "
       "<a href=\"$NextPage$\">next file &rarr;</a> &middot; $LogfilePath$/$LogfileName$</footer>",
       "</body>",

@@ -23,9 +23,7 @@ fail() {
 
 programs=(orxdemo orxlogcat orxlogserver)
 if grep -q '^ORX_BUILD_GUI:BOOL=ON$' "$build/CMakeCache.txt"; then
-  # orxlogbook answers with the viewer's own version and is left out of the version check.
-  programs+=(orxconfigmanager orxlogservermgr)
-  "$prefix/bin/orxlogbook" --help >/dev/null || fail "orxlogbook --help"
+  programs+=(orxlogbook orxconfigmanager orxlogservermgr)
 fi
 for program in "${programs[@]}"; do
   path=$prefix/bin/$program

@@ -6,7 +6,7 @@
 CCExtendedLogLibrary::CCExtendedLogLibrary() = default;
 
 CCExtendedLogLibrary::~CCExtendedLogLibrary() {
-  Deinitialize();
+  CCExtendedLogLibrary::Deinitialize();
 }
 
 bool CCExtendedLogLibrary::Initialize(std::int32_t clientValue, const char* applicationName,

@@ -74,7 +74,7 @@ bool EndsInRunDirectory(const std::string& directory) {
 CCLogWatcherFile::CCLogWatcherFile(CCLogEntryStore& owner) : m_owner(owner) {}
 
 CCLogWatcherFile::~CCLogWatcherFile() {
-  Close();
+  CCLogWatcherFile::Close();
 }
 
 bool CCLogWatcherFile::Open(const std::string& path) {
@@ -193,7 +193,7 @@ void CCLogWatcherFile::ResetFile(Change change, std::uint64_t size) {
 // The header is read in growing pieces: most are a few hundred bytes, and a large file must not
 // cost a copy of the most a header may take.
 bool CCLogWatcherFile::ReadHeader(std::uint64_t size) {
-  constexpr std::uint64_t kFirstPiece = 64 * 1024;
+  constexpr std::uint64_t kFirstPiece = std::uint64_t{64} * 1024;
   std::string bytes;
   std::vector<std::string_view> lines;
   std::uint64_t dataStart = 0;

@@ -35,7 +35,7 @@ class CCNameStore;
 class CCLogWatcherFile : public CCLogWatcher {
  public:
   // Headers longer than this are not read (the file counts as damaged).
-  static constexpr std::uint64_t kMaxHeaderBytes = 16 * 1024 * 1024;
+  static constexpr std::uint64_t kMaxHeaderBytes = std::uint64_t{16} * 1024 * 1024;
 
   explicit CCLogWatcherFile(CCLogEntryStore& owner);
   ~CCLogWatcherFile() override;
@@ -72,7 +72,7 @@ class CCLogWatcherFile : public CCLogWatcher {
   void Announce(const CCLogEntryRecord& record);
   void UseNewSource(Change change, std::uint64_t size);
 
-  static constexpr std::size_t kWindowBytes = 1024 * 1024;
+  static constexpr std::size_t kWindowBytes = std::size_t{1024} * 1024;
   // Bytes of the mapping from start, copied at this poll.
   struct Window {
     std::unique_ptr<unsigned char[]> bytes;  // kWindowBytes once used

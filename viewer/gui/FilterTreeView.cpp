@@ -463,6 +463,8 @@ FilterTreeView::ItemKind FilterTreeView::KindOf(const QTreeWidgetItem* item) con
 }
 
 CCLogFilter* FilterTreeView::FilterOf(const QTreeWidgetItem* item) const {
+  // The item keeps the filter's address as an integer, the form its data role holds.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<CCLogFilter*>(item->data(0, kFilterRole).value<quintptr>());
 }
 

@@ -156,7 +156,7 @@ CCFilterResult LogBookDocument::LoadFilterSet(const QString& path) {
 }
 
 CCFilterResult LogBookDocument::SaveFilterSet(const QString& path) {
-  const CCFilterResult result = Filters().Save(path.toStdString());
+  CCFilterResult result = Filters().Save(path.toStdString());
   if (result.ok) m_filterSetPath = path;
   Q_EMIT FilterHint(kCustomFilterChanged, &Filters());
   return result;

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("OrxLogBook"));
-  QApplication::setApplicationVersion(QStringLiteral("2.6.10.0"));
+  QApplication::setApplicationVersion(QStringLiteral(ORX_VERSION));
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Shows KLF log files, also while they are written. A directory opens the "

@@ -1,4 +1,4 @@
-#include "engine/store/CCLogDestinations.h"
+#include "engine/logging/CCLogDestinations.h"
 
 #include <memory>
 #include <utility>
