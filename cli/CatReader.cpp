@@ -57,7 +57,7 @@ bool ZerosBetween(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_
 // padded by a writer is zero throughout, and reading a sparse tail of many gigabytes in full
 // would cost its size in time and page cache.
 bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
-  constexpr std::uint64_t kWindow = 1024 * 1024;
+  constexpr std::uint64_t kWindow = std::uint64_t{1024} * 1024;
   if (size - offset <= 2 * kWindow) return ZerosBetween(file, offset, size);
   return ZerosBetween(file, offset, offset + kWindow) && ZerosBetween(file, size - kWindow, size);
 }

@@ -145,7 +145,7 @@ KlfBatchPart FindBatchPartInKlfFiles(const std::string& path, std::int64_t offse
   std::vector<std::string> names;
   orx::platform::ListDirectory(directory, "*.klf", names);
   for (const std::string& later : names)
-    if (later > name) files.push_back(directory + "/" + later);
+    if (later > name) files.push_back(std::string(directory).append("/").append(later));
   std::vector<FileRecord> written;
   for (std::size_t file = 0; file < files.size(); ++file)
     ReadRecords(files[file], file, file == 0 ? offset : 0, written);

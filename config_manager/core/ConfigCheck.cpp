@@ -93,8 +93,13 @@ void AddLetterCaseNotes(const CCRegionSet& config, const ConfigText* lines,
       continue;
     for (const std::string& other : names) {
       if (other == name || Lowercase(other) != Lowercase(name)) continue;
-      notes.push_back(LinePrefix(lines, name, "") + "[" + name + "] differs from '" + other +
-                      "' only in letter case; the engine takes them as different sections");
+      notes.push_back(LinePrefix(lines, name, "")
+                          .append("[")
+                          .append(name)
+                          .append("] differs from '")
+                          .append(other)
+                          .append("' only in letter case; the engine takes them as different "
+                                  "sections"));
       break;
     }
     names.push_back(name);
@@ -112,8 +117,12 @@ void AddForwardNotes(const CCRegionSet& config, const ConfigText* lines,
       forwards = true;
       if (config.FindSection(target.c_str()) == nullptr) {
         const std::string name(section.GetName().View());
-        notes.push_back(LinePrefix(lines, name, "ForwardTo") + "[" + name + "] ForwardTo names '" +
-                        target + "', which has no section");
+        notes.push_back(LinePrefix(lines, name, "ForwardTo")
+                            .append("[")
+                            .append(name)
+                            .append("] ForwardTo names '")
+                            .append(target)
+                            .append("', which has no section"));
       }
     }
   }
@@ -184,7 +193,7 @@ void CheckRealTargets(const CCRegionSet& config, CheckReport& report) {
     const std::string problem = LogDirectoryProblem(directory);
     if (problem.empty() || !check.opens) continue;
     check.opens = false;
-    check.error = "log directory '" + directory + "': " + problem;
+    check.error = std::string("log directory '").append(directory).append("': ").append(problem);
   }
 }
 
@@ -236,7 +245,8 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config, const Conf
     if (name == "Application") continue;  // kept for other programs; the engine ignores it
     for (const CCProperty& entry : section) {
       const std::string key(entry.GetKey().View());
-      const std::string where = LinePrefix(lines, name, key) + "[" + name + "] " + key;
+      const std::string where =
+          LinePrefix(lines, name, key).append("[").append(name).append("] ").append(key);
       const ConfigKey* known = KeyOf(name, key);
       if (known == nullptr) {
         notes.push_back(where + ": unknown key, the engine ignores it");
@@ -244,9 +254,11 @@ std::vector<std::string> LintConfiguration(const CCRegionSet& config, const Conf
       }
       const std::string value(entry.GetValue().View());
       if (known->type == ConfigValueType::Boolean && !value.empty() && !IsBooleanText(value)) {
-        notes.push_back(where + " = " + value +
-                        " is not true, false or an integer; the engine uses " +
-                        known->engineDefault);
+        notes.push_back(std::string(where)
+                            .append(" = ")
+                            .append(value)
+                            .append(" is not true, false or an integer; the engine uses ")
+                            .append(known->engineDefault));
       }
       if (known->type != ConfigValueType::Integer) continue;
       const std::string note = IntegerNote(*known, value);

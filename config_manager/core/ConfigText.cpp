@@ -147,7 +147,7 @@ std::string ConfigText::Merge(const CCRegionSet& set) const {
     if (found != insertAfter.end()) {
       if (!lines.empty()) additions[found->second] += lines;
     } else if (!lines.empty() || name != "StdConfig") {
-      newSections += "[" + name + "]" + m_lineEnd + lines;
+      newSections.append("[").append(name).append("]").append(m_lineEnd).append(lines);
     }
   }
   std::string text = m_byteOrderMark;
