@@ -18,6 +18,19 @@
 #include <thread>
 #include <vector>
 
+// A Unix-domain datagram socket bound at path (throws when it cannot be bound).
+inline int BindUnixDatagramSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot bind " + path);
+  }
+  return fd;
+}
+
 // A datagram collector for the shipping tests: a UDP socket on the loopback address or a
 // Unix-domain socket at a path, read by a thread of its own. A datagram that carries a
 // descriptor (SCM_RIGHTS) is recorded as the content of that file, with its seals.
@@ -43,15 +56,7 @@ class DatagramReader {
     Start();
   }
   // A Unix-domain datagram socket at path.
-  explicit DatagramReader(const std::string& path)
-      : m_fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-      throw std::runtime_error("cannot bind " + path);
-    Start();
-  }
+  explicit DatagramReader(const std::string& path) : m_fd(BindUnixDatagramSocket(path)) { Start(); }
   ~DatagramReader() {
     m_stop = true;
     m_thread.join();

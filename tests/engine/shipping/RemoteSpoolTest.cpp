@@ -128,14 +128,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRemoteDestination, RemoteSpoolTest, testing::Value
 // A socket that is bound but never read: its queue fills, and the senders wait.
 class DeafSocket {
  public:
-  explicit DeafSocket(const std::string& path)
-      : m_fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-      throw std::runtime_error("cannot bind " + path);
-  }
+  explicit DeafSocket(const std::string& path) : m_fd(BindUnixDatagramSocket(path)) {}
   ~DeafSocket() { ::close(m_fd); }
   DeafSocket(const DeafSocket&) = delete;
   DeafSocket& operator=(const DeafSocket&) = delete;
