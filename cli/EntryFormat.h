@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/JsonText.h"
+
 // One entry as orxlogcat prints it.
 struct PrintedEntry {
   int level = 0;
@@ -17,10 +19,6 @@ struct PrintedEntry {
 // other than TAB and line feed, DEL, C1 controls (raw or UTF-8 encoded) and bytes that are not
 // UTF-8 appear as "\xHH" (ESC as "\e", CR as "\r", BEL as "\a").
 void AppendTerminalSafe(std::string& out, std::string_view text);
-
-// Appends text as the contents of a JSON string: quotes, backslashes and controls escaped; bytes
-// that are not UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
 
 // The text template's body layout: level letters, time, module, case and text separated by TABs,
 // ended by a line feed. With terminal, values pass through AppendTerminalSafe.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/logging/CCLogAdapterFactory.h"
+#include "engine/plugin/CCLogAdapterPlugin.h"
 #include "engine/serverlink/CCLogAdapterServerCOM.h"
 #include "engine/shipping/CCLogAdapterJournal.h"
 #include "engine/shipping/CCLogAdapterSyslog.h"
@@ -32,4 +33,8 @@ void RegisterLogDestinations() {
       {"SYSLOG", Make<CCLogAdapterSyslog>},   {"JOURNAL", Make<CCLogAdapterJournal>},
   };
   for (const auto& [name, creator] : destinations) CCLogAdapterFactory::Register(name, creator);
+  // Destinations of plugins, loaded when a channel names them.
+  CCLogAdapterFactory::Register("NATS", [](const CCLogAdapterArgs& args) {
+    return std::make_unique<CCLogAdapterPlugin>(args, "nats");
+  });
 }

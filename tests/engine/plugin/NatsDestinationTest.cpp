@@ -1,0 +1,165 @@
+// The NATS destination (the plugin liborxlog-nats.so) against a real nats-server with JetStream.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "NatsServer.h"
+#include "engine/shipping/RsyslogProcess.h"
+#include "engine/shipping/ShippingChannel.h"
+#include "support/ScopedEnvironment.h"
+
+namespace {
+
+class NatsDestinationTest : public ShippingChannelTest {
+ protected:
+  void SetUp() override {
+    m_environment.Set("ORXLOG_PLUGIN_DIR", ORX_TEST_PLUGIN_DIR);
+    if (NatsServer::Program().empty()) GTEST_SKIP() << "nats-server is not installed";
+    m_port = RsyslogProcess::FreePort();
+    m_server = std::make_unique<NatsServer>(m_dir / "store", m_port);
+  }
+
+  std::string Keys(const std::string& more) const {
+    return "NatsServers = nats://127.0.0.1:1, " + m_server->Url() + "\n" + more;
+  }
+
+  // The JSON members of message i, as any JSON reader has to see them.
+  static std::vector<std::string> ExpectedMembers(int i) {
+    const Expected expected = Numbered(i);
+    const std::string module = i % 2 == 0 ? "Db" : R"(Net]\"x\\)";
+    return {"\"level\":" + std::to_string(expected.level),
+            "\"module\":\"" + module + "\"",
+            R"("case":"Case ] \"q\"")",
+            "\"text\":\"message " + std::to_string(i) + R"( \"quoted\" ] \\")",
+            "\"params\":{\"seq\":\"" + std::to_string(i) + R"(","who":"bob \"b\" [x]\\"})",
+            R"("host":"ship host")",
+            R"("application":"Ship Test")",
+            R"("channel":"Ship")",
+            "\"pid\":" + std::to_string(::getpid())};
+  }
+
+  ScopedEnvironment m_environment;
+  int m_port = 0;
+  std::unique_ptr<NatsServer> m_server;
+};
+
+// Every message reaches the stream once, in order, as one JSON object with every field, under
+// the default subject and an id of the client's identity and the message's number; the first
+// server of the list does not answer, so the client fails over to the second.
+TEST_F(NatsDestinationTest, EveryMessageArrivesWithItsFields) {
+  ASSERT_TRUE(m_server->Start());
+  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
+  constexpr int kCount = 40;
+  OrxOutputLogChannel* channel = Open("NATS", Keys("NatsStream = LOGS\n"));
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
+  GetOrxLogLib().Deinitialize();
+
+  const auto messages = m_server->Messages("LOGS");
+  ASSERT_EQ(messages.size(), std::size_t{kCount});
+  const std::string client = messages[0].id.substr(0, messages[0].id.find('-'));
+  EXPECT_EQ(client.size(), 32u);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(messages[i].subject, "orxlog.ship_20host.Ship");
+    EXPECT_EQ(messages[i].id, client + "-" + std::to_string(i + 1));
+    const std::string& json = messages[i].data;
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
+    for (const std::string& member : ExpectedMembers(i))
+      EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
+    EXPECT_NE(json.find("\"client\":\"" + client + "\",\"seq\":" + std::to_string(i + 1)),
+              std::string::npos);
+  }
+}
+
+// Acknowledgements that do not come in time (the server frozen) make the channel publish again
+// under the same ids: the server receives every message more than once and keeps each once.
+TEST_F(NatsDestinationTest, ResendAfterLostAcknowledgementIsDeduplicated) {
+  ASSERT_TRUE(m_server->Start());
+  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
+  natsSubscription* tap = nullptr;
+  ASSERT_EQ(natsConnection_SubscribeSync(&tap, m_server->Client(), "orxlog.>"), NATS_OK);
+  ASSERT_EQ(natsConnection_Flush(m_server->Client()), NATS_OK);
+  constexpr int kCount = 30;
+  OrxOutputLogChannel* channel =
+      Open("NATS", Keys("NatsStream = LOGS\nNatsAckTimeout = 200\nRemoteCloseTime = 20000\n"));
+  ASSERT_NE(channel, nullptr) << m_error;
+  LogNumbered(*channel, 0);
+  ASSERT_TRUE(m_server->WaitForMessages("LOGS", 1));
+
+  m_server->Pause();
+  for (int i = 1; i < kCount; ++i) LogNumbered(*channel, i);
+  // Several acknowledgement timeouts pass while the server reads nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  m_server->Resume();
+  // The first message once, every other one at least twice.
+  const int resent = 1 + 2 * (kCount - 1);
+  int seen = 0;
+  for (natsMsg* message = nullptr;
+       seen < resent && natsSubscription_NextMsg(&message, tap, 10000) == NATS_OK; ++seen)
+    natsMsg_Destroy(message);
+  natsSubscription_Destroy(tap);
+  GetOrxLogLib().Deinitialize();
+
+  EXPECT_EQ(seen, resent) << "the frozen server's messages were not sent again";
+  const auto messages = m_server->Messages("LOGS");
+  ASSERT_EQ(messages.size(), std::size_t{kCount});
+  std::set<std::string> ids;
+  for (const auto& message : messages) ids.insert(message.id);
+  EXPECT_EQ(ids.size(), std::size_t{kCount});
+}
+
+// No server at open and none at close: the closing channel keeps everything in its spool, and
+// the next process delivers it first, under the first process's ids, into a stream the channel
+// creates itself.
+TEST_F(NatsDestinationTest, NothingIsLostWithoutAServer) {
+  constexpr int kCount = 25;
+  const std::string keys =
+      Keys("NatsStream = MADE\nNatsCreateStream = true\nRemoteCloseTime = 300\n");
+  OrxOutputLogChannel* channel = Open("NATS", keys);
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
+  GetOrxLogLib().Deinitialize();
+
+  ASSERT_TRUE(m_server->Start());
+  channel = Open("NATS", keys);
+  ASSERT_NE(channel, nullptr) << m_error;
+  LogNumbered(*channel, kCount);
+  GetOrxLogLib().Deinitialize();
+
+  const auto messages = m_server->Messages("MADE");
+  ASSERT_EQ(messages.size(), std::size_t{kCount + 1});
+  const std::string first = messages[0].id.substr(0, messages[0].id.find('-'));
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(messages[i].id, first + "-" + std::to_string(i + 1));
+    EXPECT_NE(messages[i].data.find("\"text\":\"message " + std::to_string(i) + " "),
+              std::string::npos);
+  }
+  EXPECT_NE(messages[kCount].id.substr(0, 32), first) << "a new process has a new identity";
+}
+
+// Settings that cannot work keep the channel closed with a reason naming what is wrong.
+TEST_F(NatsDestinationTest, ChannelDoesNotOpenWithoutWhatItNeeds) {
+  const std::string missing = m_dir / "no-plugins";
+  const struct {
+    const char* pluginDir;
+    std::string keys;
+    std::vector<std::string> reason;
+  } cases[] = {
+      {missing.c_str(), "", {missing + "/liborxlog-nats.so", "ORXLOG_PLUGIN_DIR"}},
+      {ORX_TEST_PLUGIN_DIR, "NatsTokenFile = " + m_dir / "absent.token\n", {"NatsTokenFile"}},
+      {ORX_TEST_PLUGIN_DIR, "NatsSubject = logs.*\n", {"NatsSubject"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.keys);
+    ScopedEnvironment environment;
+    environment.Set("ORXLOG_PLUGIN_DIR", test.pluginDir);
+    EXPECT_EQ(Open("NATS", Keys(test.keys)), nullptr);
+    for (const std::string& part : test.reason)
+      EXPECT_NE(m_error.find(part), std::string::npos) << m_error;
+    GetOrxLogLib().Deinitialize();
+  }
+}
+
+}  // namespace
