@@ -2,6 +2,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "cli/CatExitCodes.h"
 #include "cli/CatReader.h"
+#include "cli/NatsStreamPrint.h"
 #include "cli/SpoolPrint.h"
 #include "cli/TimeArgument.h"
 
@@ -65,7 +67,9 @@ int main(int argc, char** argv) {
   std::string level;
   std::string since;
   std::string until;
-  app.add_option("paths", options.paths, "KLF files, or log channel directories")->required();
+  app.add_option("paths", options.paths,
+                 "KLF files, or log channel directories, or one stream nats://HOST:PORT/STREAM")
+      ->required();
   app.add_option("--format", options.format,
                  "txt (the text template's body layout), jsonl (one JSON object per entry), or "
                  "with --output also html, xml, klf")
@@ -129,12 +133,17 @@ int main(int argc, char** argv) {
       return Fail(kExitUsage, "--spool takes one spool file and prints it");
     return PrintSpool(options.paths.front(), options.format, options.terminal);
   }
+  const bool stream = std::any_of(options.paths.begin(), options.paths.end(), IsStreamUrl);
+  if (stream && (options.paths.size() != 1 || options.stats || !options.output.empty() ||
+                 !options.filterSet.empty()))
+    return Fail(kExitUsage, "a stream is read alone and printed, without --stats or a filter set");
   options.progress = isatty(STDERR_FILENO) != 0;
   std::signal(SIGPIPE, SIG_IGN);
-  if (options.follow) {
+  if (options.follow || stream) {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
   }
+  if (stream) return PrintStream(options, g_interrupted);
   CatReader reader(options, g_interrupted);
   return reader.Run();
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "NatsServer.h"
+#include "engine/platform/ChildProcess.h"
 #include "engine/shipping/RsyslogProcess.h"
 #include "engine/shipping/ShippingChannel.h"
 #include "support/ScopedEnvironment.h"
@@ -137,6 +138,75 @@ TEST_F(NatsDestinationTest, NothingIsLostWithoutAServer) {
               std::string::npos);
   }
   EXPECT_NE(messages[kCount].id.substr(0, 32), first) << "a new process has a new identity";
+}
+
+// orxlogcat reads the stream back: every message object as it is (jsonl), the text layout with
+// the filters and --since, a message that is not such an object reported and skipped; its
+// consumer is gone afterwards.
+TEST_F(NatsDestinationTest, OrxlogcatReadsTheStream) {
+  ASSERT_TRUE(m_server->Start());
+  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
+  constexpr int kCount = 10;
+  OrxOutputLogChannel* channel = Open("NATS", Keys("NatsStream = LOGS\n"));
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kCount / 2; ++i) LogNumbered(*channel, i);
+  ASSERT_TRUE(m_server->WaitForMessages("LOGS", kCount / 2));
+  const char hostile[] = "{\"text\":\"\xff\x1b[2J\"}";
+  ASSERT_EQ(natsConnection_PublishString(m_server->Client(), "orxlog.x", hostile), NATS_OK);
+  ASSERT_TRUE(m_server->WaitForMessages("LOGS", kCount / 2 + 1));
+  for (int i = kCount / 2; i < kCount; ++i) LogNumbered(*channel, i);
+  GetOrxLogLib().Deinitialize();
+  const auto stored = m_server->Messages("LOGS");
+  ASSERT_EQ(stored.size(), std::size_t{kCount + 1});
+
+  const std::string url = "nats://127.0.0.1:" + std::to_string(m_port) + "/LOGS";
+  const auto run = [](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), ORX_TEST_ORXLOGCAT);
+    return orx::platform::RunChildProcess(arguments, {}, "", 30000);
+  };
+  const auto all = run({"--format", "jsonl", url});
+  EXPECT_EQ(all.exitStatus, 6) << all.output;
+  std::string expected;
+  for (const auto& message : stored)
+    if (message.subject != "orxlog.x") expected += message.data + "\n";
+  const std::string report = "LOGS message " + std::to_string(kCount / 2 + 1) + ": ";
+  EXPECT_NE(all.output.find(report + "bytes that are not UTF-8"), std::string::npos) << all.output;
+  EXPECT_EQ(all.output.substr(0, all.output.find("orxlogcat:")) +
+                all.output.substr(all.output.find('\n', all.output.find("orxlogcat:")) + 1),
+            expected);
+
+  const auto errors = run({"--module", "Db", "--level", "E", url});
+  std::string lines;
+  for (int i = 0; i < kCount; ++i) {
+    const Expected message = Numbered(i);
+    if (message.module == "Db" && (message.level & 4) != 0)
+      lines += "\t" + message.module + "\t" + message.logCase + "\t" + message.text + "\n";
+  }
+  std::string printed;
+  for (std::size_t at = 0; at < errors.output.size();) {
+    const std::size_t end = errors.output.find('\n', at);
+    const std::string line = errors.output.substr(at, end - at);
+    if (line.rfind("orxlogcat:", 0) != 0) {
+      std::size_t field = line.find('\t');
+      field = line.find('\t', field + 1);  // after the level letters and the time
+      printed += line.substr(field) + "\n";
+    }
+    at = end + 1;
+  }
+  EXPECT_EQ(printed, lines);
+  EXPECT_FALSE(lines.empty());
+
+  const auto later = run({"--since", "2100-01-01", url});
+  EXPECT_EQ(later.exitStatus, 0) << later.output;
+  EXPECT_EQ(later.output, "");
+
+  jsCtx* js = nullptr;
+  ASSERT_EQ(natsConnection_JetStream(&js, m_server->Client(), nullptr), NATS_OK);
+  jsStreamInfo* info = nullptr;
+  ASSERT_EQ(js_GetStreamInfo(&info, js, "LOGS", nullptr, nullptr), NATS_OK);
+  EXPECT_EQ(info->State.Consumers, 0);
+  jsStreamInfo_Destroy(info);
+  jsCtx_Destroy(js);
 }
 
 // Settings that cannot work keep the channel closed with a reason naming what is wrong.
