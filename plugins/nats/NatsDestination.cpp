@@ -92,6 +92,8 @@ NatsDestination* NatsDestination::Open(const Settings& settings, std::string& er
 }
 
 NatsDestination::~NatsDestination() {
+  // Closed first: no acknowledgement is delivered once the connection is closed.
+  natsConnection_Close(m_connection);
   jsCtx_Destroy(m_js);
   natsConnection_Destroy(m_connection);
   natsOptions_Destroy(m_options);
@@ -149,10 +151,6 @@ bool NatsDestination::Connect(std::string& error) {
 
 bool NatsDestination::CheckStream(std::string& error) {
   if (m_streamChecked || m_settings.stream.empty()) return true;
-  if (natsConnection_Status(m_connection) != NATS_CONN_STATUS_CONNECTED) {
-    error = "no NATS server reached yet";
-    return false;
-  }
   jsStreamInfo* info = nullptr;
   jsErrCode code = static_cast<jsErrCode>(0);
   natsStatus status = js_GetStreamInfo(&info, m_js, m_settings.stream.c_str(), nullptr, &code);
@@ -183,6 +181,12 @@ bool NatsDestination::CheckStream(std::string& error) {
 
 int NatsDestination::Publish(std::uint64_t token, const char* id, const char* payload,
                              std::size_t size, std::string& error) {
+  // While no server is connected, messages wait in the channel under its strategy rather than
+  // in the client library's reconnect buffer, where every resend would add another copy.
+  if (natsConnection_Status(m_connection) != NATS_CONN_STATUS_CONNECTED) {
+    error = "not connected to a NATS server (" + m_settings.servers.front() + "...)";
+    return 1;
+  }
   if (!CheckStream(error)) return 1;
   natsMsg* message = nullptr;
   natsStatus status = natsMsg_Create(&message, m_settings.subject.c_str(), nullptr, payload,

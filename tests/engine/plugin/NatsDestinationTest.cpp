@@ -140,6 +140,35 @@ TEST_F(NatsDestinationTest, NothingIsLostWithoutAServer) {
   EXPECT_NE(messages[kCount].id.substr(0, 32), first) << "a new process has a new identity";
 }
 
+// A server that goes away in the middle and comes back: what was logged meanwhile waits under
+// the channel's strategy, and the stream ends up with every message once.
+TEST_F(NatsDestinationTest, NothingIsLostWhileTheServerIsAway) {
+  ASSERT_TRUE(m_server->Start());
+  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
+  constexpr int kPart = 20;
+  OrxOutputLogChannel* channel =
+      Open("NATS", Keys("NatsStream = LOGS\nNatsAckTimeout = 500\nRemoteCloseTime = 20000\n"));
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < kPart; ++i) LogNumbered(*channel, i);
+  ASSERT_TRUE(m_server->WaitForMessages("LOGS", kPart));
+  m_server->Stop();
+  for (int i = kPart; i < 2 * kPart; ++i) LogNumbered(*channel, i);
+  // The outage lasts longer than a write period: the channel tries and keeps them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(m_server->Start());
+  for (int i = 2 * kPart; i < 3 * kPart; ++i) LogNumbered(*channel, i);
+  GetOrxLogLib().Deinitialize();
+
+  const auto messages = m_server->Messages("LOGS");
+  std::set<std::string> ids;
+  for (const auto& message : messages) ids.insert(message.id);
+  EXPECT_EQ(messages.size(), std::size_t{3 * kPart});
+  EXPECT_EQ(ids.size(), std::size_t{3 * kPart});
+  const std::string client = messages[0].id.substr(0, 32);
+  for (int i = 1; i <= 3 * kPart; ++i)
+    EXPECT_EQ(ids.count(client + "-" + std::to_string(i)), 1u) << i;
+}
+
 // orxlogcat reads the stream back: every message object as it is (jsonl), the text layout with
 // the filters and --since, a message that is not such an object reported and skipped; its
 // consumer is gone afterwards.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -52,6 +53,8 @@ class NatsServer {
   bool Start() {
     const std::string program = Program();
     std::filesystem::create_directories(m_storeDir);
+    jsCtx_Destroy(std::exchange(m_js, nullptr));
+    natsConnection_Destroy(std::exchange(m_client, nullptr));
     const std::string port = std::to_string(m_port);
     const std::string log = m_storeDir + "/nats-server.log";
     const char* argv[] = {
