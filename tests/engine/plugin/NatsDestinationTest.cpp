@@ -20,6 +20,14 @@ class NatsDestinationTest : public ShippingChannelTest {
     m_server = std::make_unique<NatsServer>(m_dir / "store", m_port);
   }
 
+  // Starts the server with the stream LOGS of every orxlog subject and opens the channel into
+  // it; null when either fails (m_error says why for the channel).
+  OrxOutputLogChannel* OpenIntoStream(const std::string& more) {
+    m_error = "the server or its stream did not start";
+    if (!m_server->Start() || !m_server->AddStream("LOGS", "orxlog.>")) return nullptr;
+    return Open("NATS", Keys("NatsStream = LOGS\n" + more));
+  }
+
   std::string Keys(const std::string& more) const {
     return "NatsServers = nats://127.0.0.1:1, " + m_server->Url() + "\n" + more;
   }
@@ -48,10 +56,8 @@ class NatsDestinationTest : public ShippingChannelTest {
 // the default subject and an id of the client's identity and the message's number; the first
 // server of the list does not answer, so the client fails over to the second.
 TEST_F(NatsDestinationTest, EveryMessageArrivesWithItsFields) {
-  ASSERT_TRUE(m_server->Start());
-  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
   constexpr int kCount = 40;
-  OrxOutputLogChannel* channel = Open("NATS", Keys("NatsStream = LOGS\n"));
+  OrxOutputLogChannel* channel = OpenIntoStream("");
   ASSERT_NE(channel, nullptr) << m_error;
   for (int i = 0; i < kCount; ++i) LogNumbered(*channel, i);
   GetOrxLogLib().Deinitialize();
@@ -77,15 +83,12 @@ TEST_F(NatsDestinationTest, EveryMessageArrivesWithItsFields) {
 // Acknowledgements that do not come in time (the server frozen) make the channel publish again
 // under the same ids: the server receives every message more than once and keeps each once.
 TEST_F(NatsDestinationTest, ResendAfterLostAcknowledgementIsDeduplicated) {
-  ASSERT_TRUE(m_server->Start());
-  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
+  constexpr int kCount = 30;
+  OrxOutputLogChannel* channel = OpenIntoStream("NatsAckTimeout = 200\nRemoteCloseTime = 20000\n");
+  ASSERT_NE(channel, nullptr) << m_error;
   natsSubscription* tap = nullptr;
   ASSERT_EQ(natsConnection_SubscribeSync(&tap, m_server->Client(), "orxlog.>"), NATS_OK);
   ASSERT_EQ(natsConnection_Flush(m_server->Client()), NATS_OK);
-  constexpr int kCount = 30;
-  OrxOutputLogChannel* channel =
-      Open("NATS", Keys("NatsStream = LOGS\nNatsAckTimeout = 200\nRemoteCloseTime = 20000\n"));
-  ASSERT_NE(channel, nullptr) << m_error;
   LogNumbered(*channel, 0);
   ASSERT_TRUE(m_server->WaitForMessages("LOGS", 1));
 
@@ -143,11 +146,8 @@ TEST_F(NatsDestinationTest, NothingIsLostWithoutAServer) {
 // A server that goes away in the middle and comes back: what was logged meanwhile waits under
 // the channel's strategy, and the stream ends up with every message once.
 TEST_F(NatsDestinationTest, NothingIsLostWhileTheServerIsAway) {
-  ASSERT_TRUE(m_server->Start());
-  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
   constexpr int kPart = 20;
-  OrxOutputLogChannel* channel =
-      Open("NATS", Keys("NatsStream = LOGS\nNatsAckTimeout = 500\nRemoteCloseTime = 20000\n"));
+  OrxOutputLogChannel* channel = OpenIntoStream("NatsAckTimeout = 500\nRemoteCloseTime = 20000\n");
   ASSERT_NE(channel, nullptr) << m_error;
   for (int i = 0; i < kPart; ++i) LogNumbered(*channel, i);
   ASSERT_TRUE(m_server->WaitForMessages("LOGS", kPart));
@@ -173,10 +173,8 @@ TEST_F(NatsDestinationTest, NothingIsLostWhileTheServerIsAway) {
 // the filters and --since, a message that is not such an object reported and skipped; its
 // consumer is gone afterwards.
 TEST_F(NatsDestinationTest, OrxlogcatReadsTheStream) {
-  ASSERT_TRUE(m_server->Start());
-  ASSERT_TRUE(m_server->AddStream("LOGS", "orxlog.>"));
   constexpr int kCount = 10;
-  OrxOutputLogChannel* channel = Open("NATS", Keys("NatsStream = LOGS\n"));
+  OrxOutputLogChannel* channel = OpenIntoStream("");
   ASSERT_NE(channel, nullptr) << m_error;
   for (int i = 0; i < kCount / 2; ++i) LogNumbered(*channel, i);
   ASSERT_TRUE(m_server->WaitForMessages("LOGS", kCount / 2));
