@@ -43,6 +43,8 @@ def test_messages_reach_the_stream_with_every_field(run_py, tmp_path, nats_url):
     config.write_text(f"""\
 [LoggingApplication]
 ComputerName = py.host
+[StdLog]
+LogDirectory = {tmp_path / "StdLog"}
 [Audit]
 LogDestination = NATS
 LogWritePeriod = 1

@@ -15,9 +15,10 @@ TEST(NatsFromCTest, MessagesReachTheStreamWithTheirParameters) {
   NatsServer server(dir / "store", RsyslogProcess::FreePort());
   ASSERT_TRUE(server.Start());
   ASSERT_TRUE(server.AddStream("CLOGS", "c.logs"));
-  const std::string config = dir.Write(
-      "c.kcf", "[Ship]\nLogDestination = NATS\nLogWritePeriod = 1\nNatsServers = " + server.Url() +
-                   "\nNatsSubject = c.logs\nNatsStream = CLOGS\n");
+  const std::string config =
+      dir.Write("c.kcf", "[StdLog]\nLogDirectory = " + dir / "StdLog" +
+                             "\n[Ship]\nLogDestination = NATS\nLogWritePeriod = 1\nNatsServers = " +
+                             server.Url() + "\nNatsSubject = c.logs\nNatsStream = CLOGS\n");
   constexpr int kCount = 12;
   ASSERT_EQ(LogThroughC(config.c_str(), kCount), 0);
 
