@@ -1,6 +1,9 @@
 // The NATS destination (the plugin liborxlog-nats.so) against a real nats-server with JetStream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "NatsServer.h"
@@ -227,13 +230,54 @@ TEST_F(NatsDestinationTest, OrxlogcatReadsTheStream) {
   EXPECT_EQ(later.exitStatus, 0) << later.output;
   EXPECT_EQ(later.output, "");
 
-  jsCtx* js = nullptr;
-  ASSERT_EQ(natsConnection_JetStream(&js, m_server->Client(), nullptr), NATS_OK);
-  jsStreamInfo* info = nullptr;
-  ASSERT_EQ(js_GetStreamInfo(&info, js, "LOGS", nullptr, nullptr), NATS_OK);
-  EXPECT_EQ(info->State.Consumers, 0);
-  jsStreamInfo_Destroy(info);
-  jsCtx_Destroy(js);
+  EXPECT_EQ(m_server->Consumers("LOGS"), 0);
+}
+
+// orxlogcat --follow prints what the stream holds, then what arrives, until interrupted; its
+// consumer goes with it.
+TEST_F(NatsDestinationTest, OrxlogcatFollowsTheStream) {
+  OrxOutputLogChannel* channel = OpenIntoStream("");
+  ASSERT_NE(channel, nullptr) << m_error;
+  for (int i = 0; i < 3; ++i) LogNumbered(*channel, i);
+  ASSERT_TRUE(m_server->WaitForMessages("LOGS", 3));
+
+  const std::string output = m_dir / "follow.out";
+  const std::string url = "nats://127.0.0.1:" + std::to_string(m_port) + "/LOGS";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0600);
+  const char* argv[] = {ORX_TEST_ORXLOGCAT, "--follow", "--format", "jsonl", url.c_str(), nullptr};
+  pid_t follower = -1;
+  ASSERT_EQ(
+      posix_spawn(&follower, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ),
+      0);
+  posix_spawn_file_actions_destroy(&actions);
+  const auto waitForLines = [&output](int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(output);
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      if (std::count(text.begin(), text.end(), '\n') >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitForLines(3));
+  EXPECT_EQ(m_server->Consumers("LOGS"), 1);
+  for (int i = 3; i < 6; ++i) LogNumbered(*channel, i);
+  EXPECT_TRUE(waitForLines(6));
+  ::kill(follower, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(follower, &status, 0), follower);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(m_server->Consumers("LOGS"), 0);
+  const auto stored = m_server->Messages("LOGS");
+  std::string expected;
+  for (const auto& message : stored) expected += message.data + "\n";
+  std::ifstream in(output);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            expected);
 }
 
 // Settings that cannot work keep the channel closed with a reason naming what is wrong.

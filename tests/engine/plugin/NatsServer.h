@@ -132,6 +132,15 @@ class NatsServer {
     return messages;
   }
 
+  // How many consumers the stream has; -1 when it does not exist.
+  int Consumers(const std::string& stream) {
+    jsStreamInfo* info = nullptr;
+    if (js_GetStreamInfo(&info, m_js, stream.c_str(), nullptr, nullptr) != NATS_OK) return -1;
+    const int consumers = static_cast<int>(info->State.Consumers);
+    jsStreamInfo_Destroy(info);
+    return consumers;
+  }
+
   // Waits until the stream holds count messages; false after the deadline.
   bool WaitForMessages(const std::string& stream, std::uint64_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
