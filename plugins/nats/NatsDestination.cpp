@@ -40,6 +40,9 @@ std::string StatusText(natsStatus status) {
          (last != nullptr && *last != '\0' ? std::string(" (") + last + ")" : "");
 }
 
+// Longest wait for the connection's subscriptions to drain when the destination ends.
+constexpr std::int64_t kDrainMs = 200;
+
 // The library connects in the background only when it has a callback to tell of it.
 void OnConnected(natsConnection*, void*) {}
 
@@ -92,8 +95,15 @@ NatsDestination* NatsDestination::Open(const Settings& settings, std::string& er
 }
 
 NatsDestination::~NatsDestination() {
-  // Closed first: no acknowledgement is delivered once the connection is closed.
-  natsConnection_Close(m_connection);
+  // The acknowledgement callback uses this object: it goes only once the connection is closed,
+  // and a drained connection (its subscriptions' messages delivered) closes only after the last
+  // callback. A connection that cannot be drained is closed at once.
+  if (m_connection != nullptr) {
+    if (natsConnection_DrainTimeout(m_connection, kDrainMs) != NATS_OK)
+      natsConnection_Close(m_connection);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_changed.wait_for(guard, std::chrono::milliseconds(2 * kDrainMs), [this] { return m_closed; });
+  }
   jsCtx_Destroy(m_js);
   natsConnection_Destroy(m_connection);
   natsOptions_Destroy(m_options);
@@ -111,6 +121,7 @@ bool NatsDestination::Connect(std::string& error) {
   if (status == NATS_OK) status = natsOptions_SetReconnectWait(m_options, 250);
   if (status == NATS_OK)
     status = natsOptions_SetRetryOnFailedConnect(m_options, true, OnConnected, nullptr);
+  if (status == NATS_OK) status = natsOptions_SetClosedCB(m_options, OnClosed, this);
   if (status == NATS_OK && !m_settings.caFile.empty())
     status = natsOptions_LoadCATrustedCertificates(m_options, m_settings.caFile.c_str());
   if (status == NATS_OK && !m_settings.credentialsFile.empty())
@@ -223,6 +234,13 @@ void NatsDestination::OnAck(jsCtx*, natsMsg* msg, jsPubAck* ack, jsPubAckErr*, v
     }
   }
   natsMsg_Destroy(msg);
+}
+
+void NatsDestination::OnClosed(natsConnection*, void* self) {
+  auto* destination = static_cast<NatsDestination*>(self);
+  std::lock_guard<std::mutex> guard(destination->m_lock);
+  destination->m_closed = true;
+  destination->m_changed.notify_all();
 }
 
 std::vector<std::pair<std::uint64_t, bool>> NatsDestination::Poll(int timeoutMs) {

@@ -50,6 +50,7 @@ class NatsDestination {
   bool Connect(std::string& error);
   bool CheckStream(std::string& error);
   static void OnAck(jsCtx* js, natsMsg* msg, jsPubAck* ack, jsPubAckErr* failure, void* self);
+  static void OnClosed(natsConnection* connection, void* self);
 
   Settings m_settings;
   natsOptions* m_options = nullptr;
@@ -61,4 +62,5 @@ class NatsDestination {
   std::condition_variable m_changed;
   std::map<std::string, std::uint64_t> m_tokens;  // by message id, while out
   std::vector<std::pair<std::uint64_t, bool>> m_outcomes;
+  bool m_closed = false;  // the connection has closed: no callback comes any more
 };
