@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/TimeArgument.h"
+#include "engine/base/JsonText.h"
 #include "engine/console/ConsoleFormat.h"
 #include "engine/logging/LogValueFormat.h"
 #include "engine/logging/NameLimit.h"
@@ -84,35 +85,6 @@ void AppendTerminalSafe(std::string& out, std::string_view text) {
       out.append(text.substr(at, length));
       at += length;
     }
-  }
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = Utf8SequenceLength(text, at);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++at;
-      continue;
-    }
-    if (length > 1) {
-      out.append(text.substr(at, length));
-    } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte == '\n') {
-      out += "\\n";
-    } else if (byte == '\t') {
-      out += "\\t";
-    } else if (byte == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      AppendHex(out, "\\u", byte, 4);
-    } else {
-      out += static_cast<char>(byte);
-    }
-    at += length;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/JsonText.h"
+
 // One entry as orxlogcat prints it.
 struct PrintedEntry {
   int level = 0;
@@ -28,10 +30,6 @@ struct EntrySource {
 // U+2066-U+2069, U+200E, U+200F, U+061C; zero-width U+200B-U+200D, U+2060, U+FEFF, U+180E; the
 // separators U+2028, U+2029) appear as "\uHHHH".
 void AppendTerminalSafe(std::string& out, std::string_view text);
-
-// Appends text as the contents of a JSON string: quotes, backslashes and controls escaped; bytes
-// that are not UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view text);
 
 // Appends text as a value of a text line: through AppendTerminalSafe with terminal, else as it is.
 void AppendTextValue(std::string& out, std::string_view text, bool terminal);

@@ -17,6 +17,7 @@
 #include "cli/CatExitCodes.h"
 #include "cli/CatReader.h"
 #include "cli/EntryFormat.h"
+#include "cli/NatsStreamPrint.h"
 #include "cli/SpoolPrint.h"
 #include "cli/TimeArgument.h"
 #include "viewer/core/CCRegex.h"
@@ -33,12 +34,18 @@ void OnInterrupt(int) {
   if (!CatReader::Waiting()) _exit(kExitOk);
 }
 
+// Reading a stream: SIGINT and SIGTERM only raise the flag; the reader stops at it by itself and
+// deletes its consumer on the way out.
+void OnStreamInterrupt(int) {
+  g_interrupted.store(true);
+}
+
 // SIGINT and SIGTERM end the program promptly in every mode, also when they were ignored by the
-// process that started it: printing and exporting end by the signal's default action.
-void InstallStopHandlers(bool follow) {
+// process that started it: printing and exporting end by the signal's default action (SIG_DFL).
+void InstallStopHandlers(void (*handler)(int)) {
   struct sigaction action = {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = follow ? OnInterrupt : SIG_DFL;
+  action.sa_handler = handler;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -111,7 +118,9 @@ int main(int argc, char** argv) try {
   std::string since;
   std::string until;
   app.set_version_flag("--version", "orxlogcat " ORX_VERSION);
-  app.add_option("paths", options.paths, "KLF files, or log channel directories")->required();
+  app.add_option("paths", options.paths,
+                 "KLF files, or log channel directories, or one stream nats://HOST:PORT/STREAM")
+      ->required();
   app.add_option("--format", options.format,
                  "txt (the text template's body layout), jsonl (one JSON object per entry, also "
                  "with --output), or with --output also html, xml, klf")
@@ -197,9 +206,17 @@ int main(int argc, char** argv) try {
       return Fail(kExitUsage, "--spool takes one spool file and prints it");
     return PrintSpool(options.paths.front(), options.format, options.terminal, options.colour);
   }
+  const bool stream = std::any_of(options.paths.begin(), options.paths.end(), IsStreamUrl);
+  if (stream && (options.paths.size() != 1 || options.stats || !options.output.empty() ||
+                 !options.filterSet.empty()))
+    return Fail(kExitUsage, "a stream is read alone and printed, without --stats or a filter set");
   options.progress = isatty(STDERR_FILENO) != 0;
   std::signal(SIGPIPE, SIG_IGN);
-  InstallStopHandlers(options.follow);
+  if (stream) {
+    InstallStopHandlers(OnStreamInterrupt);
+    return PrintStream(options, g_interrupted);
+  }
+  InstallStopHandlers(options.follow ? OnInterrupt : SIG_DFL);
   CatReader reader(options, g_interrupted);
   return reader.Run();
 } catch (const std::exception& error) {

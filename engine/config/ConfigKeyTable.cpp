@@ -37,11 +37,12 @@ constexpr std::array kKeys = {
     "persistent file system, see docs/protocol.md); false: that holds for a kill of the server "
     "process only"},
   ConfigKey{Section::Channel, "LogDestination", Type::Choice, 0, 0,
-    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL, CONSOLE",
+    "FILE, KLF, NOTHING, TXT, HTML, XML, XLS, SVRCOM, SYSLOG, JOURNAL, CONSOLE, NATS",
     "FILE", "KLF", "KLF", "KLF", "",
     "output of the channel: FILE, KLF and NOTHING write KLF files, TXT, HTML and XML template "
     "files, XLS empty files, SVRCOM the log server, SYSLOG a syslog collector, JOURNAL the "
-    "journal, CONSOLE the standard output or standard error; any other value: the channel does not open"},
+    "journal, CONSOLE the standard output or standard error, NATS a NATS JetStream stream (needs "
+    "the plugin liborxlog-nats.so); any other value: the channel does not open"},
   ConfigKey{Section::Channel, "LogDirectory", Type::Directory, 0, 0, "",
     "%TEMP% for StdLog, %TEMP%/<channel> for other channels", ".\\Log",
     "the directory of StdLog with its last part replaced by the channel name", "", "",
@@ -180,6 +181,40 @@ constexpr std::array kKeys = {
     "COMPACT", nullptr, nullptr, "COMPACT", "",
     "layout of CONSOLE: COMPACT one line of time, level name, module/case, text and "
     "{name=value, ...} per message; TEXT the message part of the built-in TXT template"},
+  ConfigKey{Section::Channel, "PluginWindow", Type::Integer, 1, kMaxInt, "",
+    "1024", nullptr, nullptr, "1024", "messages",
+    "most messages a plugin destination (NATS) has out without an acknowledgement; while that "
+    "many are out, new ones stay pending under the channel's strategy"},
+  ConfigKey{Section::Channel, "NatsServers", Type::NameList, 0, 0, "",
+    "nats://127.0.0.1:4222", nullptr, nullptr, "nats://127.0.0.1:4222", "",
+    "comma-separated URLs of the NATS servers (NATS); the client fails over between them and "
+    "reconnects without end; a tls:// URL requires TLS"},
+  ConfigKey{Section::Channel, "NatsSubject", Type::Text, 0, 0, "",
+    "orxlog.<host>.<channel>", nullptr, nullptr, "orxlog.<host>.<channel>", "",
+    "subject the channel's messages are published to (NATS); in the default, host and channel "
+    "are escaped for subjects (every byte but letters, digits and '-' as _ and two hex digits)"},
+  ConfigKey{Section::Channel, "NatsStream", Type::Text, 0, 0, "",
+    "", nullptr, nullptr, "", "",
+    "JetStream stream that must exist before messages are published (NATS); empty: not checked"},
+  ConfigKey{Section::Channel, "NatsCreateStream", Type::Boolean, 0, 0, "",
+    "false", nullptr, nullptr, "false", "",
+    "a missing NatsStream is created: file storage, one replica, the channel's subject, the "
+    "server's default duplicate window (NATS)"},
+  ConfigKey{Section::Channel, "NatsCredentialsFile", Type::FilePath, 0, 0, "",
+    "", nullptr, nullptr, "", "",
+    "NATS credentials file (user JWT and seed) the client authenticates with (NATS)"},
+  ConfigKey{Section::Channel, "NatsTokenFile", Type::FilePath, 0, 0, "",
+    "", nullptr, nullptr, "", "",
+    "file holding the token the client authenticates with (NATS); the token itself never "
+    "stands in the configuration"},
+  ConfigKey{Section::Channel, "NatsTlsCaFile", Type::FilePath, 0, 0, "",
+    "", nullptr, nullptr, "", "",
+    "CA certificates the server's TLS certificate is checked against (NATS); empty: the "
+    "system's"},
+  ConfigKey{Section::Channel, "NatsAckTimeout", Type::Integer, 1, kMaxInt, "",
+    "5000", nullptr, nullptr, "5000", "ms",
+    "longest wait for a message's acknowledgement (NATS); then it is published again under the "
+    "same id"},
 };
 // clang-format on
 

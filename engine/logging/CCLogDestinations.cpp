@@ -5,6 +5,7 @@
 
 #include "engine/console/CCLogAdapterConsole.h"
 #include "engine/logging/CCLogAdapterFactory.h"
+#include "engine/plugin/CCLogAdapterPlugin.h"
 #include "engine/serverlink/CCLogAdapterServerCOM.h"
 #include "engine/shipping/CCLogAdapterJournal.h"
 #include "engine/shipping/CCLogAdapterSyslog.h"
@@ -34,4 +35,8 @@ void RegisterLogDestinations() {
       {"CONSOLE", Make<CCLogAdapterConsole>},
   };
   for (const auto& [name, creator] : destinations) CCLogAdapterFactory::Register(name, creator);
+  // Destinations of plugins, loaded when a channel names them.
+  CCLogAdapterFactory::Register("NATS", [](const CCLogAdapterArgs& args) {
+    return std::make_unique<CCLogAdapterPlugin>(args, "nats");
+  });
 }

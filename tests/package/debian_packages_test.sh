@@ -54,6 +54,7 @@ for deb in "${debs[@]}"; do
   depends=$(dpkg-deb -f "$deb" Depends)
   case $package in
   liborxloglib2-dev | python3-orxloglib2) wanted="liborxloglib2 (= $version)" ;;
+  orxlog-nats) wanted="liborxloglib2 (= $version)|libnats" ;;
   orxlogbook) wanted="qt6-qpa-plugins|libqt6svg6" ;;
   orxconfigmanager) wanted="qt6-qpa-plugins" ;;
   orxlogservermgr) wanted="orxlogserver (= $version)|qt6-qpa-plugins" ;;
