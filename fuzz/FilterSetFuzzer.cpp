@@ -36,11 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CCFilterResult result = loaded.Load(path);
   FuzzCheck(result.ok || result.message == "Cyclic filter references not allowed.",
             "a small file could not be loaded");
+  // A refused set (a reference cycle) leaves the store empty: nothing to judge or save.
+  if (!result.ok) {
+    FuzzCheck(loaded.Subfilters().empty(), "a refused set left filters behind");
+    return 0;
+  }
   const CCLogFilterEntry entry{"Module", "Case", input};
   for (const auto& filter : loaded.Subfilters()) (void)filter->Matches(entry);
   FuzzCheck(loaded.Save(first).ok, "saving failed");
   CCFilterStore again(modules, cases);
-  FuzzCheck(result.ok == again.Load(first).ok, "a saved set could not be loaded");
+  FuzzCheck(again.Load(first).ok, "a saved set could not be loaded");
   FuzzCheck(again.Save(second).ok, "saving again failed");
   FuzzCheck(Contents(first) == Contents(second), "a saved set changed on its way back");
   return 0;
