@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/platform/ListeningSocket.h"
+#include "engine/platform/ProcessStatus.h"
+#include "engine/platform/ServiceSupport.h"
 #include "engine/platform/StreamSocket.h"
 
 namespace {
@@ -17,8 +19,17 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-ServerMonitor::ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address)
-    : m_controller(std::move(controller)), m_address(address), m_server(std::move(address)) {
+bool MaySignal(std::int64_t uid) {
+  const long user = orx::platform::CurrentUserId();
+  return user == 0 || user == uid;
+}
+
+ServerMonitor::ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address,
+                             LogServerReader::RequestObserver observer)
+    : m_controller(std::move(controller)),
+      m_address(address),
+      m_observer(observer),
+      m_server(std::move(address), std::move(observer)) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -58,14 +69,34 @@ bool ServerMonitor::StopService(std::string& error) {
   return m_controller->StopService(error);
 }
 
-std::string ServerMonitor::ForeignServer() const {
-  if (m_address.tcp) return "";
+std::optional<ForeignServer> ServerMonitor::FindForeignServer() const {
+  if (m_address.tcp) return std::nullopt;
+  if (m_observer) m_observer();
   orx::platform::SocketHandle socket;
   std::string error;
-  if (!orx::platform::ConnectUnix(m_address.path, socket, error)) return "";
+  if (!orx::platform::ConnectUnix(m_address.path, socket, error)) return std::nullopt;
   const orx::platform::PeerIdentity peer = orx::platform::GetPeerIdentity(socket);
-  if (!peer.local) return "";
-  return "process " + std::to_string(peer.pid) + " (uid " + std::to_string(peer.uid) + ")";
+  if (!peer.local) return std::nullopt;
+  return ForeignServer{peer.pid, peer.uid};
+}
+
+// Asked again at once, so that a server that ended meanwhile never passes its pid on to a later,
+// unrelated process.
+bool ServerMonitor::StopForeignServer(std::int64_t pid, std::string& error) const {
+  const auto server = FindForeignServer();
+  if (!server || server->pid != pid) {
+    error = "OrxLogServer (pid " + std::to_string(pid) + ") no longer serves " + m_address.path;
+    return false;
+  }
+  if (!MaySignal(server->uid)) {
+    error = "OrxLogServer (pid " + std::to_string(pid) + ") runs as uid " +
+            std::to_string(server->uid) + "; only that user or root may stop it";
+    return false;
+  }
+  std::string reason;
+  if (orx::platform::TerminateProcess(static_cast<int>(pid), reason)) return true;
+  error = "cannot stop OrxLogServer (pid " + std::to_string(pid) + "): " + reason;
+  return false;
 }
 
 void ServerMonitor::Post(Job job) {
@@ -120,12 +151,15 @@ void ServerMonitor::Read() {
   if (!next.connected) {
     m_channelCounter.reset();
     m_reportCounter.reset();
+    const auto foreign = running ? std::nullopt : FindForeignServer();
     std::lock_guard lock(m_mutex);
+    m_snapshot.foreign = foreign;
     m_snapshot.running = next.running;
     m_snapshot.connected = false;
     m_snapshot.initialized = false;
     return;
   }
+  next.foreign.reset();
   next.initialized = m_server.IsInitialized().value_or(false);
   if (next.version.empty()) next.version = m_server.GetVersionInfoStr().value_or("");
   const auto channelCounter = m_server.ModifyIndexLogChannelList();

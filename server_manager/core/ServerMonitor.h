@@ -17,6 +17,16 @@
 #include "server_manager/core/LogServerReader.h"
 #include "server_manager/core/ServiceController.h"
 
+// A server that serves the manager's address while the controller knows of none (started by
+// hand, on demand or by another manager), as the socket's peer credentials name it.
+struct ForeignServer {
+  std::int64_t pid = 0;
+  std::int64_t uid = 0;
+};
+
+// Whether this process may signal a process of uid: its own user's, or any while it runs as root.
+bool MaySignal(std::int64_t uid);
+
 // What the manager last read from the log server.
 struct ServerSnapshot {
   bool running = false;      // the service controller says the service runs
@@ -25,7 +35,8 @@ struct ServerSnapshot {
   std::vector<std::string> channels;
   std::vector<std::string> clients;
   std::string report;
-  std::string version;  // "" until the server answered it
+  std::string version;                   // "" until the server answered it
+  std::optional<ForeignServer> foreign;  // only while the service does not run
   // Raised whenever the channel list or the report read anew, so that a window redraws only then.
   std::uint64_t channelsGeneration = 0;
   std::uint64_t reportGeneration = 0;
@@ -43,7 +54,9 @@ class ServerMonitor {
  public:
   using Job = std::function<void(LogServerReader& server)>;
 
-  ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address);
+  // observer: see LogServerReader; called on the monitor's thread for every request.
+  ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address,
+                LogServerReader::RequestObserver observer = {});
   ~ServerMonitor();
   ServerMonitor(const ServerMonitor&) = delete;
   ServerMonitor& operator=(const ServerMonitor&) = delete;
@@ -58,10 +71,10 @@ class ServerMonitor {
   bool StartService(std::string& error);
   bool StopService(std::string& error);
 
-  // A server that listens at the address while the controller knows of none (started by hand,
-  // on demand or by another manager): "process <pid> (uid <uid>)" from the socket's peer
-  // credentials; "" when there is none. Only connects, makes no request.
-  std::string ForeignServer() const;
+  // Stops the foreign server of pid with SIGTERM, after checking that it still serves the
+  // address and that this process may signal it. False with the reason in error. Connects to the
+  // server: call it from a job, on the monitor's thread.
+  bool StopForeignServer(std::int64_t pid, std::string& error) const;
 
   // Runs `job` on the monitor's thread with the reader, connected when the service runs.
   void Post(Job job);
@@ -73,10 +86,13 @@ class ServerMonitor {
   void Read();
   bool Connected(bool running);
   void RunJobs();
+  // The foreign server at the address; only connects, makes no request.
+  std::optional<ForeignServer> FindForeignServer() const;
 
   std::unique_ptr<ServiceController> m_controller;
   std::mutex m_controllerMutex;
   ServerAddress m_address;
+  LogServerReader::RequestObserver m_observer;
   LogServerReader m_server;  // the monitor thread's only
 
   mutable std::mutex m_mutex;
