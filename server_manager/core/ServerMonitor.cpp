@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/platform/ListeningSocket.h"
-#include "engine/platform/ProcessStatus.h"
 #include "engine/platform/ServiceSupport.h"
 #include "engine/platform/StreamSocket.h"
 
@@ -69,7 +68,7 @@ bool ServerMonitor::StopService(std::string& error) {
   return m_controller->StopService(error);
 }
 
-std::optional<ForeignServer> ServerMonitor::FindForeignServer() const {
+std::optional<ForeignServer> ServerMonitor::ServingProcess() const {
   if (m_address.tcp) return std::nullopt;
   if (m_observer) m_observer();
   orx::platform::SocketHandle socket;
@@ -83,7 +82,7 @@ std::optional<ForeignServer> ServerMonitor::FindForeignServer() const {
 // Asked again at once, so that a server that ended meanwhile never passes its pid on to a later,
 // unrelated process.
 bool ServerMonitor::StopForeignServer(std::int64_t pid, std::string& error) const {
-  const auto server = FindForeignServer();
+  const auto server = ServingProcess();
   if (!server || server->pid != pid) {
     error = "OrxLogServer (pid " + std::to_string(pid) + ") no longer serves " + m_address.path;
     return false;
@@ -97,6 +96,21 @@ bool ServerMonitor::StopForeignServer(std::int64_t pid, std::string& error) cons
   if (orx::platform::TerminateProcess(static_cast<int>(pid), reason)) return true;
   error = "cannot stop OrxLogServer (pid " + std::to_string(pid) + "): " + reason;
   return false;
+}
+
+std::optional<ForeignServer> ServerMonitor::ForeignServerNow(bool running) {
+  if (running) {
+    if (!m_ownServer || !orx::platform::IsProcessRunning(*m_ownServer)) {
+      if (const auto server = ServingProcess())
+        m_ownServer = orx::platform::FindProcess(static_cast<int>(server->pid));
+    }
+    return std::nullopt;
+  }
+  const auto server = ServingProcess();
+  if (server && m_ownServer && m_ownServer->pid == server->pid &&
+      orx::platform::IsProcessRunning(*m_ownServer))
+    return std::nullopt;
+  return server;
 }
 
 void ServerMonitor::Post(Job job) {
@@ -151,7 +165,7 @@ void ServerMonitor::Read() {
   if (!next.connected) {
     m_channelCounter.reset();
     m_reportCounter.reset();
-    const auto foreign = running ? std::nullopt : FindForeignServer();
+    const auto foreign = ForeignServerNow(running);
     std::lock_guard lock(m_mutex);
     m_snapshot.foreign = foreign;
     m_snapshot.running = next.running;
@@ -159,7 +173,7 @@ void ServerMonitor::Read() {
     m_snapshot.initialized = false;
     return;
   }
-  next.foreign.reset();
+  next.foreign = ForeignServerNow(running);
   next.initialized = m_server.IsInitialized().value_or(false);
   if (next.version.empty()) next.version = m_server.GetVersionInfoStr().value_or("");
   const auto channelCounter = m_server.ModifyIndexLogChannelList();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/ProcessStatus.h"
 #include "engine/serverlink/ServerAddress.h"
 #include "server_manager/core/LogServerReader.h"
 #include "server_manager/core/ServiceController.h"
@@ -86,8 +87,12 @@ class ServerMonitor {
   void Read();
   bool Connected(bool running);
   void RunJobs();
-  // The foreign server at the address; only connects, makes no request.
-  std::optional<ForeignServer> FindForeignServer() const;
+  // The process serving the address, from the socket's peer credentials; only connects, makes
+  // no request.
+  std::optional<ForeignServer> ServingProcess() const;
+  // The serving process unless it is the service's own, remembered while the service runs so
+  // that it does not show as foreign while it ends after a Stop.
+  std::optional<ForeignServer> ForeignServerNow(bool running);
 
   std::unique_ptr<ServiceController> m_controller;
   std::mutex m_controllerMutex;
@@ -104,6 +109,7 @@ class ServerMonitor {
 
   // Steady-clock milliseconds when the current server request began; 0 while none runs.
   std::atomic<std::int64_t> m_requestSince{0};
+  std::optional<orx::platform::ProcessIdentity> m_ownServer;
   std::optional<std::int16_t> m_channelCounter;
   std::optional<std::int16_t> m_reportCounter;
   std::thread m_thread;

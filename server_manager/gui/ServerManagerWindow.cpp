@@ -239,7 +239,8 @@ void ServerManagerWindow::EnableControls(const ServerSnapshot& snapshot) {
   m_btnConfigFileNew->setEnabled(true);
   m_btnConfigFileFind->setEnabled(true);
   m_btnConfigFileEdit->setEnabled(!m_editConfigurationFile->text().isEmpty());
-  const bool running = snapshot.running || snapshot.foreign;
+  // A foreign server is not read: what the lists show stays grey beside it.
+  const bool running = snapshot.running;
   const bool mayStop = snapshot.running || (snapshot.foreign && MaySignal(snapshot.foreign->uid));
   // Start stays clickable beside a foreign server, to say why it will not start a second one.
   m_btnStart->setEnabled(!snapshot.running);

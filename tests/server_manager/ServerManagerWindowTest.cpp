@@ -409,7 +409,7 @@ void ServerManagerWindowTest::ControlsAServerItDidNotStart() {
   QTRY_COMPARE_WITH_TIMEOUT(
       m_window->statusBar()->currentMessage(),
       QStringLiteral("OrxLogServer running as %1, not started by this manager").arg(server), 10000);
-  QVERIFY(!IsGrey(List()));
+  QVERIFY(IsGrey(List()));
   QVERIFY(Button("BtnStart")->isEnabled());
   QVERIFY(Button("BtnStart")->toolTip().contains(server));
   QVERIFY(Button("BtnStop")->isEnabled());
