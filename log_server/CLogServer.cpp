@@ -138,6 +138,7 @@ void CLogServer::Run(const orx::platform::WakeEvent& wake) {
         Drop(connection, {});
     }
     CloseSilentConnections();
+    ReportCountedRefusals();
     std::erase_if(m_connections, [](const auto& c) { return c->dropped; });
     RequestChannelWrites(wake);
     if (OnDemandIdleTimeReached()) break;
@@ -165,9 +166,20 @@ void CLogServer::AcceptAll(Listener& listener) {
     m_hadClient = true;
     // A peer that keeps opening connections past its limit is not answered any more.
     if (refusalsWaiting >= kRefusalsPerPeer)
-      Drop(*m_connections.back(), m_connections.back()->application->Describe() + ": " +
-                                      m_connections.back()->refusal + "; connection closed.");
+      Drop(*m_connections.back(), LimitRefusalLine(*m_connections.back()));
   }
+}
+
+std::string CLogServer::LimitRefusalLine(const Connection& connection) {
+  return m_refusalReports.Refused(
+      connection.peer,
+      connection.application->Describe() + ": " + connection.refusal + "; connection closed.",
+      std::chrono::steady_clock::now());
+}
+
+void CLogServer::ReportCountedRefusals() {
+  for (const std::string& line : m_refusalReports.Flush(std::chrono::steady_clock::now()))
+    m_kernel.Report(line, kClientFailureLevel);
 }
 
 std::string CLogServer::LimitReached(const std::string& peer, std::size_t& refusalsWaiting) const {
@@ -270,8 +282,11 @@ bool CLogServer::Greet(Connection& connection, std::span<const std::uint8_t> pay
   connection.greeted = true;
   connection.version = answer.version;
   if (refusal.empty()) return true;
-  m_kernel.Report(connection.application->Describe() + ": " + refusal + "; connection closed.",
-                  kClientFailureLevel);
+  const std::string line =
+      answer.status == orx::protocol::HelloStatus::TooManyConnections
+          ? LimitRefusalLine(connection)
+          : connection.application->Describe() + ": " + refusal + "; connection closed.";
+  if (!line.empty()) m_kernel.Report(line, kClientFailureLevel);
   connection.closeAfterOutput = true;
   return true;
 }
@@ -388,6 +403,7 @@ int CLogServer::PollTimeout() const {
     timeout = timeout < 0 ? leftMs : std::min(timeout, leftMs);
   };
   if (m_idleSince) until(*m_idleSince + kOnDemandLinger);
+  if (const auto flush = m_refusalReports.NextFlush()) until(*flush);
   for (const auto& connection : m_connections)
     if (!connection->greeted) until(connection->accepted + kHelloTimeout);
   return timeout;

@@ -17,6 +17,7 @@
 #include "engine/platform/ServiceSupport.h"
 #include "engine/serverlink/ServerProtocol.h"
 #include "log_server/CApplication.h"
+#include "log_server/RefusalReports.h"
 
 class CLogServerKernel;
 
@@ -30,8 +31,9 @@ class CLogServerKernel;
 // stall the others; at most kMaxConnections are served at a time, and at most the per-peer limit
 // of one user (by the uid the kernel gives a Unix socket's peer) or one TCP host, so that one
 // local process cannot take every slot: a connection past either limit is answered with the
-// hello status TooManyConnections and closed, with a report line (at most kRefusalsPerPeer such
-// connections of a peer wait for their hello; more are closed at once). A connection that has
+// hello status TooManyConnections and closed, with a report line (at most one per peer a second,
+// the rest counted: RefusalReports; at most kRefusalsPerPeer such connections of a peer wait for
+// their hello; more are closed at once). A connection that has
 // not sent its first exchange within kHelloTimeout is closed. A QuickLogBatch is answered once its
 // messages have been written out by the server channel, so that a client can re-send whatever was
 // not confirmed; a QuickLogBatchSequenced once, in addition, the number of its last message is
@@ -110,6 +112,9 @@ class CLogServer {
   void AcceptAll(Listener& listener);
   // Why a new connection of peer is past a limit; "" when it may be served.
   std::string LimitReached(const std::string& peer, std::size_t& refusalsWaiting) const;
+  // The report line of a connection refused at a limit, or "" while its peer's are counted.
+  std::string LimitRefusalLine(const Connection& connection);
+  void ReportCountedRefusals();
   // Reads what is there; false when the connection has closed.
   bool ReadInput(Connection& connection);
   // Runs the complete requests read so far while the connection is not backed up; false when
@@ -150,5 +155,6 @@ class CLogServer {
   std::size_t m_maxPerPeer = kDefaultMaxConnectionsPerPeer;
   bool m_hadClient = false;
   std::optional<std::chrono::steady_clock::time_point> m_idleSince;
+  RefusalReports m_refusalReports;
   orx::protocol::FrameWriter m_reply;
 };

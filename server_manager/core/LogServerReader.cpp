@@ -7,12 +7,14 @@ using orx::protocol::FrameWriter;
 using orx::protocol::Member;
 
 bool LogServerReader::Connect() {
+  Observe();
   std::string error;
   return m_connection.Open(m_address, error, false);
 }
 
 template <typename Value, typename Read>
 std::optional<Value> LogServerReader::Call(FrameWriter& request, Read read) {
+  Observe();
   std::vector<std::uint8_t> reply;
   std::string error;
   if (!m_connection.IsOpen() || !m_connection.Call(request, reply, error)) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,12 @@
 // answer; the connection is then closed and Connect must be called again. Not thread-safe.
 class LogServerReader {
  public:
-  explicit LogServerReader(ServerAddress address) : m_address(std::move(address)) {}
+  // Called on the requesting thread before every connect and every request, so that a test can
+  // see where requests run. Must be thread-safe when readers on several threads share it.
+  using RequestObserver = std::function<void()>;
+
+  explicit LogServerReader(ServerAddress address, RequestObserver observer = {})
+      : m_address(std::move(address)), m_observer(std::move(observer)) {}
 
   // Opens a new connection (closing the old one). False when no server answers.
   bool Connect();
@@ -45,6 +51,11 @@ class LogServerReader {
   std::optional<std::int16_t> Counter(orx::protocol::Member member);
   std::optional<std::string> Text(orx::protocol::FrameWriter& request);
 
+  void Observe() const {
+    if (m_observer) m_observer();
+  }
+
   ServerAddress m_address;
+  RequestObserver m_observer;
   ServerConnection m_connection;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/platform/ListeningSocket.h"
+#include "engine/platform/ServiceSupport.h"
 #include "engine/platform/StreamSocket.h"
 
 namespace {
@@ -17,8 +18,17 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-ServerMonitor::ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address)
-    : m_controller(std::move(controller)), m_address(address), m_server(std::move(address)) {
+bool MaySignal(std::int64_t uid) {
+  const long user = orx::platform::CurrentUserId();
+  return user == 0 || user == uid;
+}
+
+ServerMonitor::ServerMonitor(std::unique_ptr<ServiceController> controller, ServerAddress address,
+                             LogServerReader::RequestObserver observer)
+    : m_controller(std::move(controller)),
+      m_address(address),
+      m_observer(observer),
+      m_server(std::move(address), std::move(observer)) {
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -58,14 +68,49 @@ bool ServerMonitor::StopService(std::string& error) {
   return m_controller->StopService(error);
 }
 
-std::string ServerMonitor::ForeignServer() const {
-  if (m_address.tcp) return "";
+std::optional<ForeignServer> ServerMonitor::ServingProcess() const {
+  if (m_address.tcp) return std::nullopt;
+  if (m_observer) m_observer();
   orx::platform::SocketHandle socket;
   std::string error;
-  if (!orx::platform::ConnectUnix(m_address.path, socket, error)) return "";
+  if (!orx::platform::ConnectUnix(m_address.path, socket, error)) return std::nullopt;
   const orx::platform::PeerIdentity peer = orx::platform::GetPeerIdentity(socket);
-  if (!peer.local) return "";
-  return "process " + std::to_string(peer.pid) + " (uid " + std::to_string(peer.uid) + ")";
+  if (!peer.local) return std::nullopt;
+  return ForeignServer{peer.pid, peer.uid};
+}
+
+// Asked again at once, so that a server that ended meanwhile never passes its pid on to a later,
+// unrelated process.
+bool ServerMonitor::StopForeignServer(std::int64_t pid, std::string& error) const {
+  const auto server = ServingProcess();
+  if (!server || server->pid != pid) {
+    error = "OrxLogServer (pid " + std::to_string(pid) + ") no longer serves " + m_address.path;
+    return false;
+  }
+  if (!MaySignal(server->uid)) {
+    error = "OrxLogServer (pid " + std::to_string(pid) + ") runs as uid " +
+            std::to_string(server->uid) + "; only that user or root may stop it";
+    return false;
+  }
+  std::string reason;
+  if (orx::platform::TerminateProcess(static_cast<int>(pid), reason)) return true;
+  error = "cannot stop OrxLogServer (pid " + std::to_string(pid) + "): " + reason;
+  return false;
+}
+
+std::optional<ForeignServer> ServerMonitor::ForeignServerNow(bool running) {
+  if (running) {
+    if (!m_ownServer || !orx::platform::IsProcessRunning(*m_ownServer)) {
+      if (const auto server = ServingProcess())
+        m_ownServer = orx::platform::FindProcess(static_cast<int>(server->pid));
+    }
+    return std::nullopt;
+  }
+  const auto server = ServingProcess();
+  if (server && m_ownServer && m_ownServer->pid == server->pid &&
+      orx::platform::IsProcessRunning(*m_ownServer))
+    return std::nullopt;
+  return server;
 }
 
 void ServerMonitor::Post(Job job) {
@@ -120,12 +165,15 @@ void ServerMonitor::Read() {
   if (!next.connected) {
     m_channelCounter.reset();
     m_reportCounter.reset();
+    const auto foreign = ForeignServerNow(running);
     std::lock_guard lock(m_mutex);
+    m_snapshot.foreign = foreign;
     m_snapshot.running = next.running;
     m_snapshot.connected = false;
     m_snapshot.initialized = false;
     return;
   }
+  next.foreign = ForeignServerNow(running);
   next.initialized = m_server.IsInitialized().value_or(false);
   if (next.version.empty()) next.version = m_server.GetVersionInfoStr().value_or("");
   const auto channelCounter = m_server.ModifyIndexLogChannelList();

@@ -32,6 +32,10 @@ QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+QString Describe(const ForeignServer& server) {
+  return QStringLiteral("process %1 (uid %2)").arg(server.pid).arg(server.uid);
+}
+
 QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -42,9 +46,10 @@ QPushButton* MakeButton(const QString& caption, const char* name, QWidget* paren
 
 ServerManagerWindow::ServerManagerWindow(std::unique_ptr<ServiceController> controller,
                                          ServerAddress address, ManagerPrograms programs,
-                                         QWidget* parent)
+                                         QWidget* parent, LogServerReader::RequestObserver observer)
     : QMainWindow(parent),
-      m_monitor(std::make_unique<ServerMonitor>(std::move(controller), std::move(address))),
+      m_monitor(std::make_unique<ServerMonitor>(std::move(controller), std::move(address),
+                                                std::move(observer))),
       m_programs(std::move(programs)) {
   setWindowTitle(kManagerCaption);
   BuildControls();
@@ -170,13 +175,23 @@ void ServerManagerWindow::Refresh() {
   RefreshClientList(snapshot);
   RefreshReport(snapshot);
   EnableControls(snapshot);
-  const bool stalled = m_monitor->StalledFor(std::chrono::milliseconds(kNotAnsweringMs));
-  if (stalled != (statusBar()->currentMessage() == kNotAnswering)) {
-    if (stalled) {
-      statusBar()->showMessage(kNotAnswering);
-    } else {
-      statusBar()->clearMessage();
-    }
+  ShowStatus(snapshot);
+}
+
+// Not answering first: it says why the rest of the window may be out of date.
+void ServerManagerWindow::ShowStatus(const ServerSnapshot& snapshot) {
+  QString status;
+  if (m_monitor->StalledFor(std::chrono::milliseconds(kNotAnsweringMs))) {
+    status = kNotAnswering;
+  } else if (snapshot.foreign) {
+    status = QStringLiteral("OrxLogServer running as ") + Describe(*snapshot.foreign) +
+             QStringLiteral(", not started by this manager");
+  }
+  if (status == statusBar()->currentMessage()) return;
+  if (status.isEmpty()) {
+    statusBar()->clearMessage();
+  } else {
+    statusBar()->showMessage(status);
   }
 }
 
@@ -224,10 +239,25 @@ void ServerManagerWindow::EnableControls(const ServerSnapshot& snapshot) {
   m_btnConfigFileNew->setEnabled(true);
   m_btnConfigFileFind->setEnabled(true);
   m_btnConfigFileEdit->setEnabled(!m_editConfigurationFile->text().isEmpty());
+  // A foreign server is not read: what the lists show stays grey beside it.
   const bool running = snapshot.running;
-  m_btnStart->setEnabled(!running);
-  m_btnStop->setEnabled(running);
-  m_btnLogFileView->setEnabled(running && snapshot.connected && snapshot.initialized);
+  const bool mayStop = snapshot.running || (snapshot.foreign && MaySignal(snapshot.foreign->uid));
+  // Start stays clickable beside a foreign server, to say why it will not start a second one.
+  m_btnStart->setEnabled(!snapshot.running);
+  m_btnStop->setEnabled(mayStop);
+  m_btnLogFileView->setEnabled(snapshot.running && snapshot.connected && snapshot.initialized);
+  QString startTip, stopTip;
+  if (snapshot.foreign) {
+    const QString server = Describe(*snapshot.foreign);
+    startTip = QStringLiteral("OrxLogServer already runs as ") + server +
+               QStringLiteral("; a second one cannot serve the same socket.");
+    stopTip = mayStop ? QStringLiteral("Stops OrxLogServer, ") + server +
+                            QStringLiteral(", with SIGTERM.")
+                      : QStringLiteral("OrxLogServer runs as ") + server +
+                            QStringLiteral(", another user's: only that user or root may stop it.");
+  }
+  if (m_btnStart->toolTip() != startTip) m_btnStart->setToolTip(startTip);
+  if (m_btnStop->toolTip() != stopTip) m_btnStop->setToolTip(stopTip);
   const QPalette& window = palette();
   const QColor text = running ? window.color(QPalette::Active, QPalette::WindowText)
                               : window.color(QPalette::Disabled, QPalette::Text);
@@ -246,10 +276,10 @@ void ServerManagerWindow::Start() {
     return;
   }
   // A second server would only find the socket taken and end.
-  if (const std::string foreign = m_monitor->ForeignServer(); !foreign.empty()) {
-    ShowMessage(FromStd("OrxLogServer already runs as " + foreign +
-                        ", not started by this manager. Stop it where it was started before "
-                        "starting it here."),
+  if (const auto foreign = m_monitor->Snapshot().foreign) {
+    ShowMessage(QStringLiteral("OrxLogServer already runs as ") + Describe(*foreign) +
+                    QStringLiteral(", not started by this manager. Stop it where it was started "
+                                   "before starting it here."),
                 kManagerCaption, QMessageBox::Warning);
     return;
   }
@@ -264,12 +294,11 @@ void ServerManagerWindow::Start() {
 
 void ServerManagerWindow::Stop() {
   if (!m_monitor->IsServiceRunning()) {
-    const std::string foreign = m_monitor->ForeignServer();
-    ShowMessage(foreign.empty() ? QStringLiteral("OrxLogServer already stopped.")
-                                : FromStd("OrxLogServer runs as " + foreign +
-                                          ", not started by this manager, which cannot stop "
-                                          "it. Stop it where it was started."),
-                kManagerCaption, foreign.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+    if (const auto foreign = m_monitor->Snapshot().foreign) {
+      StopForeignServer(*foreign);
+    } else {
+      ShowMessage(QStringLiteral("OrxLogServer already stopped."), kManagerCaption);
+    }
     return;
   }
   std::string error;
@@ -278,6 +307,21 @@ void ServerManagerWindow::Stop() {
   else
     ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning);
   Refresh();
+}
+
+// Checked and signalled on the monitor's thread, which connects to the server; a failure comes
+// back to this window's thread.
+void ServerManagerWindow::StopForeignServer(const ForeignServer& server) {
+  m_monitor->Post([this, pid = server.pid](LogServerReader&) {
+    std::string error;
+    if (m_monitor->StopForeignServer(pid, error)) {
+      m_monitor->Refresh();
+      return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, error] { ShowMessage(FromStd(error), kManagerCaption, QMessageBox::Warning); },
+        Qt::QueuedConnection);
+  });
 }
 
 void ServerManagerWindow::FindConfigFile() {

@@ -36,8 +36,10 @@ class ServerManagerWindow : public QMainWindow {
   Q_OBJECT
 
  public:
+  // observer: called for every server request, on the thread that makes it (see LogServerReader).
   ServerManagerWindow(std::unique_ptr<ServiceController> controller, ServerAddress address,
-                      ManagerPrograms programs, QWidget* parent = nullptr);
+                      ManagerPrograms programs, QWidget* parent = nullptr,
+                      LogServerReader::RequestObserver observer = {});
 
   // One refresh: configuration file, channel list, report, enabled controls.
   void Refresh();
@@ -51,6 +53,8 @@ class ServerManagerWindow : public QMainWindow {
   void RefreshClientList(const ServerSnapshot& snapshot);
   void RefreshReport(const ServerSnapshot& snapshot);
   void EnableControls(const ServerSnapshot& snapshot);
+  void ShowStatus(const ServerSnapshot& snapshot);
+  void StopForeignServer(const ForeignServer& server);
   void OpenLogFile(const QString& channel, const std::optional<std::string>& file);
 
   void Start();

@@ -6,6 +6,7 @@ import grp
 import os
 import pathlib
 import pwd
+import re
 import shutil
 import signal
 import socket
@@ -308,6 +309,36 @@ def test_one_user_at_its_connection_limit_leaves_another_user_served(server):
     finally:
         server.kill()
         shutil.rmtree(shared, ignore_errors=True)
+
+
+def test_refusals_of_a_peer_reconnecting_in_a_loop_are_reported_once_a_second_and_counted(
+        server):
+    server.start("--max-connections-per-user", "1")
+    held = ProtocolClient.unix(server.socket)
+    refusals = 300
+    for _ in range(refusals):
+        refused = ProtocolClient.unix(server.socket)
+        assert refused.hello[0] == 3
+        refused.close()
+    limit = re.compile(r"connection limit of 1 per user reached \(uid \d+\); connection closed\."
+                       r"(?: \((\d+) refusals? of uid \d+ not reported before\))?$")
+    counted = re.compile(r"Connection limit: (\d+) refusals? of uid \d+ not reported one by one; "
+                         r"connections closed\.$")
+
+    def accounted():
+        lines = [line for line in report(held).split("\r\n") if line]
+        reported = [m for m in map(limit.search, lines) if m]
+        flushed = [m for m in map(counted.search, lines) if m]
+        total = len(reported) + sum(int(m.group(1) or 0) for m in reported + flushed)
+        return lines, reported, flushed, total
+
+    # The refusals after the last reported one are counted once a second has passed.
+    assert wait_until(lambda: accounted()[3] == refusals)
+    lines, reported, flushed, _ = accounted()
+    # What the report held before the loop is still there.
+    assert any("OrxLogServer started" in line for line in lines), lines
+    assert 1 <= len(reported) + len(flushed) <= 10, lines
+    held.close()
 
 
 def test_a_connection_without_a_hello_is_closed_after_a_few_seconds(connect, server):

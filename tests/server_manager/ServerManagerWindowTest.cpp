@@ -14,11 +14,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <queue>
+#include <thread>
 
 #include <signal.h>
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include "engine/platform/ProcessLauncher.h"
+#include "engine/platform/ProcessStatus.h"
 #include "engine/serverlink/ServerConnection.h"
 
 #include "server_manager/core/ConfigFileSetting.h"
@@ -99,6 +103,28 @@ class Client {
   ServerConnection m_connection;
 };
 
+// Where the window's server requests ran: the window's own thread apart from every other.
+class RequestThreads {
+ public:
+  RequestThreads() : m_window(std::this_thread::get_id()) {}
+  LogServerReader::RequestObserver Observer() {
+    return [this] {
+      std::lock_guard lock(m_mutex);
+      ++(std::this_thread::get_id() == m_window ? m_onWindow : m_elsewhere);
+    };
+  }
+  std::pair<int, int> OnWindowAndElsewhere() {
+    std::lock_guard lock(m_mutex);
+    return {m_onWindow, m_elsewhere};
+  }
+
+ private:
+  std::mutex m_mutex;
+  const std::thread::id m_window;
+  int m_onWindow = 0;
+  int m_elsewhere = 0;
+};
+
 const char* kServerConfig =
     "[StdLog]\nLogDirectory = {log}/StdLog\n\n"
     "[Alpha]\nLogDestination = TXT\nLogDirectory = {log}/Alpha\n\n"
@@ -124,7 +150,8 @@ class ServerManagerWindowTest : public QObject {
   void KeepsAnsweringWhileTheServerIsStopped();
   void StopGreysTheWindow();
   void FailuresShowTheirMessages();
-  void RefusesToStartBesideAServerItDidNotStart();
+  void ControlsAServerItDidNotStart();
+  void NoServerRequestRanOnTheWindowsThread();
 
  private:
   template <typename T>
@@ -160,6 +187,7 @@ class ServerManagerWindowTest : public QObject {
 
   TempDir m_dir;
   ScopedEnvironment m_environment;
+  RequestThreads m_requests;
   std::unique_ptr<ServerManagerWindow> m_window;
   ModalAnswerer m_answerer;
   Client m_client;
@@ -177,8 +205,9 @@ void ServerManagerWindowTest::initTestCase() {
   programs.configManager = RecordingProgram("configmanager");
   programs.logBook = RecordingProgram("logbook");
   programs.documentOpener = RecordingProgram("opener");
-  m_window = std::make_unique<ServerManagerWindow>(Controller(ORX_TEST_SERVER),
-                                                   ServerAddress::Default(), programs);
+  m_window =
+      std::make_unique<ServerManagerWindow>(Controller(ORX_TEST_SERVER), ServerAddress::Default(),
+                                            programs, nullptr, m_requests.Observer());
   m_window->show();
 }
 
@@ -369,24 +398,43 @@ void ServerManagerWindowTest::FailuresShowTheirMessages() {
                                             "project."));
 }
 
-// A server started by hand (here: another controller with a pidfile of its own) is found through
-// the socket's peer credentials, and Start refuses clearly instead of starting a second one.
-void ServerManagerWindowTest::RefusesToStartBesideAServerItDidNotStart() {
-  PidfileServiceController other(ORX_TEST_SERVER, m_dir / "other.pid",
-                                 {"--persistent", "--address", m_dir / "run/socket"});
+// A server started by hand is found through the socket's peer credentials and shown as running
+// with its pid; Start refuses clearly instead of starting a second one, Stop ends it with SIGTERM.
+void ServerManagerWindowTest::ControlsAServerItDidNotStart() {
   std::string error;
-  QVERIFY2(other.StartService(error), error.c_str());
-  LogServerReader reader(ServerAddress::Default());
-  QTRY_VERIFY_WITH_TIMEOUT(reader.Connect(), 10000);
-  reader.Disconnect();
-  const std::string pid = m_dir.Read("other.pid").substr(0, m_dir.Read("other.pid").find(' '));
+  const int pid = orx::platform::StartProgram(
+      ORX_TEST_SERVER, {"--persistent", "--address", m_dir / "run/socket"}, error);
+  QVERIFY2(pid > 0, error.c_str());
+  const QString server = QStringLiteral("process %1 (uid %2)").arg(pid).arg(::getuid());
+  QTRY_COMPARE_WITH_TIMEOUT(
+      m_window->statusBar()->currentMessage(),
+      QStringLiteral("OrxLogServer running as %1, not started by this manager").arg(server), 10000);
+  QVERIFY(IsGrey(List()));
+  QVERIFY(Button("BtnStart")->isEnabled());
+  QVERIFY(Button("BtnStart")->toolTip().contains(server));
+  QVERIFY(Button("BtnStop")->isEnabled());
+  QCOMPARE(Button("BtnStop")->toolTip(),
+           QStringLiteral("Stops OrxLogServer, %1, with SIGTERM.").arg(server));
+
   const QString message = m_answerer.Message([&] { Button("BtnStart")->click(); });
-  QVERIFY2(message.contains(QStringLiteral("OrxLogServer already runs as process %1 (uid")
-                                .arg(QString::fromStdString(pid))),
+  QVERIFY2(message.contains(QStringLiteral("OrxLogServer already runs as ") + server +
+                            QStringLiteral(", not started by this manager.")),
            qPrintable(message));
   QVERIFY(!Controller(ORX_TEST_SERVER)->IsServiceRunning());
-  QVERIFY(other.StopService(error));
-  QTRY_VERIFY_WITH_TIMEOUT(!other.IsServiceRunning(), 10000);
+
+  Button("BtnStop")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!orx::platform::FindProcess(pid), 10000);
+  QTRY_VERIFY(m_window->statusBar()->currentMessage().isEmpty());
+  QVERIFY(!Button("BtnStop")->isEnabled());
+  QVERIFY(Button("BtnStart")->toolTip().isEmpty());
+}
+
+// Over the whole session (opening, the timer's readings, Start, Stop, View Logfile, a stopped
+// server, a foreign one) every server request ran off the window's thread.
+void ServerManagerWindowTest::NoServerRequestRanOnTheWindowsThread() {
+  const auto [onWindow, elsewhere] = m_requests.OnWindowAndElsewhere();
+  QVERIFY(elsewhere > 0);
+  QCOMPARE(onWindow, 0);
 }
 
 QTEST_MAIN(ServerManagerWindowTest)
