@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -87,6 +88,33 @@ TEST_F(StoreTest, DiscardedEntriesLeaveOnlyWhatFollows) {
   EXPECT_FALSE(m_store.AppendLogFile(second));
   m_store.PollFiles();
   EXPECT_THAT(Texts(), ElementsAre("two"));
+}
+
+// The run's listing is kept from file to file: every file still comes in order, and a file added
+// once the run was read is found by listing again.
+TEST_F(StoreTest, FollowsARunOfManyFilesInOrder) {
+  const std::string run = m_dir / "Chan/LOG_2024_03_01/RUN20240301100000";
+  const auto name = [](int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2024030110%02d%02d.klf", i / 60, i % 60);
+    return std::string(text);
+  };
+  constexpr int kFiles = 300;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; ++i) {
+    expected.push_back("entry " + std::to_string(i));
+    WriteLog(run, name(i), expected.back());
+  }
+  ASSERT_TRUE(m_store.OpenLogFile((run + "/" + name(0)).c_str()));
+  do m_store.PollFiles();
+  while (m_store.AppendNextLog());
+  EXPECT_EQ(m_store.Files().size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(Texts(), expected);
+  expected.push_back("added later");
+  WriteLog(run, name(kFiles), expected.back());
+  ASSERT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  EXPECT_EQ(Texts(), expected);
 }
 
 TEST_F(StoreTest, NextFileOutsideARunIsTheNextLogFileOfTheDirectory) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform/FileSystem.h"
-#include "engine/store/CCLogFileDirectoryStore.h"
+#include "engine/store/RunNavigation.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogObjectReadWrite.h"
@@ -67,12 +67,7 @@ bool CCLogStore::OpenLogFile(const char* path) {
 }
 
 std::string CCLogStore::FindLatestLog(const std::string& channelDirectory) {
-  CCLogFileDirectoryStore directory(channelDirectory);
-  directory.ScanRuns("??????????????.klf");
-  const CCDirEntryList& days = directory.Children();
-  if (days.empty() || days.back()->Children().empty()) return {};
-  const CCDirEntryList& files = days.back()->Children().back()->Children();
-  return files.empty() ? std::string() : files.back()->FullPath();
+  return NewestFile(channelDirectory);
 }
 
 bool CCLogStore::OpenLatestLog(const char* channelDirectory) {
@@ -89,9 +84,14 @@ bool CCLogStore::AppendNextLog() {
     last = m_files.back().get();
   }
   if (last->Reader().HasUnreadData()) return false;
-  // A file of the run renamed while open is read already under its old name: skipped.
-  std::string next = last->Reader().GetNextFileName(last->Path());
-  while (!next.empty() && IsOpen(next)) next = last->Reader().GetNextFileName(next);
+  // A file of the run renamed while open is read already under its old name: skipped. The run's
+  // listing is kept, so following a run of many files lists it again only when a file was added.
+  std::string next;
+  {
+    std::lock_guard lock(m_listingLock);
+    next =
+        m_runListing.Next(last->Path(), [this](const std::string& path) { return IsOpen(path); });
+  }
   return !next.empty() && OpenFile(next, true);
 }
 
