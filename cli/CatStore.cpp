@@ -17,3 +17,7 @@ void CatStore::OnViewPortAppended(CCViewPort&, int) {
   const std::int64_t size = m_polled->Reader().Source()->SizeOnDisk();
   m_progress(m_polled->Reader().ReadOffset(), size > 0 ? static_cast<std::uint64_t>(size) : 0);
 }
+
+void CatStore::OnBatchAppended() {
+  if (m_batchAppended) m_batchAppended(*this);
+}

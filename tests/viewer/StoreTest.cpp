@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -278,6 +279,46 @@ TEST(ExtendedLogLibraryTest, ChannelsByTheSmallestFreeNumberOnlyWhenInitialized)
   EXPECT_EQ(library.GetInputLogChannel(1)->GetId(), 1);
   library.Deinitialize();
   EXPECT_EQ(library.GetInputLogChannel(1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A store that hands each batch on and lets it go as it comes, as a printer does.
+class HandingOnStore : public CCLogStore {
+ public:
+  HandingOnStore() : CCLogStore(0, nullptr, false) {}
+  ~HandingOnStore() override { Close(); }
+
+  void OnBatchAppended() override {
+    largestBatch = std::max(largestBatch, GetEntryCount());
+    CCLogEntryRecord record;
+    for (std::uint32_t i = 0; GetEntryRecord(i, record); ++i) times.push_back(record.time);
+    DiscardEntries();
+  }
+
+  std::uint32_t largestBatch = 0;
+  std::vector<std::uint32_t> times;
+};
+
+TEST(BatchHandOverTest, EntriesLetGoPerBatchComeOnceAndInOrder) {
+  TempDir dir;
+  constexpr std::uint32_t kEntries = 40000;  // a few batches of the reader
+  KlfBuilder klf;
+  for (std::uint32_t i = 1; i <= kEntries; ++i) klf.Record(1, i, 1, 3, "x");
+  const std::string path = dir.Write("20240301100000.klf", klf.bytes);
+  HandingOnStore store;
+  ASSERT_TRUE(store.OpenLogFile(path.c_str()));
+  store.PollFiles();
+  std::vector<std::uint32_t> expected(kEntries);
+  std::iota(expected.begin(), expected.end(), 1u);
+  EXPECT_EQ(store.times, expected);
+  EXPECT_LT(store.largestBatch, kEntries);
+  EXPECT_EQ(store.GetEntryCount(), 0u);
+  std::ofstream(path, std::ios::binary | std::ios::app) << KlfBuilder::RecordBytes(1, 1, 1, 3, "y");
+  store.PollFiles();
+  EXPECT_EQ(store.times.size(), kEntries + 1);
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ OrxInputLogChannelListener* CCLogStore::GetListener() {
 
 void CCLogStore::OnViewPortCleared(CCViewPort&) {}
 void CCLogStore::OnViewPortAppended(CCViewPort&, int) {}
+
+void CCLogStore::OnBatchAppended() {}
 void CCLogStore::OnModuleAdded(CCModuleStore&, std::uint16_t) {}
 void CCLogStore::OnCaseAdded(CCCaseStore&, std::uint16_t) {}
 void CCLogStore::OnFileReset(CCLogEntryStore&) {}
@@ -259,6 +261,7 @@ void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool not
                  [](const CCLogEntryRecord& record) { return record.level; });
   m_levels.Append(levels);
   for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
+  OnBatchAppended();
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {

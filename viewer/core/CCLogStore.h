@@ -76,6 +76,9 @@ class CCLogStore : public OrxInputLogChannel {
   virtual void OnCaseAdded(CCCaseStore& cases, std::uint16_t index);
   virtual void OnFileReset(CCLogEntryStore& file);
   virtual void OnHeaderRead(CCLogEntryStore& file);
+  // After a reader's batch went into the store and its view ports, under the store's lock on
+  // the reader's thread; the batch may be handed on and discarded here (DiscardEntries).
+  virtual void OnBatchAppended();
 
   // Stops every reader and lets every entry and file go; view ports stay, empty.
   void Close();
