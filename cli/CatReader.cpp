@@ -57,7 +57,7 @@ bool ZerosBetween(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_
 // padded by a writer is zero throughout, and reading a sparse tail of many gigabytes in full
 // would cost its size in time and page cache.
 bool OnlyZerosFrom(CCFileReadAdapterMMF& file, std::uint64_t offset, std::uint64_t size) {
-  constexpr std::uint64_t kWindow = 1024 * 1024;
+  constexpr std::uint64_t kWindow = std::uint64_t{1024} * 1024;
   if (size - offset <= 2 * kWindow) return ZerosBetween(file, offset, size);
   return ZerosBetween(file, offset, offset + kWindow) && ZerosBetween(file, size - kWindow, size);
 }
@@ -206,7 +206,7 @@ int CatReader::ReadFiles(CatStore& store, CCViewPort& view, const std::vector<st
   store.OpenLogFile(files.front().c_str());
   m_inputStart = std::chrono::steady_clock::now();
   for (std::size_t next = 1;; ++next) {
-    CCLogEntryStore& file = *store.Files().back();
+    CCLogEntryStore& file = *store.LastFile();
     m_progressName = file.Path();
     store.PollLastFile();
     const int fileCode = CheckFile(store);
@@ -255,7 +255,7 @@ int CatReader::ReadMerged() {
 // Not KLF, or damaged: says so on standard error. A file of which nothing is missing but zero
 // padding is fine.
 int CatReader::CheckFile(CatStore& store) {
-  CCLogEntryStore& file = *store.Files().back();
+  CCLogEntryStore& file = *store.LastFile();
   CCLogWatcherFile& reader = file.Reader();
   if (!reader.HeaderRead()) {
     EndProgress();
@@ -314,7 +314,7 @@ bool CatReader::Emit(CatStore& store, CCViewPort& view) {
 int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& directory) {
   m_inputOpened = false;
   while (!m_interrupted.load()) {
-    if (store.Files().empty()) {
+    if (store.LastFile() == nullptr) {
       const std::string first = FirstFileOfNewestRun(directory);
       if (first.empty()) {
         if (!WaitAWhile()) break;
@@ -323,7 +323,7 @@ int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& dire
       store.OpenLogFile(first.c_str());
     }
     store.PollLastFile();
-    CCLogEntryStore& last = *store.Files().back();
+    CCLogEntryStore& last = *store.LastFile();
     if (last.Reader().HeaderRead()) OpenInput(store);
     if (!Emit(store, view)) return kExitOk;
     if (store.AppendNextLog()) continue;

@@ -5,9 +5,8 @@
 #include "viewer/core/CCLogWatcherFile.h"
 
 void CatStore::PollLastFile() {
-  const std::vector<CCLogEntryStore*> files = Files();
-  if (files.empty()) return;
-  m_polled = files.back();
+  m_polled = LastFile();
+  if (m_polled == nullptr) return;
   m_polled->Poll();
   m_polled = nullptr;
 }

@@ -110,8 +110,13 @@ std::string RunListing::Next(const std::string& path, const Skip& skip) {
 }
 
 std::string RunListing::FirstAfter(std::string_view name, const Skip& skip) const {
-  for (const std::string& file : m_files) {
-    if (FileNameOf(file) > name && (!skip || !skip(file))) return file;
+  // One directory's listing in ascending order: its names are in the same order.
+  auto file = std::upper_bound(m_files.begin(), m_files.end(), name,
+                               [](std::string_view wanted, const std::string& listed) {
+                                 return wanted < FileNameOf(listed);
+                               });
+  for (; file != m_files.end(); ++file) {
+    if (!skip || !skip(*file)) return *file;
   }
   return {};
 }

@@ -63,7 +63,7 @@ class CCFilterStore : public CCLogFilter {
   // than kMaxFileBytes (a message naming the limit), or holds references that form a cycle
   // ("Cyclic filter references not allowed.", as when adding such a reference).
   CCFilterResult Load(const std::string& path);
-  static constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kMaxFileBytes = std::int64_t{16} * 1024 * 1024;
 
   // Gives module (case) filters of that name that have no index yet the index.
   void AssignModuleIndex(std::string_view name, std::uint16_t index);

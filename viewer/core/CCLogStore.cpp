@@ -77,12 +77,8 @@ bool CCLogStore::OpenLatestLog(const char* channelDirectory) {
 }
 
 bool CCLogStore::AppendNextLog() {
-  CCLogEntryStore* last = nullptr;
-  {
-    std::lock_guard lock(m_lock);
-    if (m_files.empty()) return false;
-    last = m_files.back().get();
-  }
+  CCLogEntryStore* last = LastFile();
+  if (last == nullptr) return false;
   if (last->Reader().HasUnreadData()) return false;
   // A file of the run renamed while open is read already under its old name: skipped. The run's
   // listing is kept, so following a run of many files lists it again only when a file was added.
@@ -195,6 +191,11 @@ std::vector<CCLogEntryStore*> CCLogStore::Files() {
   std::vector<CCLogEntryStore*> files;
   for (const auto& file : m_files) files.push_back(file.get());
   return files;
+}
+
+CCLogEntryStore* CCLogStore::LastFile() {
+  std::lock_guard lock(m_lock);
+  return m_files.empty() ? nullptr : m_files.back().get();
 }
 
 std::uint32_t CCLogStore::GetEntryCount() {

@@ -101,6 +101,8 @@ class CCLogStore : public OrxInputLogChannel {
 
   // The open files, in opening order; valid until files are opened or the store closes.
   std::vector<CCLogEntryStore*> Files();
+  // The file opened last; null when none. Valid as Files() is.
+  CCLogEntryStore* LastFile();
   std::uint32_t GetEntryCount();
   // The record of an entry; false when there is none.
   bool GetEntryRecord(std::uint32_t index, CCLogEntryRecord& record);
