@@ -8,8 +8,9 @@
 #include "engine/store/CCLogFileDirectoryStore.h"
 
 // Finding KLF files in a channel's log directory (LOG_yyyy_mm_dd/RUNyyyymmddHHMMSS/*.klf) and
-// in plain directories. Every function lists the directory anew and returns full paths; an
-// unreadable or missing directory counts as empty. Reentrant; no state is kept.
+// in plain directories. The functions list the directory anew, keep no state and are reentrant;
+// RunListing keeps one listing. Paths returned are full paths; an unreadable or missing directory
+// counts as empty.
 
 // The name pattern of a KLF log file: the creation stamp and ".klf".
 std::string KlfFilePattern();

@@ -161,8 +161,8 @@ class CCLogStore : public OrxInputLogChannel {
   std::size_t m_firstMappedSource = 0;  // the sources before it are copied into memory
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   std::unordered_set<std::string> m_paths;  // of m_files
-  std::mutex m_listingLock;                 // guards m_runListing, taken apart from m_lock
-  RunListing m_runListing;                  // of the last file's run, for AppendNextLog
+  std::mutex m_listingLock;  // guards m_runListing; AppendNextLog takes m_lock while holding it
+  RunListing m_runListing;   // of the last file's run, for AppendNextLog
   const int m_id;
   OrxInputLogChannelListener* m_listener;
   const bool m_ownThreads;
