@@ -8,8 +8,8 @@
 #include "cli/CatSink.h"
 #include "cli/CatStore.h"
 #include "cli/EntryFormat.h"
-#include "cli/RunFiles.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/store/RunNavigation.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogWatcherFile.h"
@@ -164,7 +164,8 @@ std::pair<std::vector<std::string>, std::string> CatReader::FilesOf(
 
 std::unique_ptr<CatStore> CatReader::NewStore() {
   return std::make_unique<CatStore>(
-      [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); });
+      [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); },
+      [this](CatStore& store) { EmitBatch(store); });
 }
 
 CCViewPort& CatReader::NewView(CatStore& store) {
@@ -183,11 +184,17 @@ int CatReader::ReadInput(const std::string& input) {
   int code = kExitOk;
   if (!Configure(*store, view, code)) return code;
   m_shown = 0;
+  // Printing hands the entries on batch by batch, so a long read never holds all its records.
+  m_batchView = m_options.output.empty() ? &view : nullptr;
+  int result = kExitOk;
   if (m_options.follow) {
     if (!first.empty()) store->OpenLogFile(first.c_str());
-    return Follow(*store, view, directory);
+    result = Follow(*store, view, directory);
+  } else {
+    result = ReadFiles(*store, view, files, true);
   }
-  return ReadFiles(*store, view, files, true);
+  m_batchView = nullptr;
+  return result;
 }
 
 // Reads the files (one, or a run's) in order; hands what the view port shows to the output after
@@ -195,16 +202,17 @@ int CatReader::ReadInput(const std::string& input) {
 int CatReader::ReadFiles(CatStore& store, CCViewPort& view, const std::vector<std::string>& files,
                          bool emit) {
   int code = kExitOk;
+  m_inputOpened = false;
   store.OpenLogFile(files.front().c_str());
   m_inputStart = std::chrono::steady_clock::now();
   for (std::size_t next = 1;; ++next) {
-    CCLogEntryStore& file = *store.Files().back();
+    CCLogEntryStore& file = *store.LastFile();
     m_progressName = file.Path();
     store.PollLastFile();
     const int fileCode = CheckFile(store);
     if (fileCode == kExitNotKlf) return fileCode;
     code = std::max(code, fileCode);
-    if (next == 1) m_sink->InputOpened(store);
+    if (next == 1) OpenInput(store);
     if (emit && !Emit(store, view)) return code;
     if (next == files.size()) break;
     // Its entries went out: the mapping of the file is not needed any more.
@@ -247,7 +255,7 @@ int CatReader::ReadMerged() {
 // Not KLF, or damaged: says so on standard error. A file of which nothing is missing but zero
 // padding is fine.
 int CatReader::CheckFile(CatStore& store) {
-  CCLogEntryStore& file = *store.Files().back();
+  CCLogEntryStore& file = *store.LastFile();
   CCLogWatcherFile& reader = file.Reader();
   if (!reader.HeaderRead()) {
     EndProgress();
@@ -264,7 +272,23 @@ int CatReader::CheckFile(CatStore& store) {
                                   "; the entries before it were read");
 }
 
+// Tells the sink of the input once, before its first entry.
+void CatReader::OpenInput(CatStore& store) {
+  if (m_inputOpened) return;
+  m_sink->InputOpened(store);
+  m_inputOpened = true;
+}
+
+// A batch read while printing: handed on (and let go) at once.
+void CatReader::EmitBatch(CatStore& store) {
+  if (m_batchView == nullptr || m_outputFailed) return;
+  OpenInput(store);
+  EndProgress();
+  Emit(store, *m_batchView);
+}
+
 bool CatReader::Emit(CatStore& store, CCViewPort& view) {
+  if (m_outputFailed) return false;
   const int count = view.GetCount();
   if (!m_sink->AddShown(store, view, m_shown, count)) {
     m_outputFailed = true;
@@ -288,9 +312,9 @@ bool CatReader::Emit(CatStore& store, CCViewPort& view) {
 // (the file has nothing unread and a next one exists), and, for a channel directory, to the
 // first file of a newer run once the current run has ended.
 int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& directory) {
-  bool opened = false;
+  m_inputOpened = false;
   while (!m_interrupted.load()) {
-    if (store.Files().empty()) {
+    if (store.LastFile() == nullptr) {
       const std::string first = FirstFileOfNewestRun(directory);
       if (first.empty()) {
         if (!WaitAWhile()) break;
@@ -299,11 +323,8 @@ int CatReader::Follow(CatStore& store, CCViewPort& view, const std::string& dire
       store.OpenLogFile(first.c_str());
     }
     store.PollLastFile();
-    CCLogEntryStore& last = *store.Files().back();
-    if (!opened && last.Reader().HeaderRead()) {
-      m_sink->InputOpened(store);
-      opened = true;
-    }
+    CCLogEntryStore& last = *store.LastFile();
+    if (last.Reader().HeaderRead()) OpenInput(store);
     if (!Emit(store, view)) return kExitOk;
     if (store.AppendNextLog()) continue;
     if (!directory.empty() && !last.Reader().HasUnreadData()) {

@@ -60,6 +60,8 @@ class CatReader {
                 bool emit);
   int Follow(CatStore& store, CCViewPort& view, const std::string& directory);
   bool Configure(CatStore& store, CCViewPort& view, int& code);
+  void OpenInput(CatStore& store);
+  void EmitBatch(CatStore& store);
   bool Emit(CatStore& store, CCViewPort& view);
   int CheckFile(CatStore& store);
   void ShowProgress(std::uint64_t done, std::uint64_t total);
@@ -71,6 +73,8 @@ class CatReader {
   std::unique_ptr<CatSink> m_sink;
   CatLineSink* m_lineSink = nullptr;  // m_sink when it prints lines
   int m_shown = 0;                    // positions of the current view port handed to the sink
+  CCViewPort* m_batchView = nullptr;  // the view port printed per batch while reading, if any
+  bool m_inputOpened = false;         // the sink was told of the current input
   bool m_outputFailed = false;
   bool m_progressShown = false;
   std::chrono::steady_clock::time_point m_inputStart;

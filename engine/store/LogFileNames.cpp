@@ -22,7 +22,7 @@ std::string LogFileName(const CCTime& creation, std::string_view extension) {
 }
 
 CreationTexts CreationTextsFromName(std::string_view fileName) {
-  if (fileName.size() < 14) return {};
+  if (fileName.size() < kLogFileStampLength) return {};
   const auto part = [fileName](std::size_t pos, std::size_t length) {
     return fileName.substr(pos, length);
   };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class CCTime;
+
+// Characters of the creation stamp "yyyymmddHHMMSS" that starts every log file name.
+inline constexpr std::size_t kLogFileStampLength = 14;
 
 // Names of the log directory layout, all from local time: the day directory "LOG_yyyy_mm_dd",
 // the run directory "RUNyyyymmddHHMMSS" and the log file "yyyymmddHHMMSS.<extension>".

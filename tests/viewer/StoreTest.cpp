@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -87,6 +89,33 @@ TEST_F(StoreTest, DiscardedEntriesLeaveOnlyWhatFollows) {
   EXPECT_FALSE(m_store.AppendLogFile(second));
   m_store.PollFiles();
   EXPECT_THAT(Texts(), ElementsAre("two"));
+}
+
+// The run's listing is kept from file to file: every file still comes in order, and a file added
+// once the run was read is found by listing again.
+TEST_F(StoreTest, FollowsARunOfManyFilesInOrder) {
+  const std::string run = m_dir / "Chan/LOG_2024_03_01/RUN20240301100000";
+  const auto name = [](int i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2024030110%02d%02d.klf", i / 60, i % 60);
+    return std::string(text);
+  };
+  constexpr int kFiles = 300;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; ++i) {
+    expected.push_back("entry " + std::to_string(i));
+    WriteLog(run, name(i), expected.back());
+  }
+  ASSERT_TRUE(m_store.OpenLogFile((run + "/" + name(0)).c_str()));
+  do m_store.PollFiles();
+  while (m_store.AppendNextLog());
+  EXPECT_EQ(m_store.Files().size(), static_cast<std::size_t>(kFiles));
+  EXPECT_EQ(Texts(), expected);
+  expected.push_back("added later");
+  WriteLog(run, name(kFiles), expected.back());
+  ASSERT_TRUE(m_store.AppendNextLog());
+  m_store.PollFiles();
+  EXPECT_EQ(Texts(), expected);
 }
 
 TEST_F(StoreTest, NextFileOutsideARunIsTheNextLogFileOfTheDirectory) {
@@ -250,6 +279,46 @@ TEST(ExtendedLogLibraryTest, ChannelsByTheSmallestFreeNumberOnlyWhenInitialized)
   EXPECT_EQ(library.GetInputLogChannel(1)->GetId(), 1);
   library.Deinitialize();
   EXPECT_EQ(library.GetInputLogChannel(1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A store that hands each batch on and lets it go as it comes, as a printer does.
+class HandingOnStore : public CCLogStore {
+ public:
+  HandingOnStore() : CCLogStore(0, nullptr, false) {}
+  ~HandingOnStore() override { Close(); }
+
+  void OnBatchAppended() override {
+    largestBatch = std::max(largestBatch, GetEntryCount());
+    CCLogEntryRecord record;
+    for (std::uint32_t i = 0; GetEntryRecord(i, record); ++i) times.push_back(record.time);
+    DiscardEntries();
+  }
+
+  std::uint32_t largestBatch = 0;
+  std::vector<std::uint32_t> times;
+};
+
+TEST(BatchHandOverTest, EntriesLetGoPerBatchComeOnceAndInOrder) {
+  TempDir dir;
+  constexpr std::uint32_t kEntries = 40000;  // a few batches of the reader
+  KlfBuilder klf;
+  for (std::uint32_t i = 1; i <= kEntries; ++i) klf.Record(1, i, 1, 3, "x");
+  const std::string path = dir.Write("20240301100000.klf", klf.bytes);
+  HandingOnStore store;
+  ASSERT_TRUE(store.OpenLogFile(path.c_str()));
+  store.PollFiles();
+  std::vector<std::uint32_t> expected(kEntries);
+  std::iota(expected.begin(), expected.end(), 1u);
+  EXPECT_EQ(store.times, expected);
+  EXPECT_LT(store.largestBatch, kEntries);
+  EXPECT_EQ(store.GetEntryCount(), 0u);
+  std::ofstream(path, std::ios::binary | std::ios::app) << KlfBuilder::RecordBytes(1, 1, 1, 3, "y");
+  store.PollFiles();
+  EXPECT_EQ(store.times.size(), kEntries + 1);
 }
 
 }  // namespace

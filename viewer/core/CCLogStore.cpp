@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/platform/FileSystem.h"
-#include "engine/store/CCLogFileDirectoryStore.h"
+#include "engine/store/RunNavigation.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogObjectReadWrite.h"
@@ -67,12 +67,7 @@ bool CCLogStore::OpenLogFile(const char* path) {
 }
 
 std::string CCLogStore::FindLatestLog(const std::string& channelDirectory) {
-  CCLogFileDirectoryStore directory(channelDirectory);
-  directory.ScanRuns("??????????????.klf");
-  const CCDirEntryList& days = directory.Children();
-  if (days.empty() || days.back()->Children().empty()) return {};
-  const CCDirEntryList& files = days.back()->Children().back()->Children();
-  return files.empty() ? std::string() : files.back()->FullPath();
+  return NewestFile(channelDirectory);
 }
 
 bool CCLogStore::OpenLatestLog(const char* channelDirectory) {
@@ -82,16 +77,17 @@ bool CCLogStore::OpenLatestLog(const char* channelDirectory) {
 }
 
 bool CCLogStore::AppendNextLog() {
-  CCLogEntryStore* last = nullptr;
-  {
-    std::lock_guard lock(m_lock);
-    if (m_files.empty()) return false;
-    last = m_files.back().get();
-  }
+  CCLogEntryStore* last = LastFile();
+  if (last == nullptr) return false;
   if (last->Reader().HasUnreadData()) return false;
-  // A file of the run renamed while open is read already under its old name: skipped.
-  std::string next = last->Reader().GetNextFileName(last->Path());
-  while (!next.empty() && IsOpen(next)) next = last->Reader().GetNextFileName(next);
+  // A file of the run renamed while open is read already under its old name: skipped. The run's
+  // listing is kept, so following a run of many files lists it again only when a file was added.
+  std::string next;
+  {
+    std::lock_guard lock(m_listingLock);
+    next =
+        m_runListing.Next(last->Path(), [this](const std::string& path) { return IsOpen(path); });
+  }
   return !next.empty() && OpenFile(next, true);
 }
 
@@ -152,6 +148,8 @@ OrxInputLogChannelListener* CCLogStore::GetListener() {
 
 void CCLogStore::OnViewPortCleared(CCViewPort&) {}
 void CCLogStore::OnViewPortAppended(CCViewPort&, int) {}
+
+void CCLogStore::OnBatchAppended() {}
 void CCLogStore::OnModuleAdded(CCModuleStore&, std::uint16_t) {}
 void CCLogStore::OnCaseAdded(CCCaseStore&, std::uint16_t) {}
 void CCLogStore::OnFileReset(CCLogEntryStore&) {}
@@ -193,6 +191,11 @@ std::vector<CCLogEntryStore*> CCLogStore::Files() {
   std::vector<CCLogEntryStore*> files;
   for (const auto& file : m_files) files.push_back(file.get());
   return files;
+}
+
+CCLogEntryStore* CCLogStore::LastFile() {
+  std::lock_guard lock(m_lock);
+  return m_files.empty() ? nullptr : m_files.back().get();
 }
 
 std::uint32_t CCLogStore::GetEntryCount() {
@@ -259,6 +262,7 @@ void CCLogStore::AppendBatch(std::span<const CCLogEntryRecord> records, bool not
                  [](const CCLogEntryRecord& record) { return record.level; });
   m_levels.Append(levels);
   for (auto& [id, viewPort] : m_viewPorts) viewPort->AppendRecords(first, records, notify);
+  OnBatchAppended();
 }
 
 void CCLogStore::NotifyHeaderRead(CCLogEntryStore& file) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/store/RunNavigation.h"
 #include "viewer/core/CCChunkedArray.h"
 #include "viewer/core/CCFilterStore.h"
 #include "viewer/core/CCLogEntryRecord.h"
@@ -75,6 +76,9 @@ class CCLogStore : public OrxInputLogChannel {
   virtual void OnCaseAdded(CCCaseStore& cases, std::uint16_t index);
   virtual void OnFileReset(CCLogEntryStore& file);
   virtual void OnHeaderRead(CCLogEntryStore& file);
+  // After a reader's batch went into the store and its view ports, under the store's lock on
+  // the reader's thread; the batch may be handed on and discarded here (DiscardEntries).
+  virtual void OnBatchAppended();
 
   // Stops every reader and lets every entry and file go; view ports stay, empty.
   void Close();
@@ -97,6 +101,8 @@ class CCLogStore : public OrxInputLogChannel {
 
   // The open files, in opening order; valid until files are opened or the store closes.
   std::vector<CCLogEntryStore*> Files();
+  // The file opened last; null when none. Valid as Files() is.
+  CCLogEntryStore* LastFile();
   std::uint32_t GetEntryCount();
   // The record of an entry; false when there is none.
   bool GetEntryRecord(std::uint32_t index, CCLogEntryRecord& record);
@@ -155,6 +161,8 @@ class CCLogStore : public OrxInputLogChannel {
   std::size_t m_firstMappedSource = 0;  // the sources before it are copied into memory
   std::vector<std::unique_ptr<CCLogEntryStore>> m_files;
   std::unordered_set<std::string> m_paths;  // of m_files
+  std::mutex m_listingLock;  // guards m_runListing; AppendNextLog takes m_lock while holding it
+  RunListing m_runListing;   // of the last file's run, for AppendNextLog
   const int m_id;
   OrxInputLogChannelListener* m_listener;
   const bool m_ownThreads;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <functional>
 
-#include "engine/store/CCLogFileDirectoryStore.h"
 #include "engine/store/KlfEncoding.h"
+#include "engine/store/RunNavigation.h"
 #include "viewer/core/CCFileReadAdapterMMF.h"
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr const char* kUnspecifiedModule = "<unspecified module>";
 constexpr const char* kUnspecifiedCase = "<unspecified case>";
-constexpr const char* kKlfFilePattern = "??????????????.klf";
 
 std::uint16_t LoadUInt16(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -59,14 +57,6 @@ std::string_view HeaderValue(const std::vector<std::string_view>& lines, std::st
       return lines[index].substr(std::min(key.size() + 1, lines[index].size()));
   }
   return {};
-}
-
-// "LOG_yyyy_mm_dd/RUNyyyymmddHHMMSS/" ending a directory path (with its trailing '/').
-bool EndsInRunDirectory(const std::string& directory) {
-  constexpr std::size_t kLength = 33;
-  if (directory.size() < kLength) return false;
-  const std::string_view tail = std::string_view(directory).substr(directory.size() - kLength);
-  return tail.starts_with("LOG_") && tail[14] == '/' && tail.substr(15, 3) == "RUN";
 }
 
 }  // namespace
@@ -329,41 +319,7 @@ void CCLogWatcherFile::Announce(const CCLogEntryRecord& record) {
 }
 
 std::string CCLogWatcherFile::GetNextFileName(const std::string& path) {
-  std::string normalised = path;
-  std::replace(normalised.begin(), normalised.end(), '\\', '/');
-  const std::size_t slash = normalised.rfind('/');
-  const std::string name = slash == std::string::npos ? normalised : normalised.substr(slash + 1);
-  const std::string directory =
-      slash == std::string::npos ? std::string("./") : normalised.substr(0, slash + 1);
-
-  std::unique_ptr<CCLogFileDirectoryStore> listing;
-  if (EndsInRunDirectory(directory)) {
-    const std::string channel = directory.substr(0, directory.size() - 33);
-    listing = std::make_unique<CCLogFileDirectoryStore>(
-        channel.empty() ? std::string(".") : channel.substr(0, channel.size() - 1));
-    listing->ScanRun(directory.substr(directory.size() - 33, 14),
-                     directory.substr(directory.size() - 18, 17), kKlfFilePattern);
-  } else {
-    listing = std::make_unique<CCLogFileDirectoryStore>(directory.substr(0, directory.size() - 1));
-    listing->ScanFiles(kKlfFilePattern);
-  }
-  std::vector<CCDirEntry*> files;
-  // Depth first, in the listing's (ascending) order: the files of the day's run, or of the
-  // directory.
-  std::function<void(CCDirEntry&)> collect = [&](CCDirEntry& entry) {
-    for (const auto& child : entry.Children()) {
-      if (child->GetKind() == CCDirEntry::kFile)
-        files.push_back(child.get());
-      else
-        collect(*child);
-    }
-  };
-  collect(*listing);
-  // The first name after the current one: the current file may be gone (rotated away).
-  for (CCDirEntry* file : files) {
-    if (file->Name() > name) return file->FullPath();
-  }
-  return {};
+  return NextFileInRun(path);
 }
 
 bool CCLogWatcherFile::HasUnreadData() {

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "engine/store/CCLogFileDirectoryStore.h"
+#include "engine/store/RunNavigation.h"
 #include "viewer/gui/LevelImages.h"
 #include "viewer/gui/LogBookSettings.h"
 
@@ -129,7 +129,8 @@ void OpenLogDialog::FillTree() {
   m_tree->clear();
   m_ok->setEnabled(false);
   CCLogFileDirectoryStore store(QDir::cleanPath(Directory()).toStdString());
-  store.ScanRuns("??????????????.klf");
+  store.ScanRuns(KlfFilePattern());
+  const CCDirEntry* newestFile = NewestFile(store);
   auto* root = new QTreeWidgetItem(m_tree, {Directory()});
   root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
   root->setData(0, kPathRole, Directory());
@@ -142,16 +143,10 @@ void OpenLogDialog::FillTree() {
                   isFile ? LevelImages::ProgramIcon() : style()->standardIcon(QStyle::SP_DirIcon));
     item->setData(0, kPathRole, QString::fromStdString(entry.FullPath()));
     item->setData(0, kIsFileRole, isFile);
+    if (&entry == newestFile) newest = item;
     for (const auto& child : entry.Children()) self(self, item, *child);
   };
   for (const auto& day : store.Children()) add(add, root, *day);
-  const CCDirEntryList& days = store.Children();
-  if (!days.empty() && !days.back()->Children().empty() &&
-      !days.back()->Children().back()->Children().empty()) {
-    QTreeWidgetItem* lastDay = root->child(root->childCount() - 1);
-    QTreeWidgetItem* lastRun = lastDay->child(lastDay->childCount() - 1);
-    newest = lastRun->child(lastRun->childCount() - 1);
-  }
   if (newest != nullptr) {
     m_tree->setCurrentItem(newest);
     m_tree->scrollToItem(newest);
