@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "viewer/core/CCRegex.h"
 
@@ -77,6 +79,38 @@ TEST(RegexTest, TextsAsUtf8WithInvalidBytesAsReplacementCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(Compiled(c.pattern)->Search(c.text), c.found);
+  }
+}
+
+// The matches a list marks: non-empty, non-overlapping, leftmost first, as byte spans; letter
+// case through the option as through "(?i)".
+TEST(RegexTest, SpansAndCaseOption) {
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* pattern;
+    bool caseSensitive;
+    std::string text;
+    Spans spans;
+  } cases[] = {
+      {"a+", true, "baaab a", {{1, 3}, {6, 1}}},
+      {"x*", true, "axxb", {{1, 2}}},  // the empty matches around it mark nothing
+      {"NET|app", false, "net and App", {{0, 3}, {8, 3}}},
+      {"NET", true, "net", {}},
+      {"\\x{E4}+",
+       false,
+       "a\xC3\x84\xC3\xA4"
+       "b",
+       {{1, 4}}},
+      {"(a+)+b", true, std::string(65534, 'a'), {}},
+      {"(a+)+b", true, std::string(20000, 'a') + "b", {{0, 20001}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string error;
+    const auto regex = CCRegex::Compile(c.pattern, error, c.caseSensitive);
+    ASSERT_NE(regex, nullptr) << error;
+    EXPECT_EQ(regex->Spans(c.text), c.spans);
+    EXPECT_EQ(regex->Search(c.text), !c.spans.empty());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
+
 #include "viewer/core/Utf8Text.h"
 
 namespace {
@@ -12,8 +14,10 @@ constexpr std::int64_t kMaxProgramBytes = 8 << 20;
 
 }  // namespace
 
-std::unique_ptr<CCRegex> CCRegex::Compile(std::string_view pattern, std::string& error) {
+std::unique_ptr<CCRegex> CCRegex::Compile(std::string_view pattern, std::string& error,
+                                          bool caseSensitive) {
   RE2::Options options;
+  options.set_case_sensitive(caseSensitive);
   options.set_log_errors(false);
   options.set_max_mem(kMaxProgramBytes);
   auto program = std::make_unique<RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
@@ -37,4 +41,22 @@ bool CCRegex::Search(std::string_view text) const {
   valid.reserve(text.size() + 16);
   AppendValidUtf8(valid, text);
   return RE2::PartialMatch(valid, *m_program);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> CCRegex::Spans(std::string_view text) const {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  const re2::StringPiece whole(text.data(), text.size());
+  std::size_t from = 0;
+  re2::StringPiece match;
+  while (from <= text.size() &&
+         m_program->Match(whole, from, text.size(), RE2::UNANCHORED, &match, 1)) {
+    const auto start = static_cast<std::size_t>(match.data() - text.data());
+    if (!match.empty()) spans.emplace_back(start, match.size());
+    // Past the match; past one character after an empty one (a stray byte counts as one).
+    std::size_t next = start + match.size();
+    if (match.empty())
+      next += next < text.size() ? std::max<std::size_t>(Utf8SequenceLength(text, next), 1) : 1;
+    from = next;
+  }
+  return spans;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace re2 {
 class RE2;
@@ -31,14 +34,20 @@ class RE2;
 class CCRegex {
  public:
   // Compiles pattern; null with error set to a one-line reason ("missing ): (a", "invalid UTF-8",
-  // "pattern too large - compile failed", ...) when the pattern is refused.
-  static std::unique_ptr<CCRegex> Compile(std::string_view pattern, std::string& error);
+  // "pattern too large - compile failed", ...) when the pattern is refused. Without
+  // caseSensitive, letters match in either case (Unicode simple case folding, as "(?i)").
+  static std::unique_ptr<CCRegex> Compile(std::string_view pattern, std::string& error,
+                                          bool caseSensitive = true);
   ~CCRegex();
   CCRegex(const CCRegex&) = delete;
   CCRegex& operator=(const CCRegex&) = delete;
 
   // True when some part of text (possibly empty) matches.
   bool Search(std::string_view text) const;
+  // Every non-empty, non-overlapping match of a UTF-8 text, leftmost first, as (byte offset,
+  // byte length) pairs; empty matches are skipped (they mark nothing). Meant for shown texts, which
+  // are valid UTF-8 (a byte that is not UTF-8 matches no character here).
+  std::vector<std::pair<std::size_t, std::size_t>> Spans(std::string_view text) const;
 
  private:
   explicit CCRegex(std::unique_ptr<re2::RE2> program);

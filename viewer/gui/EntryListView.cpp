@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "viewer/core/CCLogFilter.h"
+#include "viewer/core/CCRegex.h"
 #include "viewer/core/CCTextSearch.h"
 #include "viewer/core/CCViewPort.h"
 #include "viewer/core/CCViewPortScan.h"
@@ -313,7 +314,7 @@ QStringList EntryListView::StatusTexts() {
                      QString::fromUtf8(last.GetTimeAsString()));
   }
   QString note;
-  if (!m_highlight->SearchText().isEmpty()) {
+  if (!m_highlight->Current().text.isEmpty()) {
     note = m_matches->Count() < 0 ? QStringLiteral("Counting matches...")
                                   : QStringLiteral("%1 matches").arg(m_matches->Count());
   }
@@ -422,26 +423,30 @@ void EntryListView::SetTimeBounds(bool beginOn, const QDateTime& begin, bool end
 
 bool EntryListView::FindNext(bool forward) {
   UpdateHighlight();
-  const CCTextSearch search = Search();
+  const QString title = forward ? tr("Find Next") : tr("Find Previous");
+  std::string error;
+  const CCEntryTest test = SearchTest(error);
+  if (!error.empty()) {
+    QMessageBox::warning(
+        this, title,
+        QStringLiteral("Invalid regular expression: %1").arg(QString::fromStdString(error)));
+    return false;
+  }
   const RowIntervals selected = SelectedIntervals();
   const int count = m_model->rowCount();
   const int from = forward ? (selected.empty() ? 0 : selected.front().first + 1)
                            : (selected.empty() ? count - 1 : selected.back().second - 1);
   int found = -1;
-  const bool completed = Scan(
-      forward ? tr("Find Next") : tr("Find Previous"), from, forward,
-      [&search](const CCLogFilterEntry& entry) { return search.Matches(entry); },
-      [&found, count](int position) {
-        if (position < count) found = position;
-        return false;
-      });
+  const bool completed = !test || Scan(title, from, forward, test, [&found, count](int position) {
+    if (position < count) found = position;
+    return false;
+  });
   if (!completed) return false;
   if (found >= 0) {
     SelectOnly(found);
     return true;
   }
-  QMessageBox::information(this, forward ? tr("Find Next") : tr("Find Previous"),
-                           QStringLiteral("No more logmessages found."));
+  QMessageBox::information(this, title, QStringLiteral("No more logmessages found."));
   return false;
 }
 
@@ -610,24 +615,30 @@ bool EntryListView::Scan(const QString& title, int from, bool forward, const CCE
                              });
 }
 
-CCTextSearch EntryListView::Search() {
-  return CCTextSearch(LogBookSettings::Text("FindString").toStdString(),
-                      LogBookSettings::Number("FindMatchCase", 1) != 0);
+CCEntryTest EntryListView::SearchTest(std::string& error) {
+  const std::string text = LogBookSettings::Text("FindString").toStdString();
+  const bool matchCase = LogBookSettings::Number("FindMatchCase", 1) != 0;
+  if (text.empty()) return {};
+  if (LogBookSettings::Number("FindRegex", 0) != 0) {
+    std::shared_ptr<const CCRegex> regex = CCRegex::Compile(text, error, matchCase);
+    if (regex == nullptr) return {};
+    return [regex](const CCLogFilterEntry& entry) { return regex->Search(entry.text); };
+  }
+  auto search = std::make_shared<const CCTextSearch>(text, matchCase);
+  return [search](const CCLogFilterEntry& entry) { return search->Matches(entry); };
 }
 
 void EntryListView::UpdateHighlight() {
-  const QString text = LogBookSettings::Text("FindString");
-  const bool matchCase = LogBookSettings::Number("FindMatchCase", 1) != 0;
-  const QString shown = LogBookSettings::Number("FindHighlightAll", 0) != 0 ? text : QString();
-  const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  if (shown == m_highlight->SearchText() && sensitivity == m_highlight->Sensitivity()) return;
-  m_highlight->SetSearch(shown, sensitivity);
-  if (shown.isEmpty()) {
-    m_matches->Start({});
-  } else {
-    m_matches->Start([search = std::make_shared<CCTextSearch>(Search())](
-                         const CCLogFilterEntry& entry) { return search->Matches(entry); });
-  }
+  const bool on = LogBookSettings::Number("FindHighlightAll", 0) != 0;
+  const MatchHighlightDelegate::Search search{on ? LogBookSettings::Text("FindString") : QString(),
+                                              LogBookSettings::Number("FindMatchCase", 1) != 0,
+                                              LogBookSettings::Number("FindRegex", 0) != 0};
+  if (search == m_highlight->Current()) return;
+  std::string error;
+  CCEntryTest test = search.text.isEmpty() ? CCEntryTest() : SearchTest(error);
+  // A refused expression marks and counts nothing.
+  m_highlight->SetSearch(test ? search : MatchHighlightDelegate::Search{});
+  m_matches->Start(std::move(test));
   viewport()->update();
   Q_EMIT StateChanged();
 }

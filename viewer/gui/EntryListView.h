@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "viewer/core/CCTextSearch.h"
 #include "viewer/core/CCViewPortScan.h"
 #include "viewer/gui/FixedRowTableView.h"
 #include "viewer/gui/RowIntervals.h"
@@ -61,8 +60,9 @@ class EntryListView : public FixedRowTableView {
   bool EndOn() const { return m_endOn; }
   QDateTime Begin() const { return m_begin; }
   QDateTime End() const { return m_end; }
-  // Searches the stored search text ("FindString", in letter case when "FindMatchCase") off the
-  // window thread; false (after the message) when there is no match, or when cancelled.
+  // Searches the stored search text ("FindString", in letter case when "FindMatchCase", a
+  // regular expression when "FindRegex") off the window thread; false (after the message) when
+  // there is no match, when the stored expression is refused, or when cancelled.
   bool FindNext(bool forward);
   // The clipboard text of the selected rows; false (after the message) with over 1024 rows.
   bool Copy();
@@ -96,7 +96,9 @@ class EntryListView : public FixedRowTableView {
   // the user cancelled.
   bool Scan(const QString& title, int from, bool forward, const CCEntryTest& test,
             const std::function<bool(int)>& onMatch);
-  static CCTextSearch Search();
+  // The test of the stored search; empty for an empty search text, or when the stored
+  // expression is refused (error then says why).
+  static CCEntryTest SearchTest(std::string& error);
   // Marks and counts every match of the search when "FindHighlightAll" is on; otherwise none.
   void UpdateHighlight();
   void GoToTime();

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "viewer/core/CCRegex.h"
 #include "viewer/gui/LogBookSettings.h"
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
@@ -26,6 +27,15 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   m_highlightAll = new QCheckBox(QStringLiteral("&Highlight all matches"));
   m_highlightAll->setObjectName(QStringLiteral("highlightAll"));
   m_highlightAll->setChecked(LogBookSettings::Number("FindHighlightAll", 0) != 0);
+  m_regex = new QCheckBox(QStringLiteral("Regular e&xpression"));
+  m_regex->setObjectName(QStringLiteral("regex"));
+  m_regex->setChecked(LogBookSettings::Number("FindRegex", 0) != 0);
+  m_error = new QLabel;
+  m_error->setObjectName(QStringLiteral("findError"));
+  m_error->setWordWrap(true);
+  m_error->hide();
+  connect(m_text, &QLineEdit::textEdited, m_error, &QWidget::hide);
+  connect(m_regex, &QCheckBox::toggled, m_error, &QWidget::hide);
   auto* direction = new QGroupBox(QStringLiteral("Direction"));
   auto* directionLayout = new QHBoxLayout(direction);
   directionLayout->addWidget(up);
@@ -45,6 +55,8 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(row);
   layout->addWidget(m_matchCase);
   layout->addWidget(m_highlightAll);
+  layout->addWidget(m_regex);
+  layout->addWidget(m_error);
   layout->addWidget(direction);
   layout->addWidget(buttons);
   resize(420, sizeHint().height());
@@ -62,9 +74,21 @@ void FindDialog::Open(QPointer<FindDialog>& dialog, QWidget* parent,
 }
 
 void FindDialog::done(int result) {
+  if (result == QDialog::Accepted && m_regex->isChecked() && !m_text->text().isEmpty()) {
+    std::string error;
+    if (CCRegex::Compile(m_text->text().toStdString(), error, m_matchCase->isChecked()) ==
+        nullptr) {
+      m_error->setText(
+          QStringLiteral("Invalid regular expression: %1").arg(QString::fromStdString(error)));
+      m_error->show();
+      m_text->setFocus();
+      return;
+    }
+  }
   LogBookSettings::SetText("FindString", m_text->text());
   LogBookSettings::SetNumber("FindMatchCase", m_matchCase->isChecked() ? 1 : 0);
   LogBookSettings::SetNumber("FindHighlightAll", m_highlightAll->isChecked() ? 1 : 0);
+  LogBookSettings::SetNumber("FindRegex", m_regex->isChecked() ? 1 : 0);
   QDialog::done(result);
   if (result == QDialog::Accepted) Q_EMIT FindRequested(m_down->isChecked());
 }

@@ -1,6 +1,7 @@
 // Drives the viewer's real windows offscreen: documents, the list, the filter tree, live
 // following of a channel written by another process, export and the single-instance hand-over.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -556,6 +557,105 @@ class LogBookWindowTest : public QObject {
     }
     QCOMPARE(Note(*m_window), QString());
     QCOMPARE(markedPixels(), 0);
+  }
+
+  void regexSearchFindsCountsMarksItsMatchesAndRefusesInvalidPatterns() {
+    ChildWindow* child = OpenSample();
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    list.SetAutoScroll(false);
+    list.SelectOnly(0);
+    const auto markedPixels = [&list](int row) {
+      const QImage image = list.viewport()->grab().toImage();
+      const QRect rect = list.visualRect(list.Model().index(row, EntryListModel::kText));
+      int count = 0;
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+          count += image.pixel(x, y) == qRgb(255, 200, 40);
+        }
+      }
+      return count;
+    };
+    Command(*m_window, Cmd::kFind)->trigger();
+    auto* text = m_window->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(text != nullptr);
+    QWidget* dialog = text->window();
+    auto* regex = dialog->findChild<QCheckBox*>(QStringLiteral("regex"));
+    QVERIFY(regex != nullptr && !regex->isChecked());  // off by default: the plain search
+    QCOMPARE(regex->text(), QStringLiteral("Regular e&xpression"));
+    dialog->findChild<QCheckBox*>(QStringLiteral("matchCase"))->setChecked(false);
+    dialog->findChild<QCheckBox*>(QStringLiteral("highlightAll"))->setChecked(true);
+    regex->setChecked(true);
+    QPushButton* findNext = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("&Find Next")) findNext = button;
+    }
+    QVERIFY(findNext != nullptr);
+
+    // A refused pattern keeps the dialog open with the reason; nothing is searched or stored.
+    text->setText(QStringLiteral("(app|net"));
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    const auto* error = dialog->findChild<QLabel*>(QStringLiteral("findError"));
+    QVERIFY(dialog->isVisible() && error->isVisible());
+    QCOMPARE(error->text(), QStringLiteral("Invalid regular expression: missing ): (app|net"));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{0});
+    QVERIFY(LogBookSettings::Text("FindString") != text->text());
+
+    // Without letter case: "app starts", "net warns" and "app stops" match, the first after the
+    // current row is found, the matches are counted and their text (not the pattern) marked.
+    text->setText(QStringLiteral("^(APP|NET) [A-Z]+S$"));
+    {
+      ModalAnswerer answers;
+      QTest::mouseClick(findNext, Qt::LeftButton);
+      QCOMPARE(answers.messages, QStringList());
+    }
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(LogBookSettings::Number("FindRegex", 0), 1);
+    QCOMPARE(list.SelectedRows(), std::vector<int>{1});
+    QTRY_COMPARE(Note(*m_window), QStringLiteral("3 matches"));
+    list.SelectOnly(2);  // the selection's colour would hide the mark
+    QVERIFY(markedPixels(1) > 0);
+    QVERIFY(markedPixels(4) > 0);
+    QCOMPARE(markedPixels(3), 0);
+    QVERIFY(list.FindNext(true));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{4});
+    // In letter case the capitals match nothing.
+    LogBookSettings::SetNumber("FindMatchCase", 1);
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.FindNext(false));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Previous|No more logmessages found.")});
+    }
+    QTRY_COMPARE(Note(*m_window), QStringLiteral("0 matches"));
+  }
+
+  void catastrophicPatternOverLongTextsFinishes() {
+    // A pattern that takes exponential time in a backtracking matcher, over texts of 30,000
+    // letters that almost match, in the search, the count and the marking of painted rows.
+    KlfBuilder log;
+    const std::string as(30000, 'a');
+    for (int i = 0; i < 200; ++i) log.Record(1, kTime + i, 1, 0, as + (i == 150 ? "b" : ""));
+    const std::string path = m_dir->Write("20120315083000.klf", log.bytes);
+    ChildWindow* child = m_window->OpenDocument(QString::fromStdString(path));
+    QVERIFY(child != nullptr);
+    EntryListView& list = child->List();
+    QTRY_COMPARE(list.Model().rowCount(), 200);
+    list.SetAutoScroll(false);
+    LogBookSettings::SetText("FindString", QStringLiteral("(a+)+b"));
+    LogBookSettings::SetNumber("FindRegex", 1);
+    LogBookSettings::SetNumber("FindHighlightAll", 1);
+    list.SelectOnly(0);
+    QVERIFY(list.FindNext(true));
+    QCOMPARE(list.SelectedRows(), std::vector<int>{150});
+    {
+      ModalAnswerer answers;
+      QVERIFY(!list.FindNext(true));
+      QCOMPARE(answers.messages,
+               QStringList{QStringLiteral("Find Next|No more logmessages found.")});
+    }
+    QTRY_COMPARE(Note(*m_window), QStringLiteral("1 matches"));
+    QVERIFY(!list.viewport()->grab().isNull());
   }
 
   void levelColoursGoToTimeAndMarks() {

@@ -142,6 +142,16 @@ int main(int argc, char** argv) {
   QTest::qWait(500);
   window.grab().save(out.filePath(QStringLiteral("orxlogbook-search.png")));
 
+  // A regular expression: its matches marked, not the pattern's text.
+  LogBookSettings::SetText("FindString", QStringLiteral("\\d+ (ms|s|%)"));
+  LogBookSettings::SetNumber("FindRegex", 1);
+  list.SelectOnly(0);
+  list.FindNext(true);
+  QTest::qWait(500);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-search-regex.png")));
+  LogBookSettings::SetText("FindString", QStringLiteral("REQUEST"));
+  LogBookSettings::SetNumber("FindRegex", 0);
+
   // Level colours and marks.
   LogBookSettings::SetNumber("FindHighlightAll", 0);
   list.FindNext(true);
