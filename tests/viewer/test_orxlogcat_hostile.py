@@ -127,7 +127,9 @@ def test_a_sparse_tail_is_judged_by_bounded_windows(tmp_path, last_byte, code):
     the very end is damage."""
     path = tmp_path / "20240301100000.klf"
     path.write_bytes(klf_bytes([(1, 1709287200, 1, 2, b"only")]))
-    size = 1 << 40
+    # ThreadSanitizer's share of the address space cannot always place a terabyte mapping (the
+    # reader maps a file whole); 64 GB of holes still take over a minute to read in full.
+    size = 1 << (36 if "TSAN_OPTIONS" in os.environ else 40)
     os.truncate(path, size)
     if last_byte is not None:
         with open(path, "r+b") as file:
