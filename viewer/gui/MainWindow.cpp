@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
+#include <memory>
 
 #include "viewer/core/CCLogEntryStore.h"
 #include "viewer/core/CCLogStore.h"
@@ -555,23 +556,22 @@ void MainWindow::OpenRecentLog() {
 }
 
 MergedTimelineWindow* MainWindow::OpenMergedTimeline(const QStringList& paths) {
-  auto* timeline = new MergedTimelineWindow;
-  const QStringList refused = timeline->AddLogs(paths);
+  auto timeline = std::make_unique<MergedTimelineWindow>();
+  QStringList refused;
+  // Cancelled: no window.
+  if (!timeline->AddLogs(this, paths, refused)) return nullptr;
   if (!refused.isEmpty()) {
     QMessageBox::warning(this, QStringLiteral("OrxLogBook"),
                          QStringLiteral("Not a KLF log file:\n%1").arg(refused.join('\n')));
   }
-  if (timeline->Model().LogCount() == 0) {
-    delete timeline;
-    return nullptr;
-  }
-  QMdiSubWindow* window = m_mdi->addSubWindow(timeline);
+  if (timeline->Model().LogCount() == 0) return nullptr;
+  QMdiSubWindow* window = m_mdi->addSubWindow(timeline.get());
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(timeline->Title());
   window->setWindowIcon(LevelImages::ProgramIcon());
   window->resize(m_mdi->size() * 0.9);
   window->showMaximized();
-  return timeline;
+  return timeline.release();
 }
 
 void MainWindow::OpenSingleLogfile() {

@@ -8,19 +8,35 @@
 #include "viewer/core/CCLogWatcherFile.h"
 #include "viewer/core/CCViewPort.h"
 #include "viewer/core/KlfFileStart.h"
+#include "viewer/gui/BackgroundTask.h"
 #include "viewer/gui/EntryListModel.h"
 #include "viewer/gui/LevelImages.h"
 
-// One log: a store read on the window's thread (no reader threads) and its view port.
+// One log: a store read by the caller (no reader threads) and its view port.
 struct MergedTimelineModel::Log {
   CCLogStore store{0, nullptr, false};
   CCViewPort* view = nullptr;
 
-  // Reads every file there is now: the last one to its end, then the next ones of its run.
-  void ReadAll() {
+  // Reads every file there is now: the last one to its end, then the next ones of its run,
+  // stopping between files once cancel is set.
+  void ReadAll(const std::atomic<bool>& cancel) {
     do {
       store.PollFiles();
-    } while (store.AppendNextLog());
+    } while (!cancel && store.AppendNextLog());
+  }
+
+  // The log of a KLF file with a header, read with the later files of its run; null when the
+  // file is no such log.
+  static std::unique_ptr<Log> Read(const QString& path, const std::atomic<bool>& cancel) {
+    const std::string file = path.toStdString();
+    if (CheckKlfFileStart(file) != KlfFileStart::kKlf) return nullptr;
+    auto log = std::make_unique<Log>();
+    log->view =
+        static_cast<CCViewPort*>(log->store.GetViewPort(log->store.CreateViewPort(nullptr)));
+    if (!log->store.OpenLogFile(file.c_str())) return nullptr;
+    log->ReadAll(cancel);
+    if (!log->store.Files().front()->Reader().HeaderRead()) return nullptr;
+    return log;
   }
 };
 
@@ -28,29 +44,42 @@ MergedTimelineModel::MergedTimelineModel(QObject* parent) : QAbstractTableModel(
 
 MergedTimelineModel::~MergedTimelineModel() = default;
 
-bool MergedTimelineModel::AddLog(const QString& path) {
-  const std::string file = path.toStdString();
-  if (CheckKlfFileStart(file) != KlfFileStart::kKlf) return false;
-  auto log = std::make_unique<Log>();
-  log->view = static_cast<CCViewPort*>(log->store.GetViewPort(log->store.CreateViewPort(nullptr)));
-  if (!log->store.OpenLogFile(file.c_str())) return false;
-  log->ReadAll();
-  if (!log->store.Files().front()->Reader().HeaderRead()) return false;
-  m_logs.push_back(std::move(log));
-  Merge();
-  return true;
-}
-
-void MergedTimelineModel::Refresh() {
-  for (const auto& log : m_logs) log->ReadAll();
-  Merge();
-}
-
-void MergedTimelineModel::Merge() {
+bool MergedTimelineModel::Load(QWidget* parent, const QStringList& paths, QStringList& refused) {
+  // The work reads the stores of the shown logs, which are thread-safe, and the new logs; the
+  // model itself changes on the window thread once the work is done.
+  std::vector<std::unique_ptr<Log>> added;
+  std::vector<CCMergedTimeline::Run> runs;
+  QStringList notLogs;
+  const int total = static_cast<int>(m_logs.size()) + static_cast<int>(paths.size());
+  const bool completed = BackgroundTask::Run(parent, QStringLiteral("Merged Timeline"),
+                                             QStringLiteral("Reading log files..."), total,
+                                             [&](BackgroundTask::Control& control) {
+                                               for (const auto& log : m_logs) {
+                                                 log->ReadAll(control.cancel);
+                                                 ++control.done;
+                                                 if (control.cancel) return;
+                                               }
+                                               for (const QString& path : paths) {
+                                                 if (auto log = Log::Read(path, control.cancel)) {
+                                                   added.push_back(std::move(log));
+                                                 } else {
+                                                   notLogs << path;
+                                                 }
+                                                 ++control.done;
+                                                 if (control.cancel) return;
+                                               }
+                                               std::vector<CCViewPort*> views;
+                                               for (const auto& log : m_logs)
+                                                 views.push_back(log->view);
+                                               for (const auto& log : added)
+                                                 views.push_back(log->view);
+                                               runs = CCMergedTimeline::Merge(views);
+                                             });
+  if (!completed) return false;
+  refused << notLogs;
   beginResetModel();
-  std::vector<CCViewPort*> views;
-  for (const auto& log : m_logs) views.push_back(log->view);
-  m_runs = CCMergedTimeline::Merge(views);
+  for (auto& log : added) m_logs.push_back(std::move(log));
+  m_runs = std::move(runs);
   m_runStarts.clear();
   m_rows = 0;
   for (const CCMergedTimeline::Run& run : m_runs) {
@@ -58,6 +87,7 @@ void MergedTimelineModel::Merge() {
     m_rows += run.count;
   }
   endResetModel();
+  return true;
 }
 
 QString MergedTimelineModel::LogName(int log) const {

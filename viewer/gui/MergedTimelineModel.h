@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 class CCLogStore;
 class CCViewPort;
+class QWidget;
 
 // The rows of a merged timeline: the entries of several logs (each a file and the later files of
 // its run, read into a store of its own with its own module and case names) in one time order,
@@ -22,11 +24,13 @@ class MergedTimelineModel : public QAbstractTableModel {
   explicit MergedTimelineModel(QObject* parent = nullptr);
   ~MergedTimelineModel() override;
 
-  // Reads the KLF file at path and the later files of its run as one more log; false (nothing
-  // added) when it is no KLF file or holds no header.
-  bool AddLog(const QString& path);
-  // Reads what the logs gained (also newer files of their runs) and merges again.
-  void Refresh();
+  // Reads what the logs gained (also newer files of their runs) and the KLF files at paths, each
+  // with the later files of its run, as more logs, and merges them all. The reading and merging
+  // run off the window thread through BackgroundTask (progress under parent, which may be null;
+  // Cancel takes effect after the file being read). The paths that are no KLF file or hold no
+  // header are added to refused. False when cancelled: the model is left as it was. Window
+  // thread only.
+  bool Load(QWidget* parent, const QStringList& paths, QStringList& refused);
   int LogCount() const { return static_cast<int>(m_logs.size()); }
   // The log's name as rows show it: the application and log channel of its header.
   QString LogName(int log) const;
@@ -38,7 +42,6 @@ class MergedTimelineModel : public QAbstractTableModel {
 
  private:
   struct Log;
-  void Merge();
 
   std::vector<std::unique_ptr<Log>> m_logs;
   std::vector<CCMergedTimeline::Run> m_runs;

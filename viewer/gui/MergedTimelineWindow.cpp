@@ -22,16 +22,16 @@ MergedTimelineWindow::MergedTimelineWindow(QWidget* parent)
   auto* refresh = new QAction(QStringLiteral("Refresh"), this);
   refresh->setShortcut(QKeySequence::Refresh);
   refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(refresh, &QAction::triggered, m_model, &MergedTimelineModel::Refresh);
+  connect(refresh, &QAction::triggered, this, [this] {
+    QStringList none;
+    m_model->Load(this, {}, none);
+  });
   addAction(refresh);
 }
 
-QStringList MergedTimelineWindow::AddLogs(const QStringList& paths) {
-  QStringList refused;
-  for (const QString& path : paths) {
-    if (!m_model->AddLog(path)) refused << path;
-  }
-  return refused;
+bool MergedTimelineWindow::AddLogs(QWidget* parent, const QStringList& paths,
+                                   QStringList& refused) {
+  return m_model->Load(parent, paths, refused);
 }
 
 QString MergedTimelineWindow::Title() const {

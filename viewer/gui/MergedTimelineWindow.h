@@ -13,9 +13,10 @@ class MergedTimelineWindow : public QWidget {
  public:
   explicit MergedTimelineWindow(QWidget* parent = nullptr);
 
-  // Adds the logs at paths (a KLF file each, read with the later files of its run); the paths
-  // that are no KLF log are returned.
-  QStringList AddLogs(const QStringList& paths);
+  // Adds the logs at paths (a KLF file each, read with the later files of its run) off the
+  // window thread, with progress under parent; the paths that are no KLF log are added to
+  // refused. False when the user cancelled (nothing added).
+  bool AddLogs(QWidget* parent, const QStringList& paths, QStringList& refused);
   MergedTimelineModel& Model() { return *m_model; }
   FixedRowTableView& Table() { return *m_table; }
   // "Merged Timeline: " and the names of the logs.

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -190,10 +192,50 @@ class RunWindowTest : public QObject {
     // Refresh reads what the logs gained.
     std::ofstream(client, std::ios::binary | std::ios::app)
         << KlfBuilder::RecordBytes(2, 105, 1, 3, "c2");
-    model.Refresh();
+    QStringList refused;
+    QVERIFY(model.Load(timeline, {}, refused));
+    QVERIFY(refused.isEmpty());
     QCOMPARE(model.rowCount(), 6);
     QCOMPARE(model.index(5, MergedTimelineModel::kText).data().toString(), QStringLiteral("c2"));
     QCOMPARE(m_window->ActiveChild(), nullptr);  // no document: the document commands stay off
+  }
+
+  // Two large logs interleaved in time: the window answers while they are read and merged, a
+  // cancelled merge leaves no window, and a completed one has every row in time order.
+  void aLargeMergeLeavesTheWindowAnswering() {
+    constexpr int kRows = 500000;  // per log
+    KlfBuilder client;
+    KlfBuilder server;
+    for (int i = 0; i < kRows; ++i) {
+      client.Record(1, 2 * i, 1, 3, "c" + std::to_string(i));
+      server.Record(1, 2 * i + 1, 1, 3, "s" + std::to_string(i));
+    }
+    const QStringList paths{QString::fromStdString(m_dir->Write("client.klf", client.bytes)),
+                            QString::fromStdString(m_dir->Write("server.klf", server.bytes))};
+    // Cancel as soon as the work runs (before its dialog shows): takes effect after a file.
+    QTimer::singleShot(0, [this] {
+      if (auto* progress = m_window->findChild<QProgressDialog*>()) {
+        progress->findChild<QPushButton*>()->click();
+      }
+    });
+    QVERIFY(m_window->OpenMergedTimeline(paths) == nullptr);
+    QVERIFY(m_window->MdiArea()->subWindowList().isEmpty());
+
+    LoopWatch watch;
+    MergedTimelineWindow* timeline = nullptr;
+    QVERIFY(watch.AnsweredDuring("merged timeline",
+                                 [&] { timeline = m_window->OpenMergedTimeline(paths); }));
+    QVERIFY(timeline != nullptr);
+    QCOMPARE(m_window->MdiArea()->subWindowList().size(), 1);
+    MergedTimelineModel& model = timeline->Model();
+    QCOMPARE(model.rowCount(), 2 * kRows);
+    for (int i : {0, 1, 77777, kRows - 1}) {
+      const auto text = [&model](int row) {
+        return model.index(row, MergedTimelineModel::kText).data().toString();
+      };
+      QCOMPARE(text(2 * i), QStringLiteral("c%1").arg(i));
+      QCOMPARE(text(2 * i + 1), QStringLiteral("s%1").arg(i));
+    }
   }
 };
 

@@ -1,7 +1,7 @@
 // Takes the pictures of the viewer for the documentation: the main window with a document and a
 // filter tree, the same smaller with parameter columns, the Open Logfile dialog, the Detail dialog
-// and the Options dialog, a search with every match marked, and level colours with marks, saved
-// as PNG files.
+// and the Options dialog, a search with every match marked, level colours with marks, and a merged
+// timeline of two logs, saved as PNG files.
 //
 // Usage (under an X server, for example xvfb-run): viewer_gui_screenshots <output directory>
 #include <QApplication>
@@ -61,6 +61,37 @@ std::string SampleRun(const TempDir& dir) {
   std::filesystem::create_directories(dir / "Shop/LOG_2012_03_15/RUN20120315071500");
   dir.Write("Shop/LOG_2012_03_15/RUN20120315071500/20120315071500.klf", log);
   return dir / "Shop/LOG_2012_03_15/RUN20120315083000/20120315083000.klf";
+}
+
+// A client's log and a server's, their requests and answers interleaved in time; the paths.
+QStringList ClientAndServer(const TempDir& dir) {
+  const std::int64_t start = 1331800200;
+  std::string client;
+  AppendKlfHeader(client, {.logInfo = "",
+                           .computer = "desk-07",
+                           .application = "shop-client",
+                           .channel = "ClientLog",
+                           .modules = {"LOG", "Ui", "Http"},
+                           .cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Request"}});
+  std::string server;
+  AppendKlfHeader(server, {.logInfo = "",
+                           .computer = "shop-01",
+                           .application = "shopd",
+                           .channel = "ShopServer",
+                           .modules = {"LOG", "Server", "Database"},
+                           .cases = {"UNREG MOD", "UNREG CASE", "DELETED LOGMSGS", "Request"}});
+  const char* const orders[] = {"GET /orders", "POST /orders", "GET /orders/17", "DELETE /cart"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string order = orders[i % 4];
+    const std::int64_t time = start + i * 5;
+    client += KlfBuilder::RecordBytes(1, time, 1 + i % 2, 3, "sending " + order);
+    server += KlfBuilder::RecordBytes(1, time + 1, 1, 3, "request " + order);
+    server += KlfBuilder::RecordBytes(i % 4 == 3 ? 2 : 1, time + 2, 2, 3,
+                                      "query for " + order + (i % 4 == 3 ? " took 840 ms" : ""));
+    client += KlfBuilder::RecordBytes(1, time + 3, 2, 3, "answer to " + order + ": 200");
+  }
+  return {QString::fromStdString(dir.Write("client.klf", client)),
+          QString::fromStdString(dir.Write("server.klf", server))};
 }
 
 }  // namespace
@@ -163,5 +194,10 @@ int main(int argc, char** argv) {
   list.SelectOnly(14);
   QTest::qWait(300);
   window.grab().save(out.filePath(QStringLiteral("orxlogbook-levels-marks.png")));
+
+  // A merged timeline of a client's log and a server's.
+  if (window.OpenMergedTimeline(ClientAndServer(dir)) == nullptr) return 1;
+  QTest::qWait(300);
+  window.grab().save(out.filePath(QStringLiteral("orxlogbook-merged.png")));
   return 0;
 }
