@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/platform/FileSystem.h"
@@ -264,11 +265,12 @@ CCFilterResult CCFilterStore::Load(const std::string& path) {
     data.emplace_back(depth, TrimSpaces(line));
   }
   // First pass: every custom filter, so that references may point further down the file.
+  std::unordered_set<const CCLogFilter*> customFilters;
   for (const auto& [depth, line] : data) {
     std::string name;
     bool negated = false;
     if (line.starts_with('F') && ParseFilterLine(line, 'F', name, negated)) {
-      AddSubfilter(std::make_unique<CCLogFilter>(std::move(name)));
+      customFilters.insert(&AddSubfilter(std::make_unique<CCLogFilter>(std::move(name))));
     }
   }
   // Second pass: the subfilters, placed by depth.
@@ -292,9 +294,11 @@ CCFilterResult CCFilterStore::Load(const std::string& path) {
     }
     std::unique_ptr<CCLogFilter> filter;
     if (letter == 'R') {
-      // A reference to a filter the file does not define refers to nothing: the line is skipped.
+      // A reference to a filter the file does not define as a custom filter refers to nothing:
+      // the line is skipped. (A loose top-level filter of the same name is no target: saved, it
+      // would stand after the custom filters, and the reference would be lost on the way back.)
       CCLogFilter* target = FindSubfilter(name);
-      if (target == nullptr) continue;
+      if (target == nullptr || !customFilters.contains(target)) continue;
       filter = std::make_unique<CCLogFilterReference>(target);
       filter->SetNegated(negated);
     } else {
