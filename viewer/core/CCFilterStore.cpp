@@ -66,14 +66,23 @@ std::string CommentForFile(std::string_view comment) {
 bool ParseFilterLine(std::string_view line, char letter, std::string& name, bool& negated) {
   const std::string negatedForm = std::string(1, letter) + ":NOT(";
   const std::string plainForm = std::string(1, letter) + ":(";
-  std::size_t start = line.find(negatedForm);
-  negated = start != std::string_view::npos;
-  if (negated) {
+  // The form the line starts with, as the writer puts it; else the first one found in the line.
+  // (A name may hold the other form, as in "F:(x F:NOT(y)", which must not turn into "y".)
+  std::size_t start = 0;
+  if (line.starts_with(plainForm)) {
+    negated = false;
+    start = plainForm.size();
+  } else if (line.starts_with(negatedForm)) {
+    negated = true;
+    start = negatedForm.size();
+  } else if ((start = line.find(negatedForm)) != std::string_view::npos) {
+    negated = true;
     start += negatedForm.size();
-  } else {
-    start = line.find(plainForm);
-    if (start == std::string_view::npos) return false;
+  } else if ((start = line.find(plainForm)) != std::string_view::npos) {
+    negated = false;
     start += plainForm.size();
+  } else {
+    return false;
   }
   const std::size_t close = line.rfind(')');
   if (close == std::string_view::npos || close < start) return false;
